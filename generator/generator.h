@@ -1,0 +1,80 @@
+// The question generator: settings, the random source, the operator draw, the operand rules
+// and the number texts. Plain C++20; links no Qt.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// One of "＋", "－", "×", "÷" (UTF-8 inside the program), or empty for an unused position.
+using OperatorSign = std::string;
+
+inline const OperatorSign kPlus = "＋";
+inline const OperatorSign kMinus = "－";
+inline const OperatorSign kTimes = "×";
+inline const OperatorSign kDivide = "÷";
+
+// The user's choices when "出题" is pressed. Limits stay text: each draw converts the text
+// it needs at that moment, so the field of an operation that is never drawn is never read.
+struct ExerciseSettings {
+  int questionCount = 0;
+  int stepCount = 1;
+  bool addEnabled = true;
+  bool subEnabled = true;
+  bool mulEnabled = false;
+  bool divEnabled = false;
+  std::string addLimit = "100";
+  std::string subLimit = "100";
+  std::string mulLimit = "100";
+  std::string divLimit = "100";
+  bool allowNegative = false;
+};
+
+struct Question {
+  OperatorSign op1, op2, op3;
+  double a = 0, b = 0, c = 0, d = 0;
+  double answer = 0;
+  std::string questionText;  // UTF-8, e.g. "37＋52＝"
+  std::string answerText;    // formatAnswer(answer)
+};
+
+// A limit text that is not a signed 32-bit decimal integer: "'<text>' is not a valid integer value".
+class ConversionError : public std::runtime_error {
+ public:
+  explicit ConversionError(const std::string& text);
+};
+
+// A value too large for the 64-bit conversion a rule makes: "Invalid floating point operation".
+class FloatingPointError : public std::runtime_error {
+ public:
+  FloatingPointError();
+};
+
+// No operation enabled: the operator draw would never end.
+class NoOperationError : public std::runtime_error {
+ public:
+  NoOperationError();
+};
+
+// Where every draw comes from. reseed() runs at the start of every question.
+class RandomSource {
+ public:
+  virtual ~RandomSource() = default;
+  virtual void reseed() = 0;
+  // Uniform on 0..bound-1; 0 for a bound of 0, 1 or below 0. Bounds above 2^31-1 occur in
+  // some three-step rules and are drawn with 64 bits.
+  [[nodiscard]] virtual std::int64_t rnd(std::int64_t bound) = 0;
+};
+
+// The real source: a fast PRNG reseeded from the low 32 bits of a nanosecond clock.
+[[nodiscard]] RandomSource& clockSeededSource();
+
+// Converts a limit text: decimal, optional sign, leading zeros allowed, signed 32-bit range.
+[[nodiscard]] std::int32_t toLimit(const std::string& text);
+
+[[nodiscard]] OperatorSign drawOperator(const ExerciseSettings& settings, RandomSource& random);
+[[nodiscard]] Question drawQuestion(const ExerciseSettings& settings, RandomSource& random);
+
+[[nodiscard]] std::string formatOperand(double value);  // shortest general form, 15 digits
+[[nodiscard]] std::string formatAnswer(double value);   // "0.###"
+[[nodiscard]] std::string formatScore(double value);    // "0.##"

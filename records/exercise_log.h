@@ -1,0 +1,47 @@
+// The exercise log 题目.txt: GBK, CR LF, only ever appended to. Plain C++ and iconv, no Qt.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+// A file error with the platform's text: "File access denied", "File not found", "I/O error <n>".
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(int errnoValue);
+  [[nodiscard]] int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// One writer per command. Texts come in as UTF-8; GBK and CR LF are this class's job.
+// A block is collected in memory and reaches the file in one append, flushed to disk before
+// close; a failed append cuts the file back, so the file only ever grows by whole blocks.
+class ExerciseLog {
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  explicit ExerciseLog(std::filesystem::path file = defaultPath(), Clock clock = {});
+  ~ExerciseLog();  // an unfinished block is dropped; the file is closed and unlocked
+  ExerciseLog(const ExerciseLog&) = delete;
+  ExerciseLog& operator=(const ExerciseLog&) = delete;
+
+  [[nodiscard]] static std::filesystem::path defaultPath();  // 题目.txt in the working directory
+
+  void beginPaper();                               // open or create, date line
+  void writeQuestion(const std::string& text);     // one question line
+  void endPaper();                                 // empty line, write the block, close
+  void beginHandIn();                              // open for appending; never creates
+  void writeHandIn(const std::string& score, const std::string& minutes,
+                   const std::string& seconds);    // 成绩:, 用时:, empty line, write, close
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// "2024年3月8日 09:05:07" in local time, whatever the process locale.
+[[nodiscard]] std::string formatLogDate(std::chrono::system_clock::time_point when);

@@ -1,0 +1,22 @@
+// The printer as a line-oriented text device, so the printed lines can be tested.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class LineDevice {
+ public:
+  virtual ~LineDevice() = default;
+  virtual void open() = 0;  // begins the job; throws std::runtime_error when it cannot
+  virtual void setFont(const QFont& font) = 0;
+  virtual void writeLine(const QString& line) = 0;
+  virtual void close() = 0;  // ends the job
+};
+
+// The default printer. open() throws "There is no default printer currently selected" when
+// the system has none, and a clear message when the printer cannot be opened.
+class PrinterLineDevice;
+
+// The printed paper: three empty lines, "题目", then an empty line and each question.
+void printPaper(LineDevice& device, const QFont& font, const QStringList& questions);

@@ -1,0 +1,24 @@
+// The 40 worksheet rows T<i>, s<i>, result<i>, ju<i>: rows 1-20 in Panel1, 21-40 in Panel2.
+#pragma once
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+struct WorksheetRow {
+  QLabel* question = nullptr;  // T<i>
+  QLineEdit* entry = nullptr;  // s<i>
+  QLabel* result = nullptr;    // result<i>, hidden
+  QLabel* mark = nullptr;      // ju<i>, hidden, "√" at start
+};
+
+class Worksheet {
+ public:
+  static constexpr int kRows = 40;
+  // Creates the rows as children of the panels, with their names, geometry, looks, tab order.
+  Worksheet(QWidget* panel1, QWidget* panel2);
+  [[nodiscard]] WorksheetRow row(int i) const;  // 1..40
+
+ private:
+  WorksheetRow rows_[kRows];
+};
