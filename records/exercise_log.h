@@ -31,12 +31,12 @@ class ExerciseLog {
 
   [[nodiscard]] static std::filesystem::path defaultPath();  // 题目.txt in the working directory
 
-  void beginPaper();                               // open or create, date line
-  void writeQuestion(const std::string& text);     // one question line
-  void endPaper();                                 // empty line, write the block, close
-  void beginHandIn();                              // open for appending; never creates
+  void beginPaper();                            // open or create, date line
+  void writeQuestion(const std::string& text);  // one question line
+  void endPaper();                              // empty line, write the block, close
+  void beginHandIn();                           // open for appending; never creates
   void writeHandIn(const std::string& score, const std::string& minutes,
-                   const std::string& seconds);    // 成绩:, 用时:, empty line, write, close
+                   const std::string& seconds);  // 成绩:, 用时:, empty line, write, close
 
  private:
   struct Impl;

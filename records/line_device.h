@@ -16,7 +16,7 @@ class LineDevice {
 
 // The default printer. open() throws "There is no default printer currently selected" when
 // the system has none, and a clear message when the printer cannot be opened.
-class PrinterLineDevice;
+#include "printer_line_device.h"  // NOLINT: needs LineDevice above
 
 // The printed paper: three empty lines, "题目", then an empty line and each question.
 void printPaper(LineDevice& device, const QFont& font, const QStringList& questions);

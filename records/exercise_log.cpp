@@ -1,0 +1,175 @@
+#include "exercise_log.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+constexpr const char* kFileName = "题目.txt";
+constexpr const char* kAccessDenied = "File access denied";
+constexpr const char* kNotFound = "File not found";
+constexpr const char* kIoError = "I/O error ";
+constexpr const char* kScoreLabel = "成绩:";
+constexpr const char* kTimeLabel = "用时:";
+constexpr const char* kMinutesUnit = "分";
+constexpr const char* kSecondsUnit = "秒";
+constexpr const char* kLineEnd = "\r\n";
+
+// Another copy of the program writing a block lets go within milliseconds; a holder that keeps
+// the lock longer is treated like a file held open by another program.
+constexpr auto kLockWait = std::chrono::milliseconds(250);
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
+
+std::string messageFor(int errnoValue) {
+  switch (errnoValue) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kAccessDenied;
+    case ENOENT:
+      return kNotFound;
+    default:
+      return kIoError + std::to_string(errnoValue);
+  }
+}
+
+std::string toGbk(const std::string& utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError(errno);
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  const int err = errno;
+  iconv_close(cd);
+  // A character GBK cannot hold would leave a line the user never saw; refuse the block.
+  if (rc == static_cast<size_t>(-1)) throw FileError(err);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+FileError::FileError(int errnoValue)
+    : std::runtime_error(messageFor(errnoValue)), code_(errnoValue) {}
+
+std::string formatLogDate(std::chrono::system_clock::time_point when) {
+  // Built by hand: the Chinese long date must not depend on the locale the process runs in.
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return std::to_string(tm.tm_year + 1900) + "年" + std::to_string(tm.tm_mon + 1) + "月" +
+         std::to_string(tm.tm_mday) + "日 " + twoDigits(tm.tm_hour) + ":" + twoDigits(tm.tm_min) +
+         ":" + twoDigits(tm.tm_sec);
+}
+
+struct ExerciseLog::Impl {
+  std::filesystem::path file;
+  Clock clock;
+  int fd = -1;
+  std::string block;  // GBK bytes waiting for the one append
+
+  void open(int flags) {
+    if (fd >= 0) throw std::logic_error("exercise log block already open");
+    const int f = ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
+    if (f < 0) throw FileError(errno);
+    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (flock(f, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      if (err == EINTR) continue;
+      if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+        ::close(f);
+        throw FileError(err == EWOULDBLOCK ? EACCES : err);
+      }
+      std::this_thread::sleep_for(kLockPoll);
+    }
+    fd = f;
+    block.clear();
+  }
+
+  void line(const std::string& utf8) {
+    if (fd < 0) throw std::logic_error("exercise log block not open");
+    block += toGbk(utf8);
+    block += kLineEnd;
+  }
+
+  // Dropping a block closes the file, and closing the descriptor releases the lock.
+  void drop() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    block.clear();
+  }
+
+  void commit() {
+    if (fd < 0) throw std::logic_error("exercise log block not open");
+    const off_t before = lseek(fd, 0, SEEK_END);
+    const char* p = block.data();
+    size_t left = block.size();
+    int err = 0;
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    if (err == 0 && fsync(fd) != 0 && errno != EINVAL) err = errno;
+    if (err != 0) {
+      // Cut back a partial block so the file keeps only whole blocks.
+      if (before >= 0 && ftruncate(fd, before) == 0) fsync(fd);
+      drop();
+      throw FileError(err);
+    }
+    const int f = fd;
+    fd = -1;
+    block.clear();
+    if (::close(f) != 0) throw FileError(errno);
+  }
+};
+
+ExerciseLog::ExerciseLog(std::filesystem::path file, Clock clock) : impl_(new Impl) {
+  impl_->file = std::move(file);
+  impl_->clock = clock ? std::move(clock) : Clock(std::chrono::system_clock::now);
+}
+
+ExerciseLog::~ExerciseLog() {
+  impl_->drop();
+  delete impl_;
+}
+
+std::filesystem::path ExerciseLog::defaultPath() { return std::filesystem::path(kFileName); }
+
+void ExerciseLog::beginPaper() {
+  impl_->open(O_CREAT);
+  impl_->line(formatLogDate(impl_->clock()));
+}
+
+void ExerciseLog::writeQuestion(const std::string& text) { impl_->line(text); }
+
+void ExerciseLog::endPaper() {
+  impl_->line("");
+  impl_->commit();
+}
+
+void ExerciseLog::beginHandIn() { impl_->open(0); }
+
+void ExerciseLog::writeHandIn(const std::string& score, const std::string& minutes,
+                              const std::string& seconds) {
+  impl_->line(kScoreLabel + score);
+  impl_->line(kTimeLabel + minutes + kMinutesUnit + seconds + kSecondsUnit);
+  impl_->line("");
+  impl_->commit();
+}

@@ -1,0 +1,18 @@
+#include "line_device.h"
+
+namespace {
+constexpr const char* kHeading = "题目";
+constexpr int kLinesAbove = 3;
+}  // namespace
+
+void printPaper(LineDevice& device, const QFont& font, const QStringList& questions) {
+  device.open();
+  device.setFont(font);
+  for (int i = 0; i < kLinesAbove; ++i) device.writeLine(QString());
+  device.writeLine(QString::fromUtf8(kHeading));
+  for (const QString& question : questions) {
+    device.writeLine(QString());
+    device.writeLine(question);
+  }
+  device.close();
+}
