@@ -21,7 +21,7 @@ class AnswerPassword;
 class Worksheet;
 
 struct PaperControls {
-  QWidget* window = nullptr;  // parent of the friendly message box
+  QWidget* window = nullptr;       // parent of the friendly message box
   QPushButton* button1 = nullptr;  // 出题
   QPushButton* button2 = nullptr;  // 交卷
   QPushButton* button3 = nullptr;  // 打印试卷
@@ -76,6 +76,8 @@ class PaperSession {
   [[nodiscard]] double score() const { return score_; }
 
  private:
+  [[nodiscard]] ExerciseSettings readSettings() const;
+
   PaperControls c_;
   Worksheet& worksheet_;
   const AnswerPassword& password_;

@@ -1,0 +1,230 @@
+#include "paper_session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <cmath>
+
+#include "answer_password.h"
+#include "printer_line_device.h"
+#include "worksheet.h"
+
+namespace {
+
+const QString kWorksheetTitle = QStringLiteral("题目");
+const QString kShowAnswers = QStringLiteral("看答案");
+const QString kEnterPassword = QStringLiteral("请输入密码");
+const QString kHideAnswers = QStringLiteral("隐藏答案");
+const QString kRightMark = QStringLiteral("√");
+const QString kWrongMark = QStringLiteral("×");
+const QString kFriendlyTitle = QStringLiteral("友情提示");
+const QString kNoOperationMessage = QStringLiteral("请至少选择一种运算哟！");
+
+// The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
+const QString kThreeSmiles = QStringLiteral("☺☺☺");
+const QString kTwoSmiles = QStringLiteral("☺☺");
+const QString kOneSmile = QStringLiteral("☺");
+const QString kFrown = QStringLiteral("☹");
+
+const QString kPrintFamily = QStringLiteral("宋体");
+constexpr int kPrintPoints = 10;
+
+constexpr int kFirstCount = 10;
+constexpr int kCountStep = 5;
+
+// Typing into an editable list leaves no entry chosen, even where Qt still remembers the index
+// of the last one.
+int chosenIndex(const QComboBox* box) {
+  const int i = box->currentIndex();
+  if (i >= 0 && box->isEditable() && box->currentText() != box->itemText(i)) return -1;
+  return i;
+}
+
+// x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
+// rounding mode the process runs in.
+double roundHalfEven(double x) { return x - std::remainder(x, 1.0); }
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+}  // namespace
+
+PaperSession::PaperSession(const PaperControls& controls, Worksheet& worksheet,
+                           const AnswerPassword& password, QuestionSource questions,
+                           LogFactory logs, PrinterFactory printers)
+    : c_(controls),
+      worksheet_(worksheet),
+      password_(password),
+      questions_(std::move(questions)),
+      logs_(std::move(logs)),
+      printers_(std::move(printers)) {
+  if (!questions_)
+    questions_ = [](const ExerciseSettings& s) { return drawQuestion(s, clockSeededSource()); };
+  if (!logs_) logs_ = [] { return std::make_unique<ExerciseLog>(); };
+  if (!printers_) printers_ = [] { return std::make_unique<PrinterLineDevice>(); };
+}
+
+ExerciseSettings PaperSession::readSettings() const {
+  ExerciseSettings s;
+  s.questionCount = questionCount_;
+  const int steps = chosenIndex(c_.comboBox1);
+  s.stepCount = steps == 1 ? 2 : steps == 2 ? 3 : 1;
+  s.addEnabled = c_.checkBox1->isChecked();
+  s.subEnabled = c_.checkBox2->isChecked();
+  s.mulEnabled = c_.checkBox3->isChecked();
+  s.divEnabled = c_.checkBox4->isChecked();
+  s.addLimit = utf8(c_.edit1->text());
+  s.subLimit = utf8(c_.edit2->text());
+  s.mulLimit = utf8(c_.edit3->text());
+  s.divLimit = utf8(c_.edit4->text());
+  s.allowNegative = c_.checkBox7->isChecked();
+  return s;
+}
+
+void PaperSession::Button1Click() {
+  // With no operation ticked the operator draw would never end: refuse before touching anything.
+  if (!c_.checkBox1->isChecked() && !c_.checkBox2->isChecked() && !c_.checkBox3->isChecked() &&
+      !c_.checkBox4->isChecked()) {
+    QMessageBox box(QMessageBox::NoIcon, kFriendlyTitle, kNoOperationMessage, QMessageBox::Ok,
+                    c_.window);
+    box.exec();
+    return;
+  }
+
+  c_.button3->setEnabled(true);
+  c_.label7->setText(QString());
+  c_.label6->hide();
+  c_.lfen->hide();
+  c_.button4->setText(kShowAnswers);
+  c_.button4->setEnabled(true);
+  c_.panel2->show();
+  c_.panel1->show();
+  c_.groupBox1->setTitle(kWorksheetTitle);
+  c_.button2->setEnabled(true);
+  const int index = chosenIndex(c_.comboBox2);
+  if (index >= 0) questionCount_ = kFirstCount + kCountStep * index;
+
+  const std::unique_ptr<ExerciseLog> log = logs_();
+  log->beginPaper();
+
+  for (int i = 1; i <= Worksheet::kRows; ++i) {
+    const WorksheetRow row = worksheet_.row(i);
+    row.question->setText(QString());
+    row.result->hide();
+    row.entry->setText(QString());
+    row.mark->hide();
+  }
+
+  const ExerciseSettings settings = readSettings();
+  for (int i = 1; i <= questionCount_; ++i) {
+    Question q;
+    try {
+      q = questions_(settings);
+    } catch (...) {
+      // The paper ends at this row: the log keeps what the rows show, and the draw's error is
+      // the one the user needs to see, even if the log cannot be written as well.
+      try {
+        log->endPaper();
+      } catch (...) {
+      }
+      throw;
+    }
+    const WorksheetRow row = worksheet_.row(i);
+    row.result->setText(QString::fromStdString(q.answerText));
+    row.question->setText(QString::fromStdString(q.questionText));
+    log->writeQuestion(utf8(row.question->text()));
+  }
+  log->endPaper();
+
+  // A running clock keeps its rhythm: the next tick may come sooner than a second.
+  if (!c_.timer1->isActive()) c_.timer1->start();
+  elapsedSeconds_ = 0;
+  elapsedMinutes_ = 0;
+}
+
+void PaperSession::Timer1Timer() {
+  ++elapsedSeconds_;
+  if (elapsedSeconds_ == 60) {
+    ++elapsedMinutes_;
+    elapsedSeconds_ = 0;
+  }
+  c_.label127->setText(QString::number(elapsedSeconds_));
+  c_.label129->setText(QString::number(elapsedMinutes_));
+}
+
+void PaperSession::Timer2Timer() {
+  const WorksheetRow first = worksheet_.row(1);
+  if (first.question->text().isEmpty() || !first.mark->isHidden()) c_.button2->setEnabled(false);
+}
+
+void PaperSession::Button2Click() {
+  // The log is opened first: a missing log ends the hand-in with the clock still running.
+  const std::unique_ptr<ExerciseLog> log = logs_();
+  log->beginHandIn();
+
+  c_.timer1->stop();
+  score_ = 0;
+  for (int i = 1; i <= questionCount_; ++i) {
+    const WorksheetRow row = worksheet_.row(i);
+    if (row.entry->text() == row.result->text()) {
+      row.mark->setText(kRightMark);
+      row.mark->show();
+      score_ += 100.0 / questionCount_;
+    } else {
+      row.mark->setText(kWrongMark);
+      row.mark->show();
+    }
+  }
+  c_.label6->show();
+  c_.lfen->show();
+
+  // Each test that holds overrides the one before.
+  if (roundHalfEven(score_) == 100) c_.label7->setText(kThreeSmiles);
+  if (score_ >= 90 && score_ < 99.5) c_.label7->setText(kTwoSmiles);
+  if (score_ >= 60 && score_ < 90) c_.label7->setText(kOneSmile);
+  if (score_ < 60) c_.label7->setText(kFrown);
+
+  c_.lfen->setText(QString::fromStdString(formatScore(score_)));
+  log->writeHandIn(utf8(c_.lfen->text()), utf8(c_.label129->text()), utf8(c_.label127->text()));
+}
+
+void PaperSession::Button3Click() {
+  const std::unique_ptr<LineDevice> device = printers_();
+  QStringList questions;
+  for (int i = 1; i <= questionCount_; ++i) questions << worksheet_.row(i).question->text();
+  printPaper(*device, QFont(kPrintFamily, kPrintPoints), questions);
+}
+
+void PaperSession::Button4Click() {
+  if (c_.button4->text() == kShowAnswers) {
+    c_.edit5->show();
+    c_.button4->setText(kEnterPassword);
+  }
+  if (c_.button4->text() == kHideAnswers) {
+    for (int i = 1; i <= questionCount_; ++i) {
+      QLabel* result = worksheet_.row(i).result;
+      if (!result->isHidden()) result->hide();
+    }
+    c_.button4->setText(kShowAnswers);
+  }
+}
+
+void PaperSession::Edit5Change() {
+  if (!password_.matches(c_.edit5->text())) return;
+  for (int i = 1; i <= questionCount_; ++i) {
+    QLabel* result = worksheet_.row(i).result;
+    if (!result->isHidden()) continue;
+    result->show();
+    c_.button4->setText(kHideAnswers);
+    // Clearing the field runs this handler once more through its change signal; the empty
+    // text matches nothing, so that run changes nothing.
+    c_.edit5->clear();
+    c_.edit5->hide();
+  }
+}

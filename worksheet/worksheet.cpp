@@ -1,0 +1,92 @@
+#include "worksheet.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const QString kStartMark = QStringLiteral("√");
+const QColor kSilver(192, 192, 192);
+const QColor kRed(255, 0, 0);
+constexpr int kRowsPerPanel = 20;
+constexpr int kRowHeight = 20;
+constexpr int kRowPitch = 21;
+constexpr int kFontPixels = 13;
+
+QFont pixelFont(const QString& family, bool bold = false, bool italic = false) {
+  QFont font(family);
+  font.setPixelSize(kFontPixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+void paint(QWidget* w, QPalette::ColorRole role, const QColor& color) {
+  QPalette p = w->palette();
+  p.setColor(role, color);
+  w->setPalette(p);
+}
+
+QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int width,
+                  const QFont& font) {
+  auto* label = new QLabel(panel);
+  label->setObjectName(name);
+  label->setGeometry(left, top, width, kRowHeight);
+  label->setFixedSize(width, kRowHeight);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setFont(font);
+  label->setAutoFillBackground(true);
+  paint(label, QPalette::Window, kSilver);
+  return label;
+}
+
+}  // namespace
+
+Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
+  const QFont questionFont = pixelFont(QStringLiteral("宋体"));
+  const QFont plainFont = pixelFont(QStringLiteral("MS Sans Serif"));
+  const QFont markFont = pixelFont(QStringLiteral("Tahoma"), true, true);
+
+  QLineEdit* previous = nullptr;
+  for (int i = 1; i <= kRows; ++i) {
+    QWidget* panel = i <= kRowsPerPanel ? panel1 : panel2;
+    const int j = i <= kRowsPerPanel ? i : i - kRowsPerPanel;
+    const int top = 4 + kRowPitch * (j - 1);
+    const QString n = QString::number(i);
+    WorksheetRow& row = rows_[i - 1];
+
+    row.question = makeLabel(panel, "T" + n, 4, top, 180, questionFont);
+    row.result = makeLabel(panel, "result" + n, 188, top, 52, plainFont);
+    row.result->hide();
+
+    row.entry = new QLineEdit(panel);
+    row.entry->setObjectName("s" + n);
+    row.entry->setGeometry(244, top, 45, kRowHeight);
+    row.entry->setFixedSize(45, kRowHeight);
+    row.entry->setFrame(false);
+    row.entry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row.entry->setFont(plainFont);
+    paint(row.entry, QPalette::Base, Qt::white);
+
+    row.mark = makeLabel(panel, "ju" + n, 292, top, 17, markFont);
+    paint(row.mark, QPalette::WindowText, kRed);
+    row.mark->setText(kStartMark);
+    row.mark->hide();
+
+    // Tab order runs by row number within each panel; the panels themselves are ordered by
+    // the window.
+    if (previous && j > 1) QWidget::setTabOrder(previous, row.entry);
+    previous = row.entry;
+  }
+}
+
+WorksheetRow Worksheet::row(int i) const {
+  if (i < 1 || i > kRows) throw std::out_of_range("worksheet row " + std::to_string(i));
+  return rows_[i - 1];
+}
