@@ -1,0 +1,480 @@
+// The exercise log as the file sees it: bytes, whole blocks, and the failures a user meets.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <ctime>
+#include <thread>
+
+#include "exercise_log.h"
+
+using TimePoint = std::chrono::system_clock::time_point;
+Q_DECLARE_METATYPE(TimePoint)
+
+namespace {
+
+TimePoint localTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+}
+
+ExerciseLog::Clock fixedClock(TimePoint t) {
+  return [t] { return t; };
+}
+
+// An independent GBK encoder (ICU through Qt) to state expected bytes as readable text.
+QByteArray gbkLines(const QString& text) {
+  QStringEncoder encoder("GBK");
+  QByteArray bytes = encoder(text);
+  return bytes.replace("\n", "\r\n");
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A second holder of the log's lock, as another copy of the program would be.
+struct LockHolder {
+  int fd = -1;
+  explicit LockHolder(const QString& path) {
+    fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ~LockHolder() { release(); }
+  void release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+bool lockIsFree(const QString& path) {
+  LockHolder probe(path);
+  return probe.fd >= 0;
+}
+
+const TimePoint kPaperTime = localTime(2024, 3, 8, 14, 5, 9);
+
+}  // namespace
+
+class LogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;  // a fresh one per test function and row
+  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
+  std::filesystem::path logFile() const { return std::filesystem::path(logPath().toStdString()); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void workedExampleByteForByte() {
+    const char* questions[] = {"37＋52＝", "80－15＝", "6×7＝", "56÷8＝",   "45＋9＝",
+                               "71－38＝", "9×12＝",   "0÷5＝", "18＋66＝", "93－40＝"};
+    {
+      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      log.beginPaper();
+      for (const char* q : questions) log.writeQuestion(q);
+      log.endPaper();
+    }
+    {
+      ExerciseLog log(logFile());
+      log.beginHandIn();
+      log.writeHandIn("90", "3", "25");
+    }
+    // Written out byte by byte so no encoder of ours stands between the file and the check.
+    const QByteArray expected =
+        "2024\xC4\xEA"
+        "3\xD4\xC2"
+        "8\xC8\xD5 14:05:09\r\n"
+        "37\xA3\xAB"
+        "52\xA3\xBD\r\n"
+        "80\xA3\xAD"
+        "15\xA3\xBD\r\n"
+        "6\xA1\xC1"
+        "7\xA3\xBD\r\n"
+        "56\xA1\xC2"
+        "8\xA3\xBD\r\n"
+        "45\xA3\xAB"
+        "9\xA3\xBD\r\n"
+        "71\xA3\xAD"
+        "38\xA3\xBD\r\n"
+        "9\xA1\xC1"
+        "12\xA3\xBD\r\n"
+        "0\xA1\xC2"
+        "5\xA3\xBD\r\n"
+        "18\xA3\xAB"
+        "66\xA3\xBD\r\n"
+        "93\xA3\xAD"
+        "40\xA3\xBD\r\n"
+        "\r\n"
+        "\xB3\xC9\xBC\xA8:90\r\n"
+        "\xD3\xC3\xCA\xB1:3\xB7\xD6"
+        "25\xC3\xEB\r\n"
+        "\r\n";
+    const QByteArray actual = readAll(logPath());
+    QCOMPARE(actual.toHex(' '), expected.toHex(' '));
+    QVERIFY(actual.contains(QByteArray::fromHex("3337A3AB3532A3BD0D0A")));
+    QVERIFY(actual.contains(QByteArray::fromHex("B3C9BCA83A39300D0A")));
+  }
+
+  // Each step: 'P' begin paper, 'Q<text>' question, 'E' end paper, 'H<score>,<min>,<sec>' hand-in.
+  void blocks_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("added");
+
+    const QString date = QStringLiteral("2024年3月8日 14:05:09\n");
+    QTest::newRow("paper without questions")
+        << QByteArray() << QStringList{"P", "E"} << date + "\n";
+    QTest::newRow("two papers in a row")
+        << QByteArray() << QStringList{"P", "Q1＋2＝", "E", "P", "Q3－1＝", "E"}
+        << date + "1＋2＝\n\n" + date + "3－1＝\n\n";
+    QTest::newRow("three-step question and fractional score")
+        << QByteArray() << QStringList{"P", "Q12÷4＋7×3＝", "E", "H93.33,75,3"}
+        << date + "12÷4＋7×3＝\n\n成绩:93.33\n用时:75分3秒\n\n";
+    QTest::newRow("existing log is appended to, never emptied")
+        << QByteArray("old\r\nlines\r\n") << QStringList{"P", "Q6×7＝", "E"} << date + "6×7＝\n\n";
+    QTest::newRow("existing log without final line end is left as it is")
+        << QByteArray("tail") << QStringList{"H0,0,45"} << QString("成绩:0\n用时:0分45秒\n\n");
+  }
+
+  void blocks() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, added);
+    if (!before.isEmpty()) writeAll(logPath(), before);
+
+    std::unique_ptr<ExerciseLog> log;
+    for (const QString& step : steps) {
+      const QString arg = step.mid(1);
+      switch (step.at(0).toLatin1()) {
+        case 'P':
+          log = std::make_unique<ExerciseLog>(logFile(), fixedClock(kPaperTime));
+          log->beginPaper();
+          break;
+        case 'Q':
+          log->writeQuestion(arg.toStdString());
+          break;
+        case 'E':
+          log->endPaper();
+          break;
+        case 'H': {
+          const QStringList parts = arg.split(',');
+          log = std::make_unique<ExerciseLog>(logFile());
+          log->beginHandIn();
+          log->writeHandIn(parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString());
+          break;
+        }
+        default:
+          QFAIL("unknown step");
+      }
+    }
+    QCOMPARE(readAll(logPath()), before + gbkLines(added));
+  }
+
+  void dateLine_data() {
+    QTest::addColumn<TimePoint>("when");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("single-digit month and day, padded time")
+        << localTime(2024, 3, 8, 9, 5, 7) << "2024年3月8日 09:05:07";
+    QTest::newRow("midnight") << localTime(2023, 12, 31, 0, 0, 0) << "2023年12月31日 00:00:00";
+    QTest::newRow("last second of the day")
+        << localTime(2025, 1, 1, 23, 59, 59) << "2025年1月1日 23:59:59";
+    QTest::newRow("leap day") << localTime(2024, 2, 29, 12, 30, 45) << "2024年2月29日 12:30:45";
+  }
+
+  void dateLine() {
+    QFETCH(TimePoint, when);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(formatLogDate(when)), text);
+  }
+
+  // Local time, not UTC: 06:05:09 UTC is 14:05:09 in China.
+  void dateLineIsLocalTime() {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "CST-8");
+    tzset();
+    const auto utc = std::chrono::system_clock::from_time_t(1709877909);  // 2024-03-08 06:05:09Z
+    const std::string text = formatLogDate(utc);
+    oldTz.isNull() ? qunsetenv("TZ") : qputenv("TZ", oldTz);
+    tzset();
+    QCOMPARE(QString::fromStdString(text), QStringLiteral("2024年3月8日 14:05:09"));
+  }
+
+  void failures_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("handIn");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("hand-in with no log") << "none" << true << "File not found";
+    QTest::newRow("paper in a missing directory") << "no directory" << false << "File not found";
+    QTest::newRow("log is a directory") << "directory" << false << "I/O error 21";
+    QTest::newRow("disk full at paper") << "dev full" << false << "I/O error 28";
+    QTest::newRow("disk full at hand-in") << "dev full" << true << "I/O error 28";
+  }
+
+  void failures() {
+    QFETCH(QString, setup);
+    QFETCH(bool, handIn);
+    QFETCH(QString, message);
+    std::filesystem::path file = logFile();
+    if (setup == "no directory")
+      file = std::filesystem::path(dir_->filePath("gone").toStdString()) / "题目.txt";
+    if (setup == "directory") QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("题目.txt")));
+    if (setup == "dev full") QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath()));
+
+    ExerciseLog log(file, fixedClock(kPaperTime));
+    try {
+      if (handIn) {
+        log.beginHandIn();
+        log.writeHandIn("100", "1", "2");
+      } else {
+        log.beginPaper();
+        log.writeQuestion("1＋1＝");
+        log.endPaper();
+      }
+      QFAIL("no error");
+    } catch (const FileError& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), message);
+    }
+    if (setup == "none") QVERIFY(!QFile::exists(logPath()));
+    if (setup == "no directory") QVERIFY(!QFile::exists(dir_->filePath("gone")));
+    if (setup == "dev full") QCOMPARE(QFile::symLinkTarget(logPath()), QStringLiteral("/dev/full"));
+  }
+
+  // A real failing append in the middle of a block: the file-size limit lets part of the block
+  // through, then refuses the rest. The file must be cut back to exactly what it held.
+  void failedAppendLeavesFileUnchanged() {
+    const QByteArray before = gbkLines("2024年3月8日 14:05:09\n1＋1＝\n\n");
+    writeAll(logPath(), before);
+
+    rlimit old{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(before.size() + 5);
+    QString message;
+    {
+      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      QVERIFY(setrlimit(RLIMIT_FSIZE, &low) == 0);
+      try {
+        log.beginPaper();
+        for (int i = 0; i < 10; ++i) log.writeQuestion("12÷4＋7×3＝");
+        log.endPaper();
+      } catch (const FileError& e) {
+        message = QString::fromUtf8(e.what());
+      }
+      setrlimit(RLIMIT_FSIZE, &old);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(message, QStringLiteral("I/O error 27"));
+    QCOMPARE(readAll(logPath()), before);
+    QVERIFY(lockIsFree(logPath()));
+  }
+
+  // Root ignores permission bits, so the access checks run in a child that gives up root.
+  void readOnly_data() {
+    QTest::addColumn<bool>("handIn");
+    QTest::addColumn<bool>("readOnlyDirectory");
+    QTest::newRow("paper in a read-only directory creates nothing") << false << true;
+    QTest::newRow("paper on a read-only log") << false << false;
+    QTest::newRow("hand-in on a read-only log") << true << false;
+  }
+
+  void readOnly() {
+    QFETCH(bool, handIn);
+    QFETCH(bool, readOnlyDirectory);
+    const QString sub = dir_->filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(sub));
+    const QString path = sub + QStringLiteral("/题目.txt");
+    const QByteArray before("kept\r\n");
+    if (!readOnlyDirectory) {
+      writeAll(path, before);
+      QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(sub).constData(), readOnlyDirectory ? 0555 : 0755) == 0);
+
+    const QString message = runUnprivileged([&] {
+      ExerciseLog log(std::filesystem::path(path.toStdString()), fixedClock(kPaperTime));
+      try {
+        if (handIn) {
+          log.beginHandIn();
+        } else {
+          log.beginPaper();
+          log.endPaper();
+        }
+      } catch (const FileError& e) {
+        return std::string(e.what());
+      }
+      return std::string("no error");
+    });
+    ::chmod(QFile::encodeName(sub).constData(), 0755);
+    QCOMPARE(message, QStringLiteral("File access denied"));
+    if (readOnlyDirectory) {
+      QVERIFY(!QFile::exists(path));
+    } else {
+      QCOMPARE(readAll(path), before);
+    }
+  }
+
+  // The immutable flag refuses even root (EPERM), the way a write-protected file does.
+  void immutableLog() {
+    writeAll(logPath(), "kept\r\n");
+    const int fd = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    int flags = 0;
+    const bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                     (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!set) {
+      ::close(fd);
+      QSKIP("cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and ext4/xfs/btrfs)");
+    }
+    QString paper, handIn;
+    try {
+      ExerciseLog(logFile(), fixedClock(kPaperTime)).beginPaper();
+    } catch (const FileError& e) {
+      paper = QString::fromUtf8(e.what());
+    }
+    try {
+      ExerciseLog(logFile()).beginHandIn();
+    } catch (const FileError& e) {
+      handIn = QString::fromUtf8(e.what());
+    }
+    flags &= ~FS_IMMUTABLE_FL;
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    QCOMPARE(paper, QStringLiteral("File access denied"));
+    QCOMPARE(handIn, QStringLiteral("File access denied"));
+    QCOMPARE(readAll(logPath()), QByteArray("kept\r\n"));
+  }
+
+  void lockHeldElsewhere_data() {
+    QTest::addColumn<bool>("handIn");
+    QTest::newRow("paper") << false;
+    QTest::newRow("hand-in") << true;
+  }
+
+  void lockHeldElsewhere() {
+    QFETCH(bool, handIn);
+    writeAll(logPath(), "kept\r\n");
+    LockHolder holder(logPath());
+    QVERIFY(holder.fd >= 0);
+    ExerciseLog log(logFile(), fixedClock(kPaperTime));
+    QElapsedTimer timer;
+    timer.start();
+    QString message;
+    try {
+      handIn ? log.beginHandIn() : log.beginPaper();
+    } catch (const FileError& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    const qint64 waited = timer.elapsed();
+    QCOMPARE(message, QStringLiteral("File access denied"));
+    QVERIFY2(waited >= 200 && waited < 2000, qPrintable(QString::number(waited)));
+    QCOMPARE(readAll(logPath()), QByteArray("kept\r\n"));
+  }
+
+  // A holder that lets go within the wait is waited for, and the block is written whole.
+  void lockReleasedWithinWait() {
+    writeAll(logPath(), "kept\r\n");
+    LockHolder holder(logPath());
+    QVERIFY(holder.fd >= 0);
+    std::thread releaser([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      holder.release();
+    });
+    ExerciseLog log(logFile(), fixedClock(kPaperTime));
+    bool ok = true;
+    try {
+      log.beginPaper();
+      log.endPaper();
+    } catch (const FileError&) {
+      ok = false;
+    }
+    releaser.join();
+    QVERIFY(ok);
+    QCOMPARE(readAll(logPath()), "kept\r\n" + gbkLines("2024年3月8日 14:05:09\n\n"));
+  }
+
+  // Held from begin to end; an unfinished block is dropped and the lock released.
+  void lockSpansTheBlock() {
+    {
+      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      log.beginPaper();
+      QVERIFY(!lockIsFree(logPath()));
+      log.writeQuestion("1＋1＝");
+      log.endPaper();
+      QVERIFY(lockIsFree(logPath()));
+    }
+    const QByteArray written = readAll(logPath());
+    {
+      ExerciseLog log(logFile());
+      log.beginHandIn();
+      QVERIFY(!lockIsFree(logPath()));
+    }
+    {
+      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      log.beginPaper();
+      log.writeQuestion("2＋2＝");
+    }
+    QVERIFY(lockIsFree(logPath()));
+    QCOMPARE(readAll(logPath()), written);
+  }
+
+ private:
+  template <typename F>
+  QString runUnprivileged(F work) {
+    if (geteuid() != 0) return QString::fromStdString(work());
+    int fds[2];
+    if (pipe(fds) != 0) return QStringLiteral("pipe failed");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      std::string result = "could not drop root";
+      if (setgid(65534) == 0 && setuid(65534) == 0) result = work();
+      [[maybe_unused]] auto n = ::write(fds[1], result.data(), result.size());
+      _exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+    ::close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return QString::fromUtf8(out);
+  }
+};
+
+QTEST_GUILESS_MAIN(LogTest)
+#include "log_test.moc"

@@ -1,0 +1,268 @@
+// The printed paper: its lines, its layout in a PDF, and a real job on the default CUPS queue.
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "line_device.h"
+#include "printer_line_device.h"
+#include "records_recording_device.h"
+
+namespace {
+
+QStringList paper(int n, const QString& tag = QString()) {
+  QStringList questions;
+  for (int i = 1; i <= n; ++i)
+    questions << QStringLiteral("%1%2＋%3＝").arg(tag).arg(i).arg(100 + i);
+  return questions;
+}
+
+QFont printFont() {
+  QFont font(QStringLiteral("宋体"));
+  font.setPointSize(10);
+  return font;
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf) {
+  const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                     .match(run(QStringLiteral("pdfinfo"), {pdf}));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& pdf, int page = 0) {
+  QStringList args;
+  if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+  return run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+}
+
+struct Word {
+  double xMin, yMin, xMax;
+  QString text;
+};
+
+// pdftotext -bbox: every word with its box, in reading order.
+QList<Word> pdfWords(const QString& pdf) {
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                     "yMax=\"[\\d.]+\">([^<]*)</word>"));
+  QList<Word> words;
+  auto it = word.globalMatch(run(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"}));
+  while (it.hasNext()) {
+    const auto m = it.next();
+    words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                  m.captured(4)});
+  }
+  return words;
+}
+
+// Every question appears, in order, after the heading.
+bool inOrder(const QString& text, const QStringList& questions) {
+  qsizetype at = text.indexOf(QStringLiteral("题目"));
+  if (at < 0) return false;
+  for (const QString& q : questions) {
+    at = text.indexOf(q, at);
+    if (at < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() {
+    // As the program does at start: the layout's font name on this system's CJK serif.
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC"),
+                                                        QStringLiteral("AR PL UKai CN")});
+    QVERIFY(dir_.isValid());
+  }
+
+  void printedLines_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("paper without questions") << 0;
+    QTest::newRow("10 questions") << 10;
+    QTest::newRow("40 questions") << 40;
+  }
+
+  void printedLines() {
+    QFETCH(int, count);
+    RecordingDevice device;
+    const QStringList questions = paper(count);
+    printPaper(device, printFont(), questions);
+
+    QCOMPARE(device.events, (QStringList{"open", "font", "close"}));
+    QCOMPARE(device.font, printFont());
+    QStringList expected{"", "", "", "题目"};
+    for (const QString& q : questions) expected << QString() << q;
+    QCOMPARE(device.lines.size(), 4 + 2 * count);
+    QCOMPARE(device.lines, expected);
+  }
+
+  void printerErrorStopsBeforeAnyLine() {
+    RecordingDevice device;
+    device.failOpen = true;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, printPaper(device, printFont(), paper(10)));
+    QVERIFY(device.lines.isEmpty());
+  }
+
+  void pdfRendering_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("10 questions on one page") << 10 << 1;
+    QTest::newRow("40 questions break onto a second page") << 40 << 2;
+  }
+
+  void pdfRendering() {
+    QFETCH(int, count);
+    QFETCH(int, pages);
+    const QString pdf = dir_.filePath(QStringLiteral("paper%1.pdf").arg(count));
+    const QStringList questions = paper(count);
+    PrinterLineDevice device(pdf);
+    printPaper(device, printFont(), questions);
+
+    QCOMPARE(pdfPages(pdf), pages);
+    QVERIFY(inOrder(pdfText(pdf), questions));
+    if (pages > 1) {
+      // The break falls between whole lines: page 1 ends where page 2 goes on.
+      const QString first = pdfText(pdf, 1), second = pdfText(pdf, 2);
+      const qsizetype split = std::count_if(questions.begin(), questions.end(),
+                                            [&](const QString& q) { return first.contains(q); });
+      QVERIFY(split > 0 && split < count);
+      QVERIFY(inOrder(first, questions.mid(0, split)));
+      QVERIFY(!second.contains(QStringLiteral("题目")));
+      QVERIFY(second.trimmed().startsWith(questions.at(split)));
+      QVERIFY(inOrder("题目" + second, questions.mid(split)));
+    }
+
+    // Every line starts at the same left edge, inside the first inch of the sheet.
+    const QList<Word> words = pdfWords(pdf);
+    QCOMPARE(words.size(), 1 + count);
+    for (const Word& w : words) {
+      QVERIFY2(qAbs(w.xMin - words.first().xMin) < 0.5, qPrintable(w.text));
+      QVERIFY(w.xMin < 72);
+    }
+  }
+
+  void longLineWraps() {
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QString longLine;
+    for (int i = 0; i < 60; ++i) longLine += QStringLiteral("%1＋").arg(i);
+    longLine += QStringLiteral("0＝");
+    PrinterLineDevice device(pdf);
+    printPaper(device, printFont(), {longLine, QStringLiteral("1＋1＝")});
+
+    const QList<Word> words = pdfWords(pdf);
+    QVERIFY(words.size() >= 4);
+    QString joined;
+    QSet<int> rows;
+    for (const Word& w : words.mid(1, words.size() - 2)) {
+      joined += w.text;
+      rows.insert(qRound(w.yMin));
+      QVERIFY(w.xMax <= 595.3);  // A4 width in points
+      QVERIFY(qAbs(w.xMin - words.first().xMin) < 0.5 || w.xMin > words.first().xMin);
+    }
+    QCOMPARE(joined, longLine);
+    QVERIFY2(rows.size() >= 2, "the long line was not wrapped");
+    QVERIFY(words.last().yMin > words.at(words.size() - 2).yMin);  // the next line goes below
+  }
+
+  void unopenablePrinter() {
+    PrinterLineDevice device(dir_.filePath(QStringLiteral("missing/dir/paper.pdf")));
+    try {
+      device.open();
+      QFAIL("no error");
+    } catch (const std::runtime_error& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Printer selected is not valid"));
+    }
+  }
+
+  // A user default naming a queue that is gone leaves this process with no default printer,
+  // without taking the real default away from other tests printing at the same time.
+  void noDefaultPrinter() {
+    const QByteArray old = qgetenv("LPDEST");
+    qputenv("LPDEST", "SuanlingbaoNoSuchQueue");
+    QString message;
+    try {
+      PrinterLineDevice device;
+      printPaper(device, printFont(), paper(10));
+    } catch (const std::runtime_error& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    old.isNull() ? qunsetenv("LPDEST") : qputenv("LPDEST", old);
+    QCOMPARE(message, QStringLiteral("There is no default printer currently selected"));
+    // The default is asked on every open, so a retry with the default back gets a job (which
+    // the destructor abandons unprinted).
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+      PrinterLineDevice device;
+      device.open();
+    }
+  }
+
+  void realJob_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("10 questions, one page") << 10 << 1;
+    QTest::newRow("40 questions, two pages") << 40 << 2;
+  }
+
+  void realJob() {
+    QFETCH(int, count);
+    QFETCH(int, pages);
+    if (!run(QStringLiteral("lpstat"), {"-r"}).contains(QStringLiteral("is running")))
+      QSKIP("cupsd is not reachable; run scripts/printer setup");
+    if (QPrinterInfo::defaultPrinter().isNull())
+      QSKIP("no default printer; run scripts/printer setup");
+    const QString out =
+        run(QDir(qEnvironmentVariable("SLB_SOURCE_DIR")).filePath("scripts/printer"), {"outdir"})
+            .trimmed();
+    QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
+
+    const QSet<QString> before = pdfsIn(out);
+    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000);
+    const QStringList questions = paper(count, tag);
+    QElapsedTimer timer;
+    timer.start();
+    {
+      PrinterLineDevice device;
+      printPaper(device, printFont(), questions);
+    }
+    // Wait for our own job's PDF: other tests may be printing at the same time.
+    QString found;
+    while (found.isEmpty() && timer.elapsed() < 90000) {
+      for (const QString& pdf : pdfsIn(out) - before)
+        if (pdfText(pdf).contains(questions.first())) found = pdf;
+      if (found.isEmpty()) QTest::qWait(250);
+    }
+    QVERIFY2(!found.isEmpty(), qPrintable("no PDF of the job in " + out));
+    qInfo("job %d questions: PDF after %lld ms", count, static_cast<long long>(timer.elapsed()));
+    QCOMPARE(pdfPages(found), pages);
+    QVERIFY(inOrder(pdfText(found), questions));
+    QFile::remove(found);
+  }
+
+ private:
+  static QSet<QString> pdfsIn(const QString& dir) {
+    QSet<QString> files;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList({"*.pdf"}, QDir::Files))
+      files.insert(fi.absoluteFilePath());
+    return files;
+  }
+};
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
