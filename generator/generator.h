@@ -38,7 +38,8 @@ struct Question {
   std::string answerText;    // formatAnswer(answer)
 };
 
-// A limit text that is not a signed 32-bit decimal integer: "'<text>' is not a valid integer value".
+// A limit text that is not a signed 32-bit decimal integer: "'<text>' is not a valid integer
+// value".
 class ConversionError : public std::runtime_error {
  public:
   explicit ConversionError(const std::string& text);
@@ -74,6 +75,11 @@ class RandomSource {
 
 [[nodiscard]] OperatorSign drawOperator(const ExerciseSettings& settings, RandomSource& random);
 [[nodiscard]] Question drawQuestion(const ExerciseSettings& settings, RandomSource& random);
+// The operand rule of the given operators and both texts, without reseeding or drawing operators:
+// op2 empty gives one step, op3 empty two. Tests, benchmarks and tools choose rows with it.
+[[nodiscard]] Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
+                                       const OperatorSign& op1, const OperatorSign& op2 = {},
+                                       const OperatorSign& op3 = {});
 
 [[nodiscard]] std::string formatOperand(double value);  // shortest general form, 15 digits
 [[nodiscard]] std::string formatAnswer(double value);   // "0.###"
