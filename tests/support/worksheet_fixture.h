@@ -1,0 +1,168 @@
+// The controls a paper needs, as plain widgets in their first state, with the worksheet, the
+// password and a session wired the way the window wires them.
+#pragma once
+
+#include <iconv.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "answer_password.h"
+#include "line_device.h"
+#include "paper_session.h"
+#include "worksheet.h"
+
+struct WorksheetFixture {
+  QWidget window;
+  PaperControls c;
+  std::unique_ptr<Worksheet> worksheet;
+  AnswerPassword password;
+  std::unique_ptr<PaperSession> session;
+
+  explicit WorksheetFixture(PaperSession::QuestionSource questions,
+                            PaperSession::LogFactory logs = {},
+                            PaperSession::PrinterFactory printers = {}) {
+    c.window = &window;
+    c.button1 = button("出题", true);
+    c.button2 = button("交卷", false);
+    c.button3 = button("打印试卷", false);
+    c.button4 = button("看答案", false);
+    c.edit5 = new QLineEdit(&window);
+    c.edit5->setEchoMode(QLineEdit::Password);
+    c.edit5->hide();
+    c.label6 = label("你的成绩是", false);
+    c.lfen = label("", false);
+    c.label7 = label("", true);
+    c.label127 = label("0", true);
+    c.label129 = label("0", true);
+    c.groupBox1 = new QGroupBox(QStringLiteral("好好学习天天向上"), &window);
+    c.panel1 = new QWidget(c.groupBox1);
+    c.panel2 = new QWidget(c.groupBox1);
+    c.panel1->hide();
+    c.panel2->hide();
+    c.comboBox1 = combo({"单步", "两步", "三步"});
+    c.comboBox2 = combo({"10 道", "15 道", "20 道", "25 道", "30 道", "35 道", "40 道"});
+    c.checkBox1 = check(true);
+    c.checkBox2 = check(true);
+    c.checkBox3 = check(false);
+    c.checkBox4 = check(false);
+    c.checkBox7 = check(false);
+    c.edit1 = limit();
+    c.edit2 = limit();
+    c.edit3 = limit();
+    c.edit4 = limit();
+    c.timer1 = new QTimer(&window);
+    c.timer1->setInterval(1000);
+    c.timer2 = new QTimer(&window);
+    c.timer2->setInterval(100);
+
+    worksheet = std::make_unique<Worksheet>(c.panel1, c.panel2);
+    session = std::make_unique<PaperSession>(c, *worksheet, password, std::move(questions),
+                                             std::move(logs), std::move(printers));
+    QObject::connect(c.edit5, &QLineEdit::textChanged, c.edit5, [this] { session->Edit5Change(); });
+  }
+
+  [[nodiscard]] WorksheetRow row(int i) const { return worksheet->row(i); }
+  void chooseCount(int questions) const { c.comboBox2->setCurrentIndex((questions - 10) / 5); }
+
+ private:
+  QPushButton* button(const char* text, bool enabled) {
+    auto* b = new QPushButton(QString::fromUtf8(text), &window);
+    b->setEnabled(enabled);
+    return b;
+  }
+  QLabel* label(const char* text, bool shown) {
+    auto* l = new QLabel(QString::fromUtf8(text), &window);
+    l->setVisible(shown);
+    return l;
+  }
+  QComboBox* combo(const QStringList& items) {
+    auto* box = new QComboBox(&window);
+    box->setEditable(true);
+    box->addItems(items);
+    box->setCurrentIndex(0);
+    return box;
+  }
+  QCheckBox* check(bool on) {
+    auto* box = new QCheckBox(&window);
+    box->setChecked(on);
+    return box;
+  }
+  QLineEdit* limit() { return new QLineEdit(QStringLiteral("100"), &window); }
+};
+
+// Hands out the given questions in order, like the generator would for a paper.
+inline PaperSession::QuestionSource scriptedQuestions(std::vector<Question> questions) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [questions = std::move(questions), next](const ExerciseSettings&) {
+    if (*next >= questions.size()) throw std::logic_error("the script has no more questions");
+    return questions[(*next)++];
+  };
+}
+
+inline Question question(const char* text, const char* answer) {
+  Question q;
+  q.questionText = text;
+  q.answerText = answer;
+  return q;
+}
+
+// Every line the printer got, with "<open>", "<font family size>" and "<close>" marking the job.
+struct RecordingLineDevice : LineDevice {
+  std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
+  void open() override { *log << QStringLiteral("<open>"); }
+  void setFont(const QFont& f) override {
+    *log << QStringLiteral("<font %1 %2 %3>")
+                .arg(f.family())
+                .arg(f.pointSize())
+                .arg(f.bold() || f.italic() ? "styled" : "regular");
+  }
+  void writeLine(const QString& line) override { *log << line; }
+  void close() override { *log << QStringLiteral("<close>"); }
+};
+
+// Types text key by key, also characters no key of the keyboard map has (the full-width "５").
+inline void typeInto(QWidget* field, const QString& text) {
+  for (const QChar ch : text)
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+inline QByteArray toGbk(const std::string& utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 4, '\0');
+  char* inp = in.data();
+  char* outp = out.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = out.size();
+  const std::size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not GBK: " + utf8);
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size() - outLeft));
+}
+
+// The log lines as GBK bytes, each ended by CR LF.
+inline QByteArray gbkLines(const QStringList& lines) {
+  QByteArray bytes;
+  for (const QString& line : lines) bytes += toGbk(line.toStdString()) + "\r\n";
+  return bytes;
+}
+
+inline QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
