@@ -1,0 +1,18 @@
+#include "fonts.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+void registerFontSubstitutes() {
+  // Noto Sans CJK first for the sans faces: its digits are narrow enough for the two-digit
+  // seconds in their 12-pixel label, and it carries the Chinese texts itself.
+  const QStringList sans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"), sans);
+  QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC")});
+  QFont::insertSubstitutions(QStringLiteral("隶书"), {QStringLiteral("AR PL UKai CN")});
+  QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue")});
+  // No Wingdings here: the face label holds ☺ and ☹ themselves, and DejaVu Sans draws them.
+  QFont::insertSubstitutions(QStringLiteral("Wingdings"), {QStringLiteral("DejaVu Sans")});
+}
