@@ -182,6 +182,26 @@ class PaperTest : public QObject {
     QCOMPARE(fileBytes(kLog), gbkLines(lines));
   }
 
+  // The real generator behind the paper: typing every answer text scores full marks.
+  void realGeneratorPaper() {
+    WorksheetFixture f({});
+    f.c.checkBox3->setChecked(true);
+    f.c.checkBox4->setChecked(true);
+    f.c.comboBox1->setCurrentIndex(2);
+    f.chooseCount(40);
+    f.session->Button1Click();
+    for (int i = 1; i <= 40; ++i) {
+      const QString text = f.row(i).question->text();
+      const qsizetype signs =
+          text.count(u'＋') + text.count(u'－') + text.count(u'×') + text.count(u'÷');
+      QVERIFY2(signs == 3 && text.endsWith(u'＝'), qPrintable(text));
+      f.row(i).entry->setText(f.row(i).result->text());
+    }
+    f.session->Button2Click();
+    QCOMPARE(f.c.lfen->text(), QStringLiteral("100"));
+    QCOMPARE(f.c.label7->text(), kThreeSmiles);
+  }
+
   void settingsFromControls_data() {
     QTest::addColumn<int>("stepsIndex");  // -1: typed text
     QTest::addColumn<int>("expectedSteps");
