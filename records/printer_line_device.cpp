@@ -12,14 +12,10 @@ PrinterLineDevice::PrinterLineDevice() = default;
 
 PrinterLineDevice::PrinterLineDevice(const QString& pdfFile) : pdfFile_(pdfFile) {}
 
-PrinterLineDevice::~PrinterLineDevice() {
-  if (painter_ && painter_->isActive()) {
-    printer_->abort();
-    painter_->end();
-  }
-}
+PrinterLineDevice::~PrinterLineDevice() = default;
 
 void PrinterLineDevice::open() {
+  lines_.clear();
   if (pdfFile_.isEmpty()) {
     // Asked on every open, so a printer chosen after a failure is found when the user retries.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -31,64 +27,72 @@ void PrinterLineDevice::open() {
     printer_->setOutputFileName(pdfFile_);
     printer_->setPageSize(QPageSize(QPageSize::A4));
   }
-  printer_->setDocName(QString::fromUtf8(kJobName));
-  painter_ = std::make_unique<QPainter>();
-  if (!printer_->isValid() || !painter_->begin(printer_.get())) {
-    painter_.reset();
+  if (!printer_->isValid()) {
     printer_.reset();
     throw std::runtime_error(kPrinterNotValid);
   }
-  painter_->setPen(Qt::black);
-  y_ = 0;
-  pageBreakPending_ = false;
+  printer_->setDocName(jobName_);
+  font_ = QFont();
 }
 
 void PrinterLineDevice::setFont(const QFont& font) {
-  if (!painter_) throw std::logic_error("printer not open");
-  // Resolved for the printer, so the point size means points on paper, not on the screen.
-  painter_->setFont(QFont(font, printer_.get()));
+  if (!printer_) throw std::logic_error("printer not open");
+  font_ = font;
 }
 
 void PrinterLineDevice::writeLine(const QString& line) {
-  if (!painter_) throw std::logic_error("printer not open");
-  const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
-  const qreal step = QFontMetricsF(painter_->font(), printer_.get()).lineSpacing();
-
-  QTextLayout layout(line, painter_->font(), printer_.get());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-    l.setLineWidth(page.width());
-    l.setPosition(QPointF(0, 0));
-  }
-  layout.endLayout();
-
-  // An empty line still takes its height; a wrapped line takes one height per piece.
-  const int pieces = line.isEmpty() ? 1 : layout.lineCount();
-  for (int i = 0; i < pieces; ++i) {
-    if (y_ > 0 && y_ + step > page.height()) {
-      y_ = 0;
-      pageBreakPending_ = true;
-    }
-    if (!line.isEmpty()) {
-      // The page is only turned for ink, so blank lines at the end leave no blank page.
-      if (pageBreakPending_) {
-        if (!printer_->newPage()) throw std::runtime_error(kJobFailed);
-        pageBreakPending_ = false;
-      }
-      layout.lineAt(i).draw(painter_.get(), QPointF(0, y_));
-    }
-    y_ += step;
-  }
+  if (!printer_) throw std::logic_error("printer not open");
+  lines_ << line;
 }
 
 void PrinterLineDevice::close() {
-  if (!painter_) throw std::logic_error("printer not open");
-  const bool ended = painter_->end();
-  const bool failed = !ended || printer_->printerState() == QPrinter::Error;
-  painter_.reset();
-  printer_.reset();
-  if (failed) throw std::runtime_error(kJobFailed);
+  if (!printer_) throw std::logic_error("printer not open");
+  const std::unique_ptr<QPrinter> printer = std::move(printer_);
+  const QStringList lines = std::move(lines_);
+  lines_.clear();
+
+  QPainter painter;
+  if (!painter.begin(printer.get())) throw std::runtime_error(kPrinterNotValid);
+  // Resolved for the printer, so the point size means points on paper, not on the screen.
+  const QFont font(font_, printer.get());
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+  const qreal step = QFontMetricsF(font, printer.get()).lineSpacing();
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+  qreal y = 0;  // top of the next line, from the top of the printable area
+  bool pageBreakPending = false;
+  for (const QString& line : lines) {
+    QTextLayout layout(line, font, printer.get());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+      l.setLineWidth(page.width());
+      l.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+
+    // An empty line still takes its height; a wrapped line takes one height per piece.
+    const int pieces = line.isEmpty() ? 1 : layout.lineCount();
+    for (int i = 0; i < pieces; ++i) {
+      if (y > 0 && y + step > page.height()) {
+        y = 0;
+        pageBreakPending = true;
+      }
+      if (!line.isEmpty()) {
+        // The page is only turned for ink, so blank lines at the end leave no blank page.
+        if (pageBreakPending && !printer->newPage()) {
+          painter.end();
+          throw std::runtime_error(kJobFailed);
+        }
+        pageBreakPending = false;
+        layout.lineAt(i).draw(&painter, QPointF(0, y));
+      }
+      y += step;
+    }
+  }
+  if (!painter.end() || printer->printerState() == QPrinter::Error)
+    throw std::runtime_error(kJobFailed);
 }

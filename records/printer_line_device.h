@@ -4,13 +4,15 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "line_device.h"
 
-class QPainter;
 class QPrinter;
 
+// open() finds the printer and fails early; the lines are kept and drawn in close(), which hands
+// the job over. A device dropped before close() therefore prints nothing at all.
 class PrinterLineDevice : public LineDevice {
  public:
   static constexpr const char* kNoDefaultPrinter = "There is no default printer currently selected";
@@ -22,15 +24,17 @@ class PrinterLineDevice : public LineDevice {
   explicit PrinterLineDevice(const QString& pdfFile);  // a PDF file, A4, for checking the layout
   ~PrinterLineDevice() override;
 
+  void setJobName(const QString& name) { jobName_ = name; }  // before open()
+
   void open() override;
   void setFont(const QFont& font) override;
   void writeLine(const QString& line) override;
-  void close() override;  // ends the job; an unclosed job is abandoned by the destructor
+  void close() override;
 
  private:
   QString pdfFile_;
+  QString jobName_ = QString::fromUtf8(kJobName);
   std::unique_ptr<QPrinter> printer_;
-  std::unique_ptr<QPainter> painter_;
-  qreal y_ = 0;  // top of the next line, in device pixels from the top of the printable area
-  bool pageBreakPending_ = false;
+  QFont font_;
+  QStringList lines_;
 };
