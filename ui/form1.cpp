@@ -295,9 +295,12 @@ void TForm1::createControls() {
   label9_ = makeLabel(this, QStringLiteral("Label9"), {8, 522, 79, 13}, kContact, windowFont,
                       Look::Transparent);
   setTextColour(label9_, kTeal);
-  label10_ = makeLabel(this, QStringLiteral("Label10"), {286, 4, 0, 29}, kProgramName,
-                       pixelFont(29, kHeadingFamily, true), Look::Transparent,
-                       Qt::AlignHCenter | Qt::AlignTop);
+  QFont heading = pixelFont(29, kHeadingFamily, true);
+  // Hinting buys nothing at 29 pixels, and the kai font's hinting programs alone would touch
+  // some 3 MB of the font file at start.
+  heading.setHintingPreference(QFont::PreferNoHinting);
+  label10_ = makeLabel(this, QStringLiteral("Label10"), {286, 4, 0, 29}, kProgramName, heading,
+                       Look::Transparent, Qt::AlignHCenter | Qt::AlignTop);
   setTextColour(label10_, kTeal);
   label11_ = makeLabel(this, QStringLiteral("Label11"), {542, 18, 73, 13}, kVersion, windowFont,
                        Look::Transparent);
