@@ -5,9 +5,11 @@
 #include <QStringList>
 
 void registerFontSubstitutes() {
-  // Noto Sans CJK first for the sans faces: its digits are narrow enough for the two-digit
-  // seconds in their 12-pixel label, and it carries the Chinese texts itself.
-  const QStringList sans = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+  // WenQuanYi Micro Hei first for the sans faces: it carries the Chinese texts itself, its
+  // digits are narrow enough for the two-digit seconds in their 12-pixel label, and its file is
+  // a quarter of Noto Sans CJK's, so the few dozen glyphs drawn at start pull in some 2 MB less
+  // of it.
+  const QStringList sans = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), sans);
   QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC")});

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -204,7 +203,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
                PaperSession::PrinterFactory printers) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kProgramName);
-  setWindowIcon(QIcon(QStringLiteral(":/suanlingbao.png")));
+  // The icon comes from the application (prepareApplication): decoding it once is enough.
   // The system menu and the close box only; the frame stays sizeable.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -37,6 +37,12 @@ class ShownProbe : public QObject {
     const long long nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     std::printf("shown_ms %.3f rss_kb %ld\n", double(nowNs - launchNs_) / 1e6, residentKb());
     std::fflush(stdout);
+    // Where the resident memory lies, mapping by mapping, at this same moment.
+    if (const char* dump = std::getenv("SLB_SMAPS_DUMP")) {
+      QFile in(QStringLiteral("/proc/self/smaps"));
+      QFile out(QString::fromLocal8Bit(dump));
+      if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.readAll());
+    }
     QCoreApplication::quit();
   }
 

@@ -3,7 +3,8 @@
 # 算灵宝's window and for a bare Qt 6 window built the same way; prints the medians and ratios.
 #   bench/ui/startup.sh [build-dir] [runs]      defaults: build, 15
 # Runs under its own Xvfb display (1280x800x24) unless $DISPLAY is set; the two programs take
-# turns, after one unmeasured warm-up each.
+# turns, after one unmeasured warm-up each. To see where the memory lies, run one program with
+# SLB_SMAPS_DUMP=file: it copies /proc/self/smaps there at the moment it reports.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath "${1:-$root/build}")"

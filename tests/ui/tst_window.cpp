@@ -411,10 +411,10 @@ class TestWindow : public QObject {
     QTest::addColumn<QString>("installed");
     QTest::addColumn<QString>("sample");  // what the font must draw itself
     QTest::newRow("window font") << "MS Sans Serif"
-                                 << "Noto Sans CJK SC"
+                                 << "WenQuanYi Micro Hei"
                                  << "题量10";
     QTest::newRow("marks") << "Tahoma"
-                           << "Noto Sans CJK SC"
+                           << "WenQuanYi Micro Hei"
                            << "√×";
     QTest::newRow("questions") << "宋体"
                                << "Noto Serif CJK SC"
