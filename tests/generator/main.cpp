@@ -1,0 +1,12 @@
+// The generator's tests: the rule tables, the texts and draws around them, and the properties.
+int runBasicTests(int argc, char** argv);
+int runRuleTests(int argc, char** argv);
+int runPropertyTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  int failed = 0;
+  failed += runBasicTests(argc, argv);
+  failed += runRuleTests(argc, argv);
+  failed += runPropertyTests(argc, argv);
+  return failed;
+}
