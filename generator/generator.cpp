@@ -1,8 +1,11 @@
 #include "generator.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 
+#include "number_text.h"
 #include "operand_rules.h"
 
 namespace {
@@ -10,7 +13,7 @@ namespace {
 constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 // Shown by the window instead of drawing for ever when every operation is switched off.
 constexpr const char* kNoOperationMessage = "请至少选择一种运算（加法、减法、乘法或除法）。";
-constexpr const char* kEqualsSign = "＝";
+constexpr std::string_view kEqualsSign = "＝";
 
 Op opOf(const OperatorSign& sign) {
   if (sign.empty()) return Op::kNone;
@@ -50,61 +53,82 @@ std::int32_t toLimit(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
-OperatorSign drawOperator(const ExerciseSettings& settings, RandomSource& random) {
+namespace {
+
+const std::array<const OperatorSign*, 4> kSigns = {&kPlus, &kMinus, &kTimes, &kDivide};
+
+const OperatorSign& signOf(Op op) {
+  static const OperatorSign kEmpty;
+  return op == Op::kNone ? kEmpty : *kSigns[static_cast<std::size_t>(op)];
+}
+
+std::array<bool, 4> enabledOf(const ExerciseSettings& settings) {
   const std::array<bool, 4> enabled = {settings.addEnabled, settings.subEnabled,
                                        settings.mulEnabled, settings.divEnabled};
   if (!enabled[0] && !enabled[1] && !enabled[2] && !enabled[3]) throw NoOperationError();
-  static const std::array<const OperatorSign*, 4> kSigns = {&kPlus, &kMinus, &kTimes, &kDivide};
+  return enabled;
+}
+
+Op drawOp(const std::array<bool, 4>& enabled, RandomSource& random) {
   for (;;) {
-    const auto k = static_cast<std::size_t>(random.rnd(4));
-    if (enabled[k]) return *kSigns[k];
+    const auto k = random.rnd(4);
+    if (enabled[static_cast<std::size_t>(k)]) return static_cast<Op>(k);
   }
 }
 
-Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
-                         const OperatorSign& op1, const OperatorSign& op2,
-                         const OperatorSign& op3) {
-  Question q;
-  q.op1 = op1;
-  q.op2 = op2;
-  q.op3 = op3;
-  const Op first = opOf(op1);
-  Op second = opOf(op2);
-  Op third = second == Op::kNone ? Op::kNone : opOf(op3);
-  if (first == Op::kNone) throw std::invalid_argument("a question needs its first operator");
-  if (second == Op::kNone) q.op3.clear();
+Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, Op first, Op second,
+                       Op third) {
+  if (second == Op::kNone) third = Op::kNone;
   const Operands o = drawOperands(settings, random, first, second, third);
+  Question q;
+  q.op1 = signOf(first);
+  q.op2 = signOf(second);
+  q.op3 = signOf(third);
   q.a = o.a;
   q.b = o.b;
   q.c = o.c;
   q.d = o.d;
   q.answer = o.answer;
   q.answerText = formatAnswer(o.answer);
-  q.questionText.reserve(48);
-  q.questionText += formatOperand(q.a);
-  q.questionText += q.op1;
-  q.questionText += formatOperand(q.b);
+
+  // Built in place: four operands, three signs and "＝" never outgrow this.
+  char text[4 * kOperandTextMax + 4 * 4];
+  char* end = writeOperand(text, q.a);
+  end = std::copy(q.op1.begin(), q.op1.end(), end);
+  end = writeOperand(end, q.b);
   if (second != Op::kNone) {
-    q.questionText += q.op2;
-    q.questionText += formatOperand(q.c);
+    end = std::copy(q.op2.begin(), q.op2.end(), end);
+    end = writeOperand(end, q.c);
     if (third != Op::kNone) {
-      q.questionText += q.op3;
-      q.questionText += formatOperand(q.d);
+      end = std::copy(q.op3.begin(), q.op3.end(), end);
+      end = writeOperand(end, q.d);
     }
   }
-  q.questionText += kEqualsSign;
+  end = std::copy(kEqualsSign.begin(), kEqualsSign.end(), end);
+  q.questionText.assign(text, end);
   return q;
 }
 
+}  // namespace
+
+OperatorSign drawOperator(const ExerciseSettings& settings, RandomSource& random) {
+  return signOf(drawOp(enabledOf(settings), random));
+}
+
+Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
+                         const OperatorSign& op1, const OperatorSign& op2,
+                         const OperatorSign& op3) {
+  const Op first = opOf(op1);
+  if (first == Op::kNone) throw std::invalid_argument("a question needs its first operator");
+  return buildQuestion(settings, random, first, opOf(op2), opOf(op3));
+}
+
 Question drawQuestion(const ExerciseSettings& settings, RandomSource& random) {
-  if (!settings.addEnabled && !settings.subEnabled && !settings.mulEnabled &&
-      !settings.divEnabled) {
-    throw NoOperationError();
-  }
+  const std::array<bool, 4> enabled = enabledOf(settings);
   random.reseed();
-  const OperatorSign op1 = drawOperator(settings, random);
-  OperatorSign op2, op3;
-  if (settings.stepCount == 2 || settings.stepCount == 3) op2 = drawOperator(settings, random);
-  if (settings.stepCount == 3) op3 = drawOperator(settings, random);
-  return drawQuestionFor(settings, random, op1, op2, op3);
+  const Op first = drawOp(enabled, random);
+  Op second = Op::kNone, third = Op::kNone;
+  if (settings.stepCount == 2 || settings.stepCount == 3) second = drawOp(enabled, random);
+  if (settings.stepCount == 3) third = drawOp(enabled, random);
+  return buildQuestion(settings, random, first, second, third);
 }

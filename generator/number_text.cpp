@@ -1,12 +1,13 @@
 // The number texts. std::to_chars is locale-free, so the decimal separator is the full stop of a
 // system set up for Simplified Chinese whatever the locale the program runs under.
+#include "number_text.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <system_error>
-
-#include "generator.h"
 
 namespace {
 
@@ -98,9 +99,17 @@ std::string patternText(double value, int decimals) {
 
 }  // namespace
 
+char* writeOperand(char* out, double value) {
+  if (std::fabs(value) < kExponentFrom && value == std::trunc(value)) {
+    return std::to_chars(out, out + 24, static_cast<std::int64_t>(value)).ptr;
+  }
+  const std::string text = generalText(value);
+  return std::copy(text.begin(), text.end(), out);
+}
+
 std::string formatOperand(double value) {
-  if (std::fabs(value) < kExponentFrom && value == std::trunc(value)) return wholeText(value);
-  return generalText(value);
+  char buffer[kOperandTextMax];
+  return std::string(buffer, writeOperand(buffer, value));
 }
 
 std::string formatAnswer(double value) { return patternText(value, 3); }

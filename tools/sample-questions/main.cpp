@@ -1,0 +1,88 @@
+// Prints questions drawn by the real generator, one per line: questionText<TAB>answerText.
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "generator.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: sample-questions [--count N] [--steps 1|2|3] [--ops asmd] [--add TEXT] [--sub TEXT]\n"
+    "                        [--mul TEXT] [--div TEXT] [--negative]\n"
+    "  --ops: any of a (＋) s (－) m (×) d (÷), default as; limits default 100; count 40\n";
+
+int usage(const std::string& problem) {
+  std::cerr << "sample-questions: " << problem << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ExerciseSettings settings;
+  settings.mulEnabled = settings.divEnabled = false;
+  int count = 40;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view flag = argv[i];
+    if (flag == "--negative") {
+      settings.allowNegative = true;
+      continue;
+    }
+    if (flag == "--help" || flag == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    constexpr std::string_view kValueFlags[] = {"--count", "--steps", "--ops", "--add",
+                                                "--sub",   "--mul",   "--div"};
+    if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
+      return usage("unknown flag " + std::string(flag));
+    }
+    if (i + 1 >= argc) return usage("missing value after " + std::string(flag));
+    const std::string value = argv[++i];
+    if (flag == "--count") {
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 0 || n > 100000000) {
+        return usage("bad count " + value);
+      }
+      count = static_cast<int>(n);
+    } else if (flag == "--steps") {
+      if (value != "1" && value != "2" && value != "3") return usage("steps must be 1, 2 or 3");
+      settings.stepCount = value[0] - '0';
+    } else if (flag == "--ops") {
+      if (value.find_first_not_of("asmd") != std::string::npos) {
+        return usage("ops takes only the letters a s m d");
+      }
+      settings.addEnabled = value.find('a') != std::string::npos;
+      settings.subEnabled = value.find('s') != std::string::npos;
+      settings.mulEnabled = value.find('m') != std::string::npos;
+      settings.divEnabled = value.find('d') != std::string::npos;
+    } else if (flag == "--add") {
+      settings.addLimit = value;
+    } else if (flag == "--sub") {
+      settings.subLimit = value;
+    } else if (flag == "--mul") {
+      settings.mulLimit = value;
+    } else {
+      settings.divLimit = value;
+    }
+  }
+
+  RandomSource& random = clockSeededSource();
+  for (int n = 0; n < count; ++n) {
+    try {
+      const Question q = drawQuestion(settings, random);
+      std::cout << q.questionText << '\t' << q.answerText << '\n';
+    } catch (const std::exception& e) {
+      // Like the paper command: what was drawn stays, the failure ends the run.
+      std::cout.flush();
+      std::cerr << e.what() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
