@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,20 +17,24 @@ namespace {
 
 constexpr int kPaper = 40;
 constexpr int kRecordedPapers = 200;
+constexpr int kCountedQuestions = 400000;
 
-// Passes every draw through to the real source and keeps its bound, one list per question.
+// Passes every draw through to the real source and keeps its bound, or only counts it.
 class RecordingSource final : public RandomSource {
  public:
-  void reseed() override {
-    bounds.emplace_back();
-    real.reseed();
-  }
+  explicit RecordingSource(bool keep) : keep_(keep) {}
+  void reseed() override { real.reseed(); }
   std::int64_t rnd(std::int64_t bound) override {
-    bounds.back().push_back(bound);
+    ++draws;
+    if (keep_) bounds.push_back(bound);
     return real.rnd(bound);
   }
   XoshiroSource real;
-  std::vector<std::vector<std::int64_t>> bounds;
+  std::vector<std::int64_t> bounds;
+  long long draws = 0;
+
+ private:
+  bool keep_;
 };
 
 struct Case {
@@ -67,20 +72,41 @@ void paper(benchmark::State& state, const Case& c) {
   state.SetItemsProcessed(state.iterations() * kPaper);
 }
 
-// The same number of draws with the same bounds as real papers of this case, without the rules.
+// Redraws make the number of draws per question vary a lot under large limits (one paper in
+// a few thousand redraws thousands of times), so a few thousand recorded questions can be 30%
+// off the mean either way. The baseline therefore makes the mean number of draws of many
+// questions, per question, with bounds taken in turn from recorded questions.
+double meanDraws(const ExerciseSettings& s) {
+  RecordingSource counter(false);
+  for (int i = 0; i < kCountedQuestions; ++i) (void)drawQuestion(s, counter);
+  return static_cast<double>(counter.draws) / kCountedQuestions;
+}
+
+std::map<std::string, double> drawsPerQuestion;
+
+// The draws of a paper of this case with their bounds, and the reseed of every question,
+// without the rules.
 void rawDraws(benchmark::State& state, const Case& c, bool reseed) {
-  RecordingSource recorder;
   const ExerciseSettings s = settingsOf(c);
+  RecordingSource recorder(true);
   for (int i = 0; i < kPaper * kRecordedPapers; ++i) (void)drawQuestion(s, recorder);
+  const std::vector<std::int64_t>& bounds = recorder.bounds;
+  const double perQuestion = drawsPerQuestion.at(c.name);
+  // Draws that end each question of a paper, counted from the start of the paper.
+  std::vector<std::size_t> ends(kPaper);
+  for (int i = 0; i < kPaper; ++i) {
+    ends[i] = static_cast<std::size_t>(std::llround(perQuestion * (i + 1)));
+  }
   XoshiroSource random;
   std::size_t next = 0;
   for (auto _ : state) {
+    std::size_t drawn = 0;
     for (int i = 0; i < kPaper; ++i) {
       if (reseed) random.reseed();
-      for (const std::int64_t bound : recorder.bounds[next]) {
-        benchmark::DoNotOptimize(random.rnd(bound));
+      for (; drawn < ends[i]; ++drawn) {
+        benchmark::DoNotOptimize(random.rnd(bounds[next]));
+        next = next + 1 == bounds.size() ? 0 : next + 1;
       }
-      next = next + 1 == recorder.bounds.size() ? 0 : next + 1;
     }
   }
   state.SetItemsProcessed(state.iterations() * kPaper);
@@ -166,6 +192,7 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(args.size());
   for (const Case& c : kCases) {
+    drawsPerQuestion[c.name] = meanDraws(settingsOf(c));
     benchmark::RegisterBenchmark((std::string("paper/") + c.name).c_str(), paper, c);
     benchmark::RegisterBenchmark((std::string("raw_draws/") + c.name).c_str(), rawDraws, c, true);
     benchmark::RegisterBenchmark((std::string("raw_draws_no_reseed/") + c.name).c_str(), rawDraws,
@@ -181,8 +208,11 @@ int main(int argc, char** argv) {
     const double rawNs = reporter.timeNs[std::string("raw_draws/") + c.name];
     const double bareNs = reporter.timeNs[std::string("raw_draws_no_reseed/") + c.name];
     if (paperNs == 0 || rawNs == 0) continue;
-    std::printf("  %-16s paper %7.2f us  ratio %.2f (draws with reseed), %.2f (draws alone)\n",
-                c.name, paperNs / 1000, paperNs / rawNs, bareNs > 0 ? paperNs / bareNs : 0.0);
+    std::printf(
+        "  %-16s paper %7.2f us  ratio %.2f (draws with reseed), %.2f (draws alone), "
+        "%.2f draws per question\n",
+        c.name, paperNs / 1000, paperNs / rawNs, bareNs > 0 ? paperNs / bareNs : 0.0,
+        drawsPerQuestion.at(c.name));
   }
   std::printf("\n");
   slowestQuestion();
