@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string_view>
 
+#include "limit_text.h"
 #include "number_text.h"
 #include "operand_rules.h"
 
@@ -33,25 +33,9 @@ FloatingPointError::FloatingPointError() : std::runtime_error(kInvalidFloatMessa
 
 NoOperationError::NoOperationError() : std::runtime_error(kNoOperationMessage) {}
 
-std::int32_t toLimit(const std::string& text) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
-  if (i == text.size()) throw ConversionError(text);
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (ch < '0' || ch > '9') throw ConversionError(text);
-    value = value * 10 + (ch - '0');
-    // Past this no sign brings it back into range; leading zeros keep it at 0 however many.
-    if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-      throw ConversionError(text);
-    }
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) throw ConversionError(text);
-  return static_cast<std::int32_t>(value);
-}
+void throwConversionError(const std::string& text) { throw ConversionError(text); }
+
+std::int32_t toLimit(const std::string& text) { return parseLimit(text); }
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "limit_text.h"
+
 namespace {
 
 // Every draw of a rule goes through here, so that each limit is converted from its text at the
@@ -18,23 +20,23 @@ class Draws {
   double sub() { return plain(settings_.subLimit); }
   double mul() { return plain(settings_.mulLimit); }
   // A divisor or a quotient, 1..divLimit: never 0, so every division comes out even.
-  double divisor() { return static_cast<double>(random_.rnd(toLimit(settings_.divLimit)) + 1); }
+  double divisor() { return static_cast<double>(random_.rnd(parseLimit(settings_.divLimit)) + 1); }
   // The plain rnd(divLimit) of the one-step division and of the redrawn C of row 23 (× ÷ table).
   double div() { return plain(settings_.divLimit); }
   // rnd(trunc(x)): a subtrahend kept below the value it is taken from.
   double below(double x) { return static_cast<double>(random_.rnd(trunc64(x))); }
   // The margin that a built minuend keeps above what it loses.
   std::int64_t margin() { return random_.rnd(kMarginBound); }
-  std::int64_t subMargin() { return random_.rnd(toLimit(settings_.subLimit)); }
+  std::int64_t subMargin() { return random_.rnd(parseLimit(settings_.subLimit)); }
 
-  [[nodiscard]] std::int32_t subLimit() const { return toLimit(settings_.subLimit); }
+  [[nodiscard]] std::int32_t subLimit() const { return parseLimit(settings_.subLimit); }
   [[nodiscard]] bool negative() const { return settings_.allowNegative; }
 
  private:
   static constexpr std::int64_t kMarginBound = 10;
 
   double plain(const std::string& limit) {
-    return static_cast<double>(random_.rnd(toLimit(limit)));
+    return static_cast<double>(random_.rnd(parseLimit(limit)));
   }
 
   const ExerciseSettings& settings_;
@@ -73,7 +75,7 @@ Operands times1(Draws& r) {
 Operands divide1(Draws& r, const ExerciseSettings& settings) {
   Operands o;
   double q = 0;
-  if (toLimit(settings.divLimit) <= 1) {
+  if (parseLimit(settings.divLimit) <= 1) {
     // No divisor above 0 can be drawn: divide by 1 instead of redrawing for ever.
     o.b = 1;
     q = r.div();
