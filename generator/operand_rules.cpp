@@ -293,6 +293,19 @@ double product(Draws& r, std::initializer_list<double*> operands, std::initializ
   return value;
 }
 
+// product() of two operands, x op y with op × or ÷, written out: a row that repeats C op3 D
+// comes here on every repeat.
+double pair(Draws& r, double& x, double& y, Op op) {
+  if (op == Op::kDivide) {
+    y = r.divisor();
+    x = r.divisor() * y;
+    return x / y;
+  }
+  x = r.mul();
+  y = r.mul();
+  return x * y;
+}
+
 // The first pair of rows that join two groups: A op1 B as the two-step rules start it.
 double leadingPair(Draws& r, Operands& o, Op op1) {
   switch (op1) {
@@ -307,7 +320,7 @@ double leadingPair(Draws& r, Operands& o, Op op1) {
       } while (o.a - o.b < 0 && !r.negative());
       return o.a - o.b;
     default:
-      return product(r, {&o.a, &o.b}, {op1});
+      return pair(r, o.a, o.b, op1);
   }
 }
 
@@ -399,13 +412,13 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
   switch (row.form) {
     case Form::kPairPlusGroup: {
       const double left = leadingPair(r, o, op1);
-      const double right = product(r, {&o.c, &o.d}, {op3});
+      const double right = pair(r, o.c, o.d, op3);
       o.answer = left + right;
       break;
     }
     case Form::kPlusMinusGroup: {
       o.a = r.add();
-      const double right = product(r, {&o.c, &o.d}, {op3});
+      const double right = pair(r, o.c, o.d, op3);
       if (r.negative()) {
         o.b = row.variant == Variant::kPlainFromSub ? r.sub() : r.add();
       } else if (row.variant == Variant::kFloatMargin) {
@@ -418,7 +431,7 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
     }
     case Form::kMinusMinusGroup: {
       o.b = r.sub();
-      const double right = product(r, {&o.c, &o.d}, {op3});
+      const double right = pair(r, o.c, o.d, op3);
       if (r.negative()) {
         o.a = r.sub();
       } else if (row.variant == Variant::kFloatMargin) {
@@ -430,8 +443,8 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
       break;
     }
     case Form::kGroupMinusGroup: {
-      const double left = product(r, {&o.a, &o.b}, {op1});
-      double right = product(r, {&o.c, &o.d}, {op3});
+      const double left = pair(r, o.a, o.b, op1);
+      double right = pair(r, o.c, o.d, op3);
       while (right > left && !r.negative()) {
         if (row.variant == Variant::kPlainRedrawC) {
           // C is no longer built from D, so the answer may have a fraction.
@@ -439,7 +452,7 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
           o.d = r.divisor();
           right = o.c / o.d;
         } else {
-          right = product(r, {&o.c, &o.d}, {op3});
+          right = pair(r, o.c, o.d, op3);
         }
       }
       o.answer = left - right;
