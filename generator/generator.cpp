@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "limit_text.h"
@@ -60,31 +61,58 @@ Op drawOp(const std::array<bool, 4>& enabled, RandomSource& random) {
   }
 }
 
+// A sign's bytes in a fixed-size block, so that writing one is a single four-byte copy.
+constexpr std::size_t kSignRoom = 4;
+struct SignBytes {
+  std::array<char, kSignRoom> bytes{};
+  std::size_t size = 0;
+};
+
+constexpr SignBytes bytesOf(std::string_view sign) {
+  SignBytes b;
+  for (std::size_t i = 0; i < sign.size(); ++i) b.bytes[i] = sign[i];
+  b.size = sign.size();
+  return b;
+}
+
+constexpr std::array<SignBytes, 4> kSignBytes = {bytesOf(kPlusText), bytesOf(kMinusText),
+                                                 bytesOf(kTimesText), bytesOf(kDivideText)};
+static_assert(kPlusText.size() <= kSignRoom && kMinusText.size() <= kSignRoom &&
+              kTimesText.size() <= kSignRoom && kDivideText.size() <= kSignRoom);
+
+char* writeSign(char* out, Op op) {
+  const SignBytes& sign = kSignBytes[static_cast<std::size_t>(op)];
+  std::memcpy(out, sign.bytes.data(), kSignRoom);
+  return out + sign.size;
+}
+
 Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, Op first, Op second,
                        Op third) {
   if (second == Op::kNone) third = Op::kNone;
   const Operands o = drawOperands(settings, random, first, second, third);
   Question q;
   q.op1 = signOf(first);
-  q.op2 = signOf(second);
-  q.op3 = signOf(third);
+  if (second != Op::kNone) q.op2 = signOf(second);
+  if (third != Op::kNone) q.op3 = signOf(third);
   q.a = o.a;
   q.b = o.b;
   q.c = o.c;
   q.d = o.d;
   q.answer = o.answer;
-  q.answerText = formatAnswer(o.answer);
+
+  char answer[kOperandTextMax];
+  q.answerText.assign(answer, writeAnswer(answer, o.answer));
 
   // Built in place: four operands, three signs and "＝" never outgrow this.
-  char text[4 * kOperandTextMax + 4 * 4];
+  char text[4 * kOperandTextMax + 4 * kSignRoom];
   char* end = writeOperand(text, q.a);
-  end = std::copy(q.op1.begin(), q.op1.end(), end);
+  end = writeSign(end, first);
   end = writeOperand(end, q.b);
   if (second != Op::kNone) {
-    end = std::copy(q.op2.begin(), q.op2.end(), end);
+    end = writeSign(end, second);
     end = writeOperand(end, q.c);
     if (third != Op::kNone) {
-      end = std::copy(q.op3.begin(), q.op3.end(), end);
+      end = writeSign(end, third);
       end = writeOperand(end, q.d);
     }
   }

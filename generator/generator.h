@@ -5,14 +5,20 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // One of "＋", "－", "×", "÷" (UTF-8 inside the program), or empty for an unused position.
 using OperatorSign = std::string;
 
-inline const OperatorSign kPlus = "＋";
-inline const OperatorSign kMinus = "－";
-inline const OperatorSign kTimes = "×";
-inline const OperatorSign kDivide = "÷";
+inline constexpr std::string_view kPlusText = "＋";
+inline constexpr std::string_view kMinusText = "－";
+inline constexpr std::string_view kTimesText = "×";
+inline constexpr std::string_view kDivideText = "÷";
+
+inline const OperatorSign kPlus{kPlusText};
+inline const OperatorSign kMinus{kMinusText};
+inline const OperatorSign kTimes{kTimesText};
+inline const OperatorSign kDivide{kDivideText};
 
 // The user's choices when "出题" is pressed. Limits stay text: each draw converts the text
 // it needs at that moment, so the field of an operation that is never drawn is never read.

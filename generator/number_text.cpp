@@ -3,9 +3,11 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -97,14 +99,49 @@ std::string patternText(double value, int decimals) {
   return text;
 }
 
+// "00" to "99", so that the usual operand of one or two digits is written without division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+char* writeWhole(char* out, std::int64_t whole) {
+  if (whole >= 0 && whole < 10) {
+    *out = static_cast<char>('0' + whole);
+    return out + 1;
+  }
+  if (whole >= 10 && whole < 100) {
+    std::memcpy(out, &kDigitPairs[2 * static_cast<std::size_t>(whole)], 2);
+    return out + 2;
+  }
+  return std::to_chars(out, out + 24, whole).ptr;
+}
+
+char* writeText(char* out, const std::string& text) {
+  return std::copy(text.begin(), text.end(), out);
+}
+
 }  // namespace
 
 char* writeOperand(char* out, double value) {
-  if (std::fabs(value) < kExponentFrom && value == std::trunc(value)) {
-    return std::to_chars(out, out + 24, static_cast<std::int64_t>(value)).ptr;
+  if (std::fabs(value) < kExponentFrom) {
+    // Exact below 10^15; -0 becomes 0.
+    const auto whole = static_cast<std::int64_t>(value);
+    if (static_cast<double>(whole) == value) return writeWhole(out, whole);
   }
-  const std::string text = generalText(value);
-  return std::copy(text.begin(), text.end(), out);
+  return writeText(out, generalText(value));
+}
+
+char* writeAnswer(char* out, double value) {
+  if (std::fabs(value) < kWholeFastPath) {
+    const auto whole = static_cast<std::int64_t>(value);
+    if (static_cast<double>(whole) == value) return writeWhole(out, whole);
+  }
+  return writeText(out, formatAnswer(value));
 }
 
 std::string formatOperand(double value) {
