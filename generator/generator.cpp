@@ -90,35 +90,36 @@ Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, O
                        Op third) {
   if (second == Op::kNone) third = Op::kNone;
   const Operands o = drawOperands(settings, random, first, second, third);
-  Question q;
-  q.op1 = signOf(first);
-  if (second != Op::kNone) q.op2 = signOf(second);
-  if (third != Op::kNone) q.op3 = signOf(third);
-  q.a = o.a;
-  q.b = o.b;
-  q.c = o.c;
-  q.d = o.d;
-  q.answer = o.answer;
 
   char answer[kOperandTextMax];
-  q.answerText.assign(answer, writeAnswer(answer, o.answer));
+  char* const answerEnd = writeAnswer(answer, o.answer);
 
   // Built in place: four operands, three signs and "＝" never outgrow this.
   char text[4 * kOperandTextMax + 4 * kSignRoom];
-  char* end = writeOperand(text, q.a);
+  char* end = writeOperand(text, o.a);
   end = writeSign(end, first);
-  end = writeOperand(end, q.b);
+  end = writeOperand(end, o.b);
   if (second != Op::kNone) {
     end = writeSign(end, second);
-    end = writeOperand(end, q.c);
+    end = writeOperand(end, o.c);
     if (third != Op::kNone) {
       end = writeSign(end, third);
-      end = writeOperand(end, q.d);
+      end = writeOperand(end, o.d);
     }
   }
   end = std::copy(kEqualsSign.begin(), kEqualsSign.end(), end);
-  q.questionText.assign(text, end);
-  return q;
+
+  // Every string made once, in place.
+  return Question{signOf(first),
+                  signOf(second),
+                  signOf(third),
+                  o.a,
+                  o.b,
+                  o.c,
+                  o.d,
+                  o.answer,
+                  std::string(text, end),
+                  std::string(answer, answerEnd)};
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ std::string patternText(double value, int decimals) {
   return text;
 }
 
-// "00" to "99", so that the usual operand of one or two digits is written without division.
+// "00" to "99", so that the usual operand of up to four digits is written without a loop.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
@@ -109,14 +109,23 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+char* writePair(char* out, std::int64_t pair) {
+  std::memcpy(out, &kDigitPairs[2 * static_cast<std::size_t>(pair)], 2);
+  return out + 2;
+}
+
 char* writeWhole(char* out, std::int64_t whole) {
-  if (whole >= 0 && whole < 10) {
-    *out = static_cast<char>('0' + whole);
-    return out + 1;
-  }
-  if (whole >= 10 && whole < 100) {
-    std::memcpy(out, &kDigitPairs[2 * static_cast<std::size_t>(whole)], 2);
-    return out + 2;
+  if (whole >= 0 && whole < 10000) {
+    if (whole < 10) {
+      *out = static_cast<char>('0' + whole);
+      return out + 1;
+    }
+    if (whole < 100) return writePair(out, whole);
+    if (whole < 1000) {
+      *out = static_cast<char>('0' + whole / 100);
+      return writePair(out + 1, whole % 100);
+    }
+    return writePair(writePair(out, whole / 100), whole % 100);
   }
   return std::to_chars(out, out + 24, whole).ptr;
 }
