@@ -4,8 +4,6 @@
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
 constexpr std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 std::uint64_t splitmix64(std::uint64_t& state) {
@@ -45,16 +43,20 @@ std::int64_t XoshiroSource::rnd(std::int64_t bound) {
   // every rule's loop finite.
   if (bound <= 1) return 0;
   const auto range = static_cast<std::uint64_t>(bound);
-  Wide m = static_cast<Wide>(next()) * range;
-  auto low = static_cast<std::uint64_t>(m);
-  if (low < range) {
-    const std::uint64_t threshold = (0 - range) % range;
-    while (low < threshold) {
-      m = static_cast<Wide>(next()) * range;
-      low = static_cast<std::uint64_t>(m);
-    }
+  const Wide m = static_cast<Wide>(next()) * range;
+  // Only a low half below the bound can need a redraw; that rare case is kept out of line so the
+  // usual draw saves no registers.
+  if (static_cast<std::uint64_t>(m) < range) [[unlikely]] {
+    return static_cast<std::int64_t>(redrawBelowThreshold(range, m) >> 64);
   }
   return static_cast<std::int64_t>(m >> 64);
+}
+
+__attribute__((noinline)) XoshiroSource::Wide XoshiroSource::redrawBelowThreshold(
+    std::uint64_t range, Wide m) {
+  const std::uint64_t threshold = (0 - range) % range;
+  while (static_cast<std::uint64_t>(m) < threshold) m = static_cast<Wide>(next()) * range;
+  return m;
 }
 
 RandomSource& clockSeededSource() {

@@ -18,5 +18,10 @@ class XoshiroSource final : public RandomSource {
   [[nodiscard]] std::uint64_t next();
 
  private:
+  __extension__ typedef unsigned __int128 Wide;
+
+  // Lemire's rejection: redraws while the low half is below 2^64 mod range.
+  Wide redrawBelowThreshold(std::uint64_t range, Wide m);
+
   std::uint64_t s_[4] = {};
 };
