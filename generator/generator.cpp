@@ -61,6 +61,23 @@ Op drawOp(const std::array<bool, 4>& enabled, RandomSource& random) {
   }
 }
 
+// A sign made from its constant text: the compiler copies the known few bytes in place instead
+// of calling memcpy for a string of unknown length.
+OperatorSign signText(Op op) {
+  switch (op) {
+    case Op::kPlus:
+      return OperatorSign(kPlusText);
+    case Op::kMinus:
+      return OperatorSign(kMinusText);
+    case Op::kTimes:
+      return OperatorSign(kTimesText);
+    case Op::kDivide:
+      return OperatorSign(kDivideText);
+    default:
+      return {};
+  }
+}
+
 // A sign's bytes in a fixed-size block, so that writing one is a single four-byte copy.
 constexpr std::size_t kSignRoom = 4;
 struct SignBytes {
@@ -110,9 +127,9 @@ Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, O
   end = std::copy(kEqualsSign.begin(), kEqualsSign.end(), end);
 
   // Every string made once, in place.
-  return Question{signOf(first),
-                  signOf(second),
-                  signOf(third),
+  return Question{signText(first),
+                  signText(second),
+                  signText(third),
                   o.a,
                   o.b,
                   o.c,
