@@ -34,7 +34,31 @@ FloatingPointError::FloatingPointError() : std::runtime_error(kInvalidFloatMessa
 
 NoOperationError::NoOperationError() : std::runtime_error(kNoOperationMessage) {}
 
-void throwConversionError(const std::string& text) { throw ConversionError(text); }
+namespace {
+
+[[noreturn]] void throwConversionError(const std::string& text) { throw ConversionError(text); }
+
+}  // namespace
+
+std::int32_t parseLimitSlowly(const std::string& text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
+  if (p == end) throwConversionError(text);
+  constexpr std::uint64_t kLargestMagnitude = std::uint64_t{1} << 31;
+  std::uint64_t value = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) throwConversionError(text);
+    value = value * 10 + digit;
+    // Past this no sign brings it back into range; leading zeros keep it at 0 however many.
+    if (value > kLargestMagnitude) throwConversionError(text);
+  }
+  if (value > kLargestMagnitude - (negative ? 0 : 1)) throwConversionError(text);
+  const auto magnitude = static_cast<std::int64_t>(value);
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
 
 std::int32_t toLimit(const std::string& text) { return parseLimit(text); }
 
