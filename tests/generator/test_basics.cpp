@@ -43,6 +43,9 @@ void TestBasics::limitTexts_data() {
   QTest::newRow("negative") << "-5" << -5;
   QTest::newRow("largest") << "2147483647" << 2147483647;
   QTest::newRow("smallest") << "-2147483648" << int(-2147483647 - 1);
+  // Nine digits take the short path, ten and more the general one.
+  QTest::newRow("nine digits") << "999999999" << 999999999;
+  QTest::newRow("ten digits") << "1000000000" << 1000000000;
 }
 
 void TestBasics::limitTexts() {
@@ -53,8 +56,9 @@ void TestBasics::limitTexts() {
 
 void TestBasics::badLimitTexts_data() {
   QTest::addColumn<QString>("text");
-  for (const char* text : {"", "abc", "2147483648", "-2147483649", "99999999999999999999", " 5",
-                           "5 ", "５", "-", "+", "1e3", "0x10", "$10", "1.0", "--1"}) {
+  for (const char* text : {"", "abc", "2147483648", "-2147483649", "99999999999999999999",
+                           "0000000000000000002147483648", " 5", "5 ", "５", "-", "+", "1e3",
+                           "0x10", "$10", "1.0", "--1"}) {
     QTest::newRow(*text ? text : "empty") << QString::fromUtf8(text);
   }
 }
