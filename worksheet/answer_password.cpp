@@ -23,10 +23,11 @@ constexpr int kDefaultIterations = 3000;
 
 constexpr int kHashBytes = 32;
 constexpr int kSaltBytes = 16;
-// A hand-edited setting with a tiny count would make the hash cheap to guess, a huge one would
-// freeze the field; either way the setting is not ours and the shipped default applies.
+// A hand-edited setting with a tiny count would make the hash cheap to guess, a large one would
+// make every keystroke in the password field slow (the check runs on each one); either way the
+// setting is not ours and the shipped default applies.
 constexpr int kMinIterations = 1000;
-constexpr int kMaxIterations = 1000000;
+constexpr int kMaxIterations = 2 * AnswerPassword::kIterations;
 
 QSettings settings() { return QSettings(QSettings::UserScope, kOrganisation, kApplication); }
 

@@ -150,6 +150,8 @@ class AnswerViewTest : public QObject {
                                   << "";
     QTest::newRow("cheap iteration count") << "answerPassword/iterations"
                                            << "1";
+    QTest::newRow("costly iteration count") << "answerPassword/iterations"
+                                            << "1000000";
     QTest::newRow("iteration count not a number") << "answerPassword/iterations"
                                                   << "many";
   }
