@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +17,7 @@
 
 #include "error_guard.h"
 #include "find_control.h"
+#include "friendly_box.h"
 #include "limit_key_filter.h"
 #include "worksheet.h"
 
@@ -73,7 +73,6 @@ const QStringList kCountItems = {QStringLiteral("10 道"), QStringLiteral("15 �
 
 // A limit field starts with this and falls back to it after a refused key.
 const QString kDefaultLimit = QStringLiteral("100");
-const QString kFriendlyTitle = QStringLiteral("友情提示");
 const QString kWholeNumberPlease = QStringLiteral("请输入一个整数，但不要太大了哟！");
 
 constexpr int kClockInterval = 1000;
@@ -490,8 +489,7 @@ bool TForm1::Edit4KeyPress(const QString& typed) { return refuseLimitKey(limitFi
 bool TForm1::refuseLimitKey(QLineEdit* field, const QString& typed) {
   if (isLimitText(typed)) return false;
   guarded([this, field] {
-    QMessageBox box(QMessageBox::NoIcon, kFriendlyTitle, kWholeNumberPlease, QMessageBox::Ok, this);
-    box.exec();
+    showFriendlyBox(this, kWholeNumberPlease);
     field->setText(kDefaultLimit);
   });
   return true;

@@ -6,13 +6,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <cmath>
 
 #include "answer_password.h"
+#include "friendly_box.h"
 #include "printer_line_device.h"
 #include "worksheet.h"
 
@@ -24,7 +24,6 @@ const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
 const QString kRightMark = QStringLiteral("√");
 const QString kWrongMark = QStringLiteral("×");
-const QString kFriendlyTitle = QStringLiteral("友情提示");
 const QString kNoOperationMessage = QStringLiteral("请至少选择一种运算哟！");
 
 // The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
@@ -91,9 +90,7 @@ void PaperSession::Button1Click() {
   // With no operation ticked the operator draw would never end: refuse before touching anything.
   if (!c_.checkBox1->isChecked() && !c_.checkBox2->isChecked() && !c_.checkBox3->isChecked() &&
       !c_.checkBox4->isChecked()) {
-    QMessageBox box(QMessageBox::NoIcon, kFriendlyTitle, kNoOperationMessage, QMessageBox::Ok,
-                    c_.window);
-    box.exec();
+    showFriendlyBox(c_.window, kNoOperationMessage);
     return;
   }
 
