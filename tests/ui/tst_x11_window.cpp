@@ -214,16 +214,21 @@ class TestX11Window : public QObject {
   void fieldMenuInChinese() {
     auto* field = control(QStringLiteral("Edit1"));
     QStringList seen;
-    QTimer::singleShot(200, [&seen] {
+    QTimer closer;  // reads the menu once it is up, then closes it
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&seen, &closer] {
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
         for (QAction* a : menu->actions())
           if (!a->isSeparator()) seen << a->text();
+        closer.stop();
         menu->close();
       }
     });
+    closer.start();
     QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {},
                       field->mapTo(form_.get(), field->rect().center()));
     QTRY_VERIFY(!seen.isEmpty());
+    closer.stop();
     const QString all = seen.join(u'|');
     QVERIFY2(all.contains(QStringLiteral("粘贴")) && all.contains(QStringLiteral("全选")),
              qPrintable(all));
@@ -256,6 +261,8 @@ class TestX11Window : public QObject {
                               .arg(ink.box.y())
                               .arg(ink.box.width())
                               .arg(ink.box.height());
+    qInfo("%s: %s, %lld separate faces", qPrintable(face), qPrintable(where),
+          static_cast<long long>(ink.columnRuns.size()));
     QVERIFY2(ink.columnRuns.size() == faces, qPrintable(where));
     QVERIFY2(ink.box.left() > 0 && ink.box.right() < label->width() - 1, qPrintable(where));
     QVERIFY2(ink.box.top() > 0 && ink.box.bottom() < label->height() - 1, qPrintable(where));
@@ -293,6 +300,7 @@ class TestX11Window : public QObject {
                               .arg(cross.box.width())
                               .arg(cross.box.height())
                               .arg(cross.amount);
+    qInfo("%s", qPrintable(sizes));
     QVERIFY2(tick.box.height() >= 9, qPrintable(sizes));
     QVERIFY2(cross.box.width() * 10 >= tick.box.width() * 7, qPrintable(sizes));
     QVERIFY2(cross.box.height() * 10 >= tick.box.height() * 7, qPrintable(sizes));
