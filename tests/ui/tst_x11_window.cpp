@@ -230,6 +230,7 @@ class TestX11Window : public QObject {
     QTRY_VERIFY(!seen.isEmpty());
     closer.stop();
     const QString all = seen.join(u'|');
+    qInfo("%s", qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("粘贴")) && all.contains(QStringLiteral("全选")),
              qPrintable(all));
     QVERIFY2(!all.contains(QStringLiteral("Paste")), qPrintable(all));
