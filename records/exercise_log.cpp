@@ -21,9 +21,10 @@ constexpr const char* kMinutesUnit = "分";
 constexpr const char* kSecondsUnit = "秒";
 constexpr const char* kLineEnd = "\r\n";
 
-// Another copy of the program writing a block lets go within milliseconds; a holder that keeps
-// the lock longer is treated like a file held open by another program.
-constexpr auto kLockWait = std::chrono::milliseconds(250);
+// Copies of the program writing at once queue for the lock, each holding it until its block is
+// on the disk; with eight at once the last can wait several hundred milliseconds. A holder that
+// keeps the lock past this wait is treated like a file held open by another program.
+constexpr auto kLockWait = std::chrono::seconds(2);
 constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 std::string messageFor(int errnoValue) {
@@ -56,6 +57,15 @@ std::string toGbk(const std::string& utf8) {
   return out;
 }
 
+// A last line without its line end (the log was edited by hand, or written by another program)
+// is ended before the block, so the block's first line starts a line of its own. A lone CR is
+// half of ours and gets its LF.
+std::string missingLineEnd(int fd, off_t size) {
+  char last = '\n';
+  if (size <= 0 || pread(fd, &last, 1, size - 1) != 1 || last == '\n') return "";
+  return last == '\r' ? "\n" : kLineEnd;
+}
+
 std::string twoDigits(int n) {
   std::string text = std::to_string(n);
   if (text.size() < 2) text.insert(text.begin(), '0');
@@ -85,7 +95,10 @@ struct ExerciseLog::Impl {
 
   void open(int flags) {
     if (fd >= 0) throw std::logic_error("exercise log block already open");
-    const int f = ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
+    int f = ::open(file.c_str(), flags | O_RDWR | O_APPEND | O_CLOEXEC, 0666);
+    // A log that may be written but not read still takes blocks; its last line goes unchecked.
+    if (f < 0 && errno == EACCES)
+      f = ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
     if (f < 0) throw FileError(errno);
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     while (flock(f, LOCK_EX | LOCK_NB) != 0) {
@@ -117,8 +130,9 @@ struct ExerciseLog::Impl {
   void commit() {
     if (fd < 0) throw std::logic_error("exercise log block not open");
     const off_t before = lseek(fd, 0, SEEK_END);
-    const char* p = block.data();
-    size_t left = block.size();
+    const std::string bytes = missingLineEnd(fd, before) + block;
+    const char* p = bytes.data();
+    size_t left = bytes.size();
     int err = 0;
     while (left > 0) {
       const ssize_t n = ::write(fd, p, left);

@@ -19,7 +19,8 @@ class FileError : public std::runtime_error {
 
 // One writer per command. Texts come in as UTF-8; GBK and CR LF are this class's job.
 // A block is collected in memory and reaches the file in one append, flushed to disk before
-// close; a failed append cuts the file back, so the file only ever grows by whole blocks.
+// close; a failed append cuts the file back, so the file only ever grows by whole blocks. A last
+// line left without its line end by someone else gets CR LF before the block.
 class ExerciseLog {
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;

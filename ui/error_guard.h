@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// The program's name: the window caption, the application title and the error box's title.
+// The program's name: the window caption, the heading and the error box's title.
 inline const QString kProgramName = QStringLiteral("算灵宝");
 
 // The error box: title 算灵宝, the error icon, the message and one OK button; modal.

@@ -11,7 +11,9 @@ void registerFontSubstitutes() {
   // of it.
   const QStringList sans = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
-  QFont::insertSubstitutions(QStringLiteral("Tahoma"), sans);
+  // The marks "√" and "×": WenQuanYi's × is a small half-width glyph beside its full-size √;
+  // DejaVu Serif draws both about one size and one weight.
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Serif")});
   QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC")});
   QFont::insertSubstitutions(QStringLiteral("隶书"), {QStringLiteral("AR PL UKai CN")});
   QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue")});

@@ -17,6 +17,7 @@
 
 #include "error_guard.h"
 #include "find_control.h"
+#include "fitted_text.h"
 #include "friendly_box.h"
 #include "limit_key_filter.h"
 #include "worksheet.h"
@@ -287,6 +288,7 @@ void TForm1::createControls() {
   label7_ = makeLabel(this, QStringLiteral("Label7"), {84, 388, 73, 29}, QString(),
                       pixelFont(29, kFaceFamily), Look::Transparent, Qt::AlignCenter);
   setTextColour(label7_, kRed);
+  drawTextFitted(label7_);
   label8_ = makeLabel(this, QStringLiteral("Label8"), {6, 504, 63, 17}, kCredit, windowFont,
                       Look::Transparent, Qt::AlignCenter);
   setTextColour(label8_, kGreen);

@@ -1,6 +1,9 @@
 #include "answer_password.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -29,7 +32,38 @@ constexpr int kSaltBytes = 16;
 constexpr int kMinIterations = 1000;
 constexpr int kMaxIterations = 2 * AnswerPassword::kIterations;
 
+// The file with the salt and hash is its owner's alone, and so is its folder, whatever the umask.
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kPrivateFolder = kPrivateFile | QFile::ExeOwner;
+
 QSettings settings() { return QSettings(QSettings::UserScope, kOrganisation, kApplication); }
+
+[[noreturn]] void cannotWrite(const QString& fileName) {
+  throw std::runtime_error("Cannot write the settings file " + fileName.toStdString());
+}
+
+// Before the hash is written: the folder and the file exist with the owner's rights only. The
+// settings are saved through a new file that takes the old one's rights, so they stay.
+void makePrivate(const QString& fileName) {
+  const QFileInfo file(fileName);
+  const QString folder = file.absolutePath();
+  QDir dir;
+  if (!dir.exists(folder) &&
+      !(dir.mkpath(QFileInfo(folder).absolutePath()) && dir.mkdir(folder, kPrivateFolder)))
+    cannotWrite(fileName);
+  if (!QFile::setPermissions(folder, kPrivateFolder)) cannotWrite(fileName);
+  if (!file.exists()) {
+    QFile created(fileName);
+    if (!created.open(QIODevice::WriteOnly, kPrivateFile)) cannotWrite(fileName);
+  }
+  if (!QFile::setPermissions(fileName, kPrivateFile)) cannotWrite(fileName);
+}
+
+void save(QSettings& s) {
+  s.sync();
+  if (s.status() != QSettings::NoError) cannotWrite(s.fileName());
+  if (!QFile::setPermissions(s.fileName(), kPrivateFile)) cannotWrite(s.fileName());
+}
 
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
   return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
@@ -68,18 +102,16 @@ void AnswerPassword::store(const QString& password) {
   QRandomGenerator::system()->fillRange(words.data(), words.size());
   const QByteArray salt(reinterpret_cast<const char*>(words.data()), kSaltBytes);
   QSettings s = settings();
+  makePrivate(s.fileName());
   s.setValue(kSaltKey, QString::fromLatin1(salt.toHex()));
   s.setValue(kHashKey, QString::fromLatin1(derive(password, salt, kIterations).toHex()));
   s.setValue(kIterationsKey, kIterations);
-  s.sync();
-  if (s.status() != QSettings::NoError)
-    throw std::runtime_error("Cannot write the settings file " + s.fileName().toStdString());
+  save(s);
 }
 
 void AnswerPassword::reset() {
   QSettings s = settings();
+  makePrivate(s.fileName());
   s.remove(QStringLiteral("answerPassword"));
-  s.sync();
-  if (s.status() != QSettings::NoError)
-    throw std::runtime_error("Cannot write the settings file " + s.fileName().toStdString());
+  save(s);
 }

@@ -152,26 +152,36 @@ class LogTest : public QObject {
   void blocks_data() {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("ended");  // what ends a last line someone left open
     QTest::addColumn<QString>("added");
 
     const QString date = QStringLiteral("2024年3月8日 14:05:09\n");
+    const QString handIn = QStringLiteral("成绩:0\n用时:0分45秒\n\n");
     QTest::newRow("paper without questions")
-        << QByteArray() << QStringList{"P", "E"} << date + "\n";
+        << QByteArray() << QStringList{"P", "E"} << QByteArray() << date + "\n";
     QTest::newRow("two papers in a row")
-        << QByteArray() << QStringList{"P", "Q1＋2＝", "E", "P", "Q3－1＝", "E"}
+        << QByteArray() << QStringList{"P", "Q1＋2＝", "E", "P", "Q3－1＝", "E"} << QByteArray()
         << date + "1＋2＝\n\n" + date + "3－1＝\n\n";
     QTest::newRow("three-step question and fractional score")
-        << QByteArray() << QStringList{"P", "Q12÷4＋7×3＝", "E", "H93.33,75,3"}
+        << QByteArray() << QStringList{"P", "Q12÷4＋7×3＝", "E", "H93.33,75,3"} << QByteArray()
         << date + "12÷4＋7×3＝\n\n成绩:93.33\n用时:75分3秒\n\n";
     QTest::newRow("existing log is appended to, never emptied")
-        << QByteArray("old\r\nlines\r\n") << QStringList{"P", "Q6×7＝", "E"} << date + "6×7＝\n\n";
-    QTest::newRow("existing log without final line end is left as it is")
-        << QByteArray("tail") << QStringList{"H0,0,45"} << QString("成绩:0\n用时:0分45秒\n\n");
+        << QByteArray("old\r\nlines\r\n") << QStringList{"P", "Q6×7＝", "E"} << QByteArray()
+        << date + "6×7＝\n\n";
+    QTest::newRow("last line without line end is ended before a hand-in")
+        << QByteArray("old\r\ntail") << QStringList{"H0,0,45"} << QByteArray("\r\n") << handIn;
+    QTest::newRow("last line without line end is ended before a paper")
+        << QByteArray("tail") << QStringList{"P", "E"} << QByteArray("\r\n") << date + "\n";
+    QTest::newRow("last line ending in LF alone is left as it is")
+        << QByteArray("old\n") << QStringList{"P", "E"} << QByteArray() << date + "\n";
+    QTest::newRow("last line ending in CR alone gets its LF")
+        << QByteArray("old\r") << QStringList{"H0,0,45"} << QByteArray("\n") << handIn;
   }
 
   void blocks() {
     QFETCH(QByteArray, before);
     QFETCH(QStringList, steps);
+    QFETCH(QByteArray, ended);
     QFETCH(QString, added);
     if (!before.isEmpty()) writeAll(logPath(), before);
 
@@ -200,7 +210,7 @@ class LogTest : public QObject {
           QFAIL("unknown step");
       }
     }
-    QCOMPARE(readAll(logPath()), before + gbkLines(added));
+    QCOMPARE(readAll(logPath()), before + ended + gbkLines(added));
   }
 
   void dateLine_data() {
@@ -387,7 +397,7 @@ class LogTest : public QObject {
 
   void lockHeldElsewhere() {
     QFETCH(bool, handIn);
-    writeAll(logPath(), "kept\r\n");
+    writeAll(logPath(), "kept");  // not even the missing line end is added
     LockHolder holder(logPath());
     QVERIFY(holder.fd >= 0);
     ExerciseLog log(logFile(), fixedClock(kPaperTime));
@@ -401,17 +411,18 @@ class LogTest : public QObject {
     }
     const qint64 waited = timer.elapsed();
     QCOMPARE(message, QStringLiteral("File access denied"));
-    QVERIFY2(waited >= 200 && waited < 2000, qPrintable(QString::number(waited)));
-    QCOMPARE(readAll(logPath()), QByteArray("kept\r\n"));
+    QVERIFY2(waited >= 1900 && waited < 5000, qPrintable(QString::number(waited)));
+    QCOMPARE(readAll(logPath()), QByteArray("kept"));
   }
 
-  // A holder that lets go within the wait is waited for, and the block is written whole.
+  // A holder that lets go within the wait, here after a whole second, is waited for, and the
+  // block is written whole.
   void lockReleasedWithinWait() {
     writeAll(logPath(), "kept\r\n");
     LockHolder holder(logPath());
     QVERIFY(holder.fd >= 0);
     std::thread releaser([&holder] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
       holder.release();
     });
     ExerciseLog log(logFile(), fixedClock(kPaperTime));
@@ -450,6 +461,56 @@ class LogTest : public QObject {
     }
     QVERIFY(lockIsFree(logPath()));
     QCOMPARE(readAll(logPath()), written);
+  }
+
+  // Eight copies of the program write at once, each holding the lock for 100 ms as a slow disk
+  // would: every one gets its turn within the wait, and the log holds the eight blocks whole.
+  void eightWritersAtOnce() {
+    constexpr int kWriters = 8;
+    int start[2];
+    QVERIFY(pipe(start) == 0);
+    QList<pid_t> writers;
+    for (int k = 1; k <= kWriters; ++k) {
+      const pid_t pid = fork();
+      QVERIFY(pid >= 0);
+      if (pid == 0) {
+        ::close(start[1]);
+        char go;
+        [[maybe_unused]] auto n = ::read(start[0], &go, 1);  // returns when the parent lets go
+        try {
+          ExerciseLog log(logFile(), fixedClock(kPaperTime));
+          log.beginPaper();
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          const std::string question = std::to_string(k) + "＋" + std::to_string(k) + "＝";
+          for (int i = 0; i < 3; ++i) log.writeQuestion(question);
+          log.endPaper();
+        } catch (const FileError&) {
+          _exit(1);
+        }
+        _exit(0);
+      }
+      writers.append(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);  // all writers start together
+
+    int refused = 0;
+    for (pid_t pid : writers) {
+      int status = 0;
+      QCOMPARE(waitpid(pid, &status, 0), pid);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++refused;
+    }
+    QCOMPARE(refused, 0);
+
+    const QByteArray log = readAll(logPath());
+    qsizetype expectedSize = 0;
+    for (int k = 1; k <= kWriters; ++k) {
+      const QString q = QStringLiteral("%1＋%1＝\n").arg(k);
+      const QByteArray block = gbkLines("2024年3月8日 14:05:09\n" + q + q + q + "\n");
+      QVERIFY2(log.count(block) == 1, qPrintable(QString::number(k)));
+      expectedSize += block.size();
+    }
+    QCOMPARE(log.size(), expectedSize);
   }
 
  private:

@@ -120,7 +120,6 @@ class TestWindow : public QObject {
     auto form = makeForm();
     QCOMPARE(form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(form->windowTitle(), QStringLiteral("算灵宝"));
-    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("算灵宝"));
     QCOMPARE(form->size(), QSize(792, 544));
     QCOMPARE(form->pos(), QPoint(190, 101));
     const Qt::WindowFlags flags = form->windowFlags();
@@ -414,7 +413,7 @@ class TestWindow : public QObject {
                                  << "WenQuanYi Micro Hei"
                                  << "题量10";
     QTest::newRow("marks") << "Tahoma"
-                           << "WenQuanYi Micro Hei"
+                           << "DejaVu Serif"
                            << "√×";
     QTest::newRow("questions") << "宋体"
                                << "Noto Serif CJK SC"

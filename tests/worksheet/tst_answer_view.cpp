@@ -174,11 +174,13 @@ class AnswerViewTest : public QObject {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("works");  // the password that shows the answers afterwards
     QTest::newRow("twice the same sets it")
-        << QStringList{} << QByteArray("geheim\ngeheim\n") << 0 << "geheim";
+        << QStringList{} << QByteArray("earlier\ngeheim\ngeheim\n") << 0 << "geheim";
+    QTest::newRow("wrong current password keeps the old one")
+        << QStringList{} << QByteArray("plumo\ngeheim\ngeheim\n") << 1 << "earlier";
     QTest::newRow("mismatch keeps the old one")
-        << QStringList{} << QByteArray("geheim\ngeheim2\n") << 1 << "earlier";
+        << QStringList{} << QByteArray("earlier\ngeheim\ngeheim2\n") << 1 << "earlier";
     QTest::newRow("empty keeps the old one")
-        << QStringList{} << QByteArray("\n\n") << 1 << "earlier";
+        << QStringList{} << QByteArray("earlier\n\n\n") << 1 << "earlier";
     QTest::newRow("no input keeps the old one") << QStringList{} << QByteArray() << 1 << "earlier";
     QTest::newRow("reset returns to the shipped one")
         << QStringList{"--reset"} << QByteArray() << 0 << "plumo";

@@ -1,5 +1,6 @@
-// suanlingbao-passwd: sets the password that shows the answers in 算灵宝, or with --reset goes
-// back to the shipped one. Only a salted hash reaches the settings.
+// suanlingbao-passwd: sets the password that shows the answers in 算灵宝 once the current one
+// has been typed (the shipped one while none is set), or with --reset goes back to the shipped
+// one, for a parent who forgot theirs. Only a salted hash reaches the settings.
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr const char* kUsage = "用法: suanlingbao-passwd [--reset]\n";
+constexpr const char* kCurrentPrompt = "当前密码: ";
+constexpr const char* kWrongCurrent = "当前密码不对，密码没有改变。\n";
 constexpr const char* kFirstPrompt = "新密码: ";
 constexpr const char* kSecondPrompt = "再输入一次: ";
 constexpr const char* kEmpty = "密码不能为空，密码没有改变。\n";
@@ -34,9 +37,8 @@ void restoreAndQuit(int signal) {
 }
 
 std::optional<std::string> askHidden(const char* prompt) {
-  std::fputs(prompt, stderr);
-  std::fflush(stderr);
-  // Without a terminal (a pipe) there is no echo to switch off.
+  // Without a terminal (a pipe) there is no echo to switch off. The echo goes off before the
+  // prompt shows, so nothing typed after it appears on the screen.
   const bool terminal = tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
   if (terminal) {
     termios quiet = savedTerminal;
@@ -44,6 +46,8 @@ std::optional<std::string> askHidden(const char* prompt) {
     echoOff = 1;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   }
+  std::fputs(prompt, stderr);
+  std::fflush(stderr);
   std::string line;
   const bool ok = static_cast<bool>(std::getline(std::cin, line));
   if (terminal) {
@@ -71,6 +75,11 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, restoreAndQuit);
     std::signal(SIGTERM, restoreAndQuit);
 
+    const std::optional<std::string> current = askHidden(kCurrentPrompt);
+    if (!current || !AnswerPassword().matches(QString::fromStdString(*current))) {
+      std::fputs(kWrongCurrent, stderr);
+      return 1;
+    }
     const std::optional<std::string> first = askHidden(kFirstPrompt);
     if (!first || first->empty()) {
       std::fputs(kEmpty, stderr);
