@@ -12,6 +12,8 @@ constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 // Shown by the window instead of drawing for ever when every operation is switched off.
 constexpr const char* kNoOperationMessage = "请至少选择一种运算（加法、减法、乘法或除法）。";
 constexpr std::string_view kEqualsSign = "＝";
+// Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
+constexpr std::size_t kTextRoom = 80;
 
 Op opOf(const OperatorSign& sign) {
   if (sign.empty()) return Op::kNone;
@@ -47,10 +49,20 @@ Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, O
   if (second == Op::kNone) third = Op::kNone;
   const Operands o = drawOperands(settings, random, first, second, third);
   Question q{signOf(first), signOf(second), signOf(third), o.a, o.b, o.c, o.d, o.answer, {}, {}};
-  q.questionText = formatOperand(o.a) + q.op1 + formatOperand(o.b);
-  if (second != Op::kNone) q.questionText += q.op2 + formatOperand(o.c);
-  if (third != Op::kNone) q.questionText += q.op3 + formatOperand(o.d);
-  q.questionText += kEqualsSign;
+  std::string& text = q.questionText;
+  text.reserve(kTextRoom);
+  text += formatOperand(o.a);
+  text += q.op1;
+  text += formatOperand(o.b);
+  if (second != Op::kNone) {
+    text += q.op2;
+    text += formatOperand(o.c);
+  }
+  if (third != Op::kNone) {
+    text += q.op3;
+    text += formatOperand(o.d);
+  }
+  text += kEqualsSign;
   q.answerText = formatAnswer(o.answer);
   return q;
 }

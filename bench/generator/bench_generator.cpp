@@ -114,14 +114,28 @@ void rawDraws(benchmark::State& state, const Case& c, bool reseed) {
   state.SetItemsProcessed(state.iterations() * kPaper);
 }
 
+// Keeps the fastest repetition of each benchmark, in CPU time: on a machine shared with other
+// work, that is the figure another process disturbs least.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) timeNs[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min") {
+        timeNs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> timeNs;
 };
+
+double fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+void repeated(benchmark::internal::Benchmark* b) {
+  b->Repetitions(5)->ComputeStatistics("min", fastest)->DisplayAggregatesOnly(true);
+}
 
 double microseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
@@ -139,6 +153,8 @@ class CountedSeeds final : public RandomSource {
   XoshiroSource real;
   std::uint64_t seed = 0;
 };
+
+constexpr double kRecheckAboveUs = 5;
 
 const char* const kGridLimits[] = {"0",   "1",     "2",       "3",         "10",
                                    "100", "10000", "1000000", "2147483647"};
@@ -192,7 +208,7 @@ double retime(const ExerciseSettings& s, std::uint64_t seed, int questions, int 
 void grid(int papers) {
   constexpr std::size_t kKeep = 8;
   std::vector<Timed> worstQuestions, worstPapers;
-  long long cells = 0, questions = 0, stopped = 0;
+  long long cells = 0, questions = 0, stopped = 0, rechecked = 0;
   CountedSeeds random;
   const auto gridStart = std::chrono::steady_clock::now();
   for (int ops = 1; ops < 16; ++ops) {
@@ -226,7 +242,13 @@ void grid(int papers) {
               for (int q = 0; q < kPaper; ++q) {
                 const auto start = std::chrono::steady_clock::now();
                 benchmark::DoNotOptimize(drawQuestion(s, random));
-                const double us = microseconds(std::chrono::steady_clock::now() - start);
+                double us = microseconds(std::chrono::steady_clock::now() - start);
+                // Far above the usual time, most often another process had the core: the same
+                // question is drawn again and the fastest time kept.
+                if (us > kRecheckAboveUs) {
+                  ++rechecked;
+                  us = std::min(us, retime(s, random.seed, 1, 3));
+                }
                 ++questions;
                 paper.us += us;
                 if (us > slowest.us) slowest = {us, s, random.seed};
@@ -243,20 +265,25 @@ void grid(int papers) {
   }
   std::printf(
       "grid: %lld cells, %d papers each, %lld questions in %.1f s; %lld papers ended at the 2^63 "
-      "conversion error\n",
+      "conversion error; %lld questions over %.0f us drawn again\n",
       cells, papers, questions, microseconds(std::chrono::steady_clock::now() - gridStart) / 1e6,
-      stopped);
-  std::printf("slowest questions (us as drawn; fastest of 5 draws of the same seed):\n");
+      stopped, rechecked, kRecheckAboveUs);
+  std::printf(
+      "slowest questions (us: as timed in the grid, where a time over %.0f us is drawn again and "
+      "the fastest kept; the fastest of 5 new draws of the same seed):\n",
+      kRecheckAboveUs);
   for (const Timed& t : worstQuestions) {
     std::printf("  %9.1f %9.1f  %s\n", t.us, retime(t.settings, t.seed, 1, 5),
                 describe(t.settings).c_str());
   }
-  std::printf("slowest 40-question papers (us as drawn; fastest of 5 draws of the same seeds):\n");
+  std::printf(
+      "slowest 40-question papers (us: as timed in the grid; the fastest of 5 new draws):\n");
   for (const Timed& t : worstPapers) {
     std::printf("  %9.1f %9.1f  %s\n", t.us, retime(t.settings, t.seed, kPaper, 5),
                 describe(t.settings).c_str());
   }
 }
+
 // ---------------------------------------------------------------------------------------------
 // Each mended repeat in the state where its table try passes least often.
 
@@ -265,13 +292,14 @@ class ZeroAt final : public RandomSource {
  public:
   explicit ZeroAt(std::vector<int> zeros) : zeros_(std::move(zeros)) {}
   void reseed() override {
-    real_.reseed();
+    real_.seed64(++seed);
     drawn_ = 0;
   }
   std::int64_t rnd(std::int64_t bound) override {
     const std::int64_t r = real_.rnd(bound);
     return std::find(zeros_.begin(), zeros_.end(), drawn_++) != zeros_.end() ? 0 : r;
   }
+  std::uint64_t seed = 0;
 
  private:
   XoshiroSource real_;
@@ -313,12 +341,22 @@ void forcedWorst() {
       signs[i] = kSigns[std::string_view(kOpLetters).find(c.signs[i])];
     }
     ZeroAt random(c.zeros);
+    // The time of the question of `seed`, drawn `times` times: the fastest.
+    const auto timed = [&](std::uint64_t seed, int times) {
+      double best = 1e300;
+      for (int i = 0; i < times; ++i) {
+        random.seed = seed - 1;
+        random.reseed();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(drawQuestionFor(s, random, signs[0], signs[1], signs[2]));
+        best = std::min(best, microseconds(std::chrono::steady_clock::now() - start));
+      }
+      return best;
+    };
     double total = 0, slowest = 0;
-    for (int i = 0; i < kQuestions; ++i) {
-      random.reseed();
-      const auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(drawQuestionFor(s, random, signs[0], signs[1], signs[2]));
-      const double us = microseconds(std::chrono::steady_clock::now() - start);
+    for (std::uint64_t seed = 1; seed <= kQuestions; ++seed) {
+      double us = timed(seed, 1);
+      if (us > kRecheckAboveUs) us = std::min(us, timed(seed, 3));
       total += us;
       slowest = std::max(slowest, us);
     }
@@ -343,16 +381,18 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   for (const Case& c : kCases) {
     drawsPerQuestion[c.name] = meanDraws(settingsOf(c));
-    benchmark::RegisterBenchmark((std::string("paper/") + c.name).c_str(), paper, c);
-    benchmark::RegisterBenchmark((std::string("raw_draws/") + c.name).c_str(), rawDraws, c, true);
-    benchmark::RegisterBenchmark((std::string("raw_draws_no_reseed/") + c.name).c_str(), rawDraws,
-                                 c, false);
+    repeated(benchmark::RegisterBenchmark((std::string("paper/") + c.name).c_str(), paper, c));
+    repeated(benchmark::RegisterBenchmark((std::string("raw_draws/") + c.name).c_str(), rawDraws, c,
+                                          true));
+    repeated(benchmark::RegisterBenchmark((std::string("raw_draws_no_reseed/") + c.name).c_str(),
+                                          rawDraws, c, false));
   }
   benchmark::Initialize(&count, args.data());
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nratio of a 40-question paper to its raw draws (target <= 5):\n");
+  std::printf(
+      "\nratio of a 40-question paper to its raw draws, fastest of 5 in CPU time (target <= 5):\n");
   for (const Case& c : kCases) {
     const double paperNs = reporter.timeNs[std::string("paper/") + c.name];
     const double rawNs = reporter.timeNs[std::string("raw_draws/") + c.name];
