@@ -227,13 +227,16 @@ void TestOdds::largeLimits_data() {
       << QStringList{"1", "1", "1048576", "1"} << "product" << 1000003.0 * 70001.0;
   QTest::newRow("C÷D, div 2^16, A÷B 10000")
       << QStringList{"1", "1", "1", "65536"} << "quotient" << 10000.0;
+  // q × D beyond 2^53, where C ÷ D and A ÷ B need not come out whole.
+  QTest::newRow("C÷D, div 2^31-1, A÷B about 2^30") << QStringList{"1", "1", "1", big} << "quotient"
+                                                   << 1073741827.0 * 2147483629.0 / 2147483629.0;
 }
 
 void TestOdds::largeLimits() {
   QFETCH(QStringList, limits);
   QFETCH(QString, repeat);
   QFETCH(double, left);
-  constexpr int kSamples = 20000, kCells = 10;
+  constexpr int kSamples = 50000, kCells = 10;
   const ExerciseSettings s = settingsWith(limits, false);
   Try literal = tryOf(sumMinusTry), direct = tryOf(sumMinusDirectTry);
   // Where an outcome lies in what can pass, from 0 to below 1.
@@ -243,7 +246,13 @@ void TestOdds::largeLimits() {
   if (repeat == "product") {
     literal = tryOf(productTry, left);
     direct = tryOf(productDirectTry, left);
-    place = [left](const Outcome& o) { return o[2] / (left + 1); };
+    // D within the D that can pass beside this C: all n of them beside C = 0, else those up to
+    // left ÷ C (give or take one where C × D is beyond 2^53).
+    const double n = countOf(limits[2]);
+    place = [left, n](const Outcome& o) {
+      const double passing = o[0] == 0 ? n : std::min(n, std::floor(left / o[0]) + 1);
+      return std::min(o[1] / passing, 0.999999);
+    };
   } else if (repeat == "quotient") {
     literal = tryOf(quotientTry, left);
     direct = tryOf(quotientDirectTry, left);
