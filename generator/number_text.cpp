@@ -1,15 +1,12 @@
 // The number texts. std::to_chars is locale-free, so the decimal separator is the full stop of a
 // system set up for Simplified Chinese whatever the locale the program runs under.
-#include "number_text.h"
-
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <system_error>
+
+#include "generator.h"
 
 namespace {
 
@@ -99,63 +96,12 @@ std::string patternText(double value, int decimals) {
   return text;
 }
 
-// "00" to "99", so that the usual operand of up to four digits is written without a loop.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-char* writePair(char* out, std::int64_t pair) {
-  std::memcpy(out, &kDigitPairs[2 * static_cast<std::size_t>(pair)], 2);
-  return out + 2;
-}
-
-char* writeWhole(char* out, std::int64_t whole) {
-  if (whole >= 0 && whole < 10000) {
-    if (whole < 10) {
-      *out = static_cast<char>('0' + whole);
-      return out + 1;
-    }
-    if (whole < 100) return writePair(out, whole);
-    if (whole < 1000) {
-      *out = static_cast<char>('0' + whole / 100);
-      return writePair(out + 1, whole % 100);
-    }
-    return writePair(writePair(out, whole / 100), whole % 100);
-  }
-  return std::to_chars(out, out + 24, whole).ptr;
-}
-
-char* writeText(char* out, const std::string& text) {
-  return std::copy(text.begin(), text.end(), out);
-}
-
 }  // namespace
 
-char* writeOperand(char* out, double value) {
-  if (std::fabs(value) < kExponentFrom) {
-    // Exact below 10^15; -0 becomes 0.
-    const auto whole = static_cast<std::int64_t>(value);
-    if (static_cast<double>(whole) == value) return writeWhole(out, whole);
-  }
-  return writeText(out, generalText(value));
-}
-
-char* writeAnswer(char* out, double value) {
-  if (std::fabs(value) < kWholeFastPath) {
-    const auto whole = static_cast<std::int64_t>(value);
-    if (static_cast<double>(whole) == value) return writeWhole(out, whole);
-  }
-  return writeText(out, formatAnswer(value));
-}
-
 std::string formatOperand(double value) {
-  char buffer[kOperandTextMax];
-  return std::string(buffer, writeOperand(buffer, value));
+  // Whole numbers below 10^15 are exact: their digits, without sign for -0.
+  if (std::fabs(value) < kExponentFrom && value == std::trunc(value)) return wholeText(value);
+  return generalText(value);
 }
 
 std::string formatAnswer(double value) { return patternText(value, 3); }

@@ -5,8 +5,8 @@
 
 #include "generator.h"
 
-// Operators by their index in the draw: the order ＋, －, ×, ÷ is also the order in which the
-// rule tables try them.
+// Operators by their index in kSigns: the order ＋, －, ×, ÷ is also the order in which the rule
+// tables try them.
 enum class Op : std::int8_t { kNone = -1, kPlus = 0, kMinus = 1, kTimes = 2, kDivide = 3 };
 
 struct Operands {
@@ -18,6 +18,3 @@ struct Operands {
 // steps) and computes its answer, converting each limit at the draw that needs it.
 [[nodiscard]] Operands drawOperands(const ExerciseSettings& settings, RandomSource& random, Op op1,
                                     Op op2, Op op3);
-
-// trunc as a 64-bit integer; from 2^63 on the conversion fails with FloatingPointError.
-[[nodiscard]] std::int64_t trunc64(double value);

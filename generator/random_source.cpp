@@ -1,6 +1,7 @@
 #include "random_source.h"
 
 #include <chrono>
+#include <random>
 
 namespace {
 
@@ -26,7 +27,7 @@ void XoshiroSource::reseed() {
   seed64(static_cast<std::uint32_t>(count));
 }
 
-std::uint64_t XoshiroSource::next() {
+XoshiroSource::result_type XoshiroSource::operator()() {
   const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
   const std::uint64_t t = s_[1] << 17;
   s_[2] ^= s_[0];
@@ -42,21 +43,7 @@ std::int64_t XoshiroSource::rnd(std::int64_t bound) {
   // A bound of 0, 1 or below gives 0: a negative limit can only be pasted in, and this keeps
   // every rule's loop finite.
   if (bound <= 1) return 0;
-  const auto range = static_cast<std::uint64_t>(bound);
-  const Wide m = static_cast<Wide>(next()) * range;
-  // Only a low half below the bound can need a redraw; that rare case is kept out of line so the
-  // usual draw saves no registers.
-  if (static_cast<std::uint64_t>(m) < range) [[unlikely]] {
-    return static_cast<std::int64_t>(redrawBelowThreshold(range, m) >> 64);
-  }
-  return static_cast<std::int64_t>(m >> 64);
-}
-
-__attribute__((noinline)) XoshiroSource::Wide XoshiroSource::redrawBelowThreshold(
-    std::uint64_t range, Wide m) {
-  const std::uint64_t threshold = (0 - range) % range;
-  while (static_cast<std::uint64_t>(m) < threshold) m = static_cast<Wide>(next()) * range;
-  return m;
+  return std::uniform_int_distribution<std::int64_t>(0, bound - 1)(*this);
 }
 
 RandomSource& clockSeededSource() {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kQuestionsPerCase = 300;
-const QString kSigns = QStringLiteral("＋－×÷");
 
 struct Reading {
   std::vector<double> operands;
@@ -115,9 +114,9 @@ void TestProperties::everyCombination() {
   for (int steps = 1; steps <= 3; ++steps) {
     const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
     for (int k = 0; k < count; ++k) {
-      const OperatorSign op1 = QString(kSigns[k % 4]).toStdString();
-      const OperatorSign op2 = steps > 1 ? QString(kSigns[k / 4 % 4]).toStdString() : "";
-      const OperatorSign op3 = steps > 2 ? QString(kSigns[k / 16]).toStdString() : "";
+      const OperatorSign op1 = kSigns[k % 4];
+      const OperatorSign op2 = steps > 1 ? kSigns[k / 4 % 4] : "";
+      const OperatorSign op3 = steps > 2 ? kSigns[k / 16] : "";
       ++combinations;
       for (int n = 0; n < kQuestionsPerCase; ++n) {
         random.reseed();

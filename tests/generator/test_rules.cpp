@@ -19,6 +19,15 @@ void both(const char* name, const QString& ops, const Script& script, const QStr
   QTest::newRow(base + ", negatives on") << ops << true << limits << script << question << answer;
 }
 
+// `before`, `count` copies of the failing try `once`, then `rest`: a repeat that runs out of its
+// table tries and draws its passing values directly.
+Script afterFailedTries(const Script& before, int count, const Script& once, const Script& rest) {
+  Script script = before;
+  for (int i = 0; i < count; ++i) script.insert(script.end(), once.begin(), once.end());
+  script.insert(script.end(), rest.begin(), rest.end());
+  return script;
+}
+
 }  // namespace
 
 class TestRules : public QObject {
@@ -65,6 +74,17 @@ void TestRules::rules_data() {
   both("2.4 A÷B＋C", "÷＋", {div(6), div(7), add(2)}, "42÷6＋2＝", "9");
   row("2.5 A＋B－C repeats all three", "＋－", false,
       {add(1), add(2), sub(9), add(4), add(5), sub(9)}, "4＋5－9＝", "0");
+  // After 64 failed tries C is drawn only below 2 × addLimit − 1, beyond which no A＋B reaches.
+  const QStringList addTwo = {"2", "30", "40", "50"};
+  const Script sumMinusFails = {below(2, 0), below(2, 0), below(30, 29)};
+  row("2.5 A＋B－C passes on its 64th try as the table reads", "＋－", false,
+      afterFailedTries({}, 63, sumMinusFails, {below(2, 1), below(2, 1), below(30, 2)}),
+      "1＋1－2＝", "0", addTwo);
+  row("2.5 A＋B－C after 64 tries C below 3, again while negative", "＋－", false,
+      afterFailedTries(
+          {}, 64, sumMinusFails,
+          {below(2, 1), below(2, 0), below(3, 2), below(2, 1), below(2, 1), below(3, 2)}),
+      "1＋1－2＝", "0", addTwo);
   row("2.5 A＋B－C negatives", "＋－", true, {add(1), add(2), sub(9)}, "1＋2－9＝", "-6");
   row("2.6 A－B－C repeats, C below A－B", "－－", false,
       {sub(4), sub(6), sub(9), sub(2), below(7, 3)}, "9－2－3＝", "4");
@@ -108,6 +128,10 @@ void TestRules::rules_data() {
        "1÷1＋3＋4＝", "8", {"20", "30", "40", "0"});
   row("3.5 A＋B－C＋D repeats A, B, C before D", "＋－＋", false,
       {add(1), add(2), sub(9), add(4), add(5), sub(9), add(7)}, "4＋5－9＋7＝", "7");
+  row("3.5 A＋B－C＋D after 64 tries, D after the direct draw", "＋－＋", false,
+      afterFailedTries({}, 64, {below(2, 0), below(2, 0), below(30, 29)},
+                       {below(2, 1), below(2, 1), below(3, 1), below(2, 1)}),
+      "1＋1－1＋1＝", "2", {"2", "30", "40", "50"});
   row("3.5 A＋B－C＋D negatives", "＋－＋", true, {add(1), add(2), sub(9), add(7)}, "1＋2－9＋7＝",
       "1");
   row("3.6 A－B－C＋D", "－－＋", false, {sub(4), sub(6), sub(9), sub(2), below(7, 3), add(5)},
@@ -237,6 +261,15 @@ void TestRules::rules_data() {
       {"20", "30", "1", "50"});
   row("4.8 A÷B－C×D repeats C, D", "÷－×", false, {div(3), div(4), mul(3), mul(2), mul(1), mul(4)},
       "12÷3－1×4＝", "0");
+  // After 64 failed tries one draw picks a cell of the staircase that holds the passing C, D:
+  // column 0 (40 cells), then columns [1,2), [2,4), ... [32,40), each 1 high under A×B = 0.
+  row("4.7 A×B－C×D after 64 tries one draw under the staircase", "×－×", false,
+      afterFailedTries({mul(0), mul(5)}, 64, {mul(39), mul(39)}, {below(79, 45)}), "0×5－6×0＝",
+      "0");
+  // Under A÷B = 1 column 1 is 2 high: 40 + 2 + 2 + 4 + 8 + 16 + 8 cells.
+  row("4.8 A÷B－C×D after 64 tries one draw under the staircase", "÷－×", false,
+      afterFailedTries({div(3), div(1)}, 64, {mul(39), mul(39)}, {below(80, 41)}), "3÷3－1×1＝",
+      "0");
   row("4.8 A÷B－C×D negatives", "÷－×", true, {div(3), div(4), mul(3), mul(2)}, "12÷3－3×2＝",
       "-2");
   both("4.9 A＋B×C×D", "＋××", {add(7), mul(2), mul(3), mul(4)}, "7＋2×3×4＝", "31");
@@ -278,6 +311,9 @@ void TestRules::rules_data() {
   row("4.23 A×B－C÷D product 0 waits for C 0", "×－÷", false,
       {mul(0), mul(5), div(2), div(3), plainDiv(4), div(2), plainDiv(0), div(7)}, "0×5－0÷7＝",
       "0");
+  row("4.23 A×B－C÷D product 0, after 64 repeats C is 0", "×－÷", false,
+      afterFailedTries({mul(0), mul(5), div(2), div(3)}, 64, {plainDiv(4), div(2)}, {div(7)}),
+      "0×5－0÷7＝", "0");
   row("4.23 A×B－C÷D negatives", "×－÷", true, {mul(2), mul(1), div(2), div(3)}, "2×1－6÷2＝",
       "-1");
   row("4.24 A÷B－C÷D repeats D, q2", "÷－÷", false,
@@ -285,6 +321,10 @@ void TestRules::rules_data() {
   row("4.24 A÷B－C÷D divLimit 1", "÷－÷", false,
       {below(1, 0), below(1, 0), below(1, 0), below(1, 0)}, "1÷1－1÷1＝", "0",
       {"20", "30", "40", "1"});
+  row("4.24 A÷B－C÷D after 64 tries q2 below trunc(A÷B) + 1", "÷－÷", false,
+      afterFailedTries({div(3), div(1)}, 64, {div(4), div(5)},
+                       {div(6), below(2, 1), div(6), below(2, 0)}),
+      "3÷3－6÷6＝", "0");
   row("4.24 A÷B－C÷D negatives", "÷－÷", true, {div(3), div(2), div(4), div(5)}, "6÷3－20÷4＝",
       "-3");
   both("4.25 A＋B×C÷D", "＋×÷", {add(7), mul(3), div(4), div(6)}, "7＋3×24÷4＝", "25");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "fingerprint.h"
 #include "generator.h"
 
 namespace {
@@ -13,7 +14,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: sample-questions [--count N] [--steps 1|2|3] [--ops asmd] [--add TEXT] [--sub TEXT]\n"
     "                        [--mul TEXT] [--div TEXT] [--negative]\n"
-    "  --ops: any of a (＋) s (－) m (×) d (÷), default as; limits default 100; count 40\n";
+    "       sample-questions --fingerprint [--every-question]\n"
+    "  --ops: any of a (＋) s (－) m (×) d (÷), default as; limits default 100; count 40\n"
+    "  --fingerprint: a hash of 100,000 questions from fixed seeds over many settings\n";
 
 int usage(const std::string& problem) {
   std::cerr << "sample-questions: " << problem << "\n" << kUsage;
@@ -26,6 +29,11 @@ int main(int argc, char** argv) {
   ExerciseSettings settings;
   settings.mulEnabled = settings.divEnabled = false;
   int count = 40;
+  if (argc >= 2 && std::string_view(argv[1]) == "--fingerprint") {
+    if (argc == 2) return printFingerprint(false);
+    if (argc == 3 && std::string_view(argv[2]) == "--every-question") return printFingerprint(true);
+    return usage("--fingerprint takes only --every-question");
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view flag = argv[i];
     if (flag == "--negative") {

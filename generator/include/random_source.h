@@ -11,17 +11,18 @@ class XoshiroSource final : public RandomSource {
 
   // Takes the low 32 bits of a nanosecond clock, so papers are not reproducible.
   void reseed() override;
-  // Exactly uniform for every bound up to 2^63-1 (Lemire's multiply-and-reject, no modulo bias).
+  // Exactly uniform for every bound up to 2^63-1: std::uniform_int_distribution rejects the
+  // few raw values that would favour some results.
   [[nodiscard]] std::int64_t rnd(std::int64_t bound) override;
 
   void seed64(std::uint64_t seed);
-  [[nodiscard]] std::uint64_t next();
+
+  // The raw 64-bit generator, as std::uniform_int_distribution takes it.
+  using result_type = std::uint64_t;
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return UINT64_MAX; }
+  result_type operator()();
 
  private:
-  __extension__ typedef unsigned __int128 Wide;
-
-  // Lemire's rejection: redraws while the low half is below 2^64 mod range.
-  Wide redrawBelowThreshold(std::uint64_t range, Wide m);
-
   std::uint64_t s_[4] = {};
 };

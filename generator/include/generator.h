@@ -2,23 +2,21 @@
 // and the number texts. Plain C++20; links no Qt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 // One of "＋", "－", "×", "÷" (UTF-8 inside the program), or empty for an unused position.
 using OperatorSign = std::string;
 
-inline constexpr std::string_view kPlusText = "＋";
-inline constexpr std::string_view kMinusText = "－";
-inline constexpr std::string_view kTimesText = "×";
-inline constexpr std::string_view kDivideText = "÷";
-
-inline const OperatorSign kPlus{kPlusText};
-inline const OperatorSign kMinus{kMinusText};
-inline const OperatorSign kTimes{kTimesText};
-inline const OperatorSign kDivide{kDivideText};
+// The four signs, numbered as the operator draw numbers them; the rule tables try them in this
+// order too.
+inline const std::array<OperatorSign, 4> kSigns = {"＋", "－", "×", "÷"};
+inline const OperatorSign& kPlus = kSigns[0];
+inline const OperatorSign& kMinus = kSigns[1];
+inline const OperatorSign& kTimes = kSigns[2];
+inline const OperatorSign& kDivide = kSigns[3];
 
 // The user's choices when "出题" is pressed. Limits stay text: each draw converts the text
 // it needs at that moment, so the field of an operation that is never drawn is never read.
@@ -73,7 +71,7 @@ class RandomSource {
   [[nodiscard]] virtual std::int64_t rnd(std::int64_t bound) = 0;
 };
 
-// The real source: a fast PRNG reseeded from the low 32 bits of a nanosecond clock.
+// The real source, reseeded from the low 32 bits of a nanosecond clock.
 [[nodiscard]] RandomSource& clockSeededSource();
 
 // Converts a limit text: decimal, optional sign, leading zeros allowed, signed 32-bit range.
