@@ -1,7 +1,5 @@
 #include "paper_session.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,17 +11,15 @@
 
 #include "answer_password.h"
 #include "friendly_box.h"
+#include "layout_texts.h"
 #include "printer_line_device.h"
 #include "worksheet.h"
 
 namespace {
 
 const QString kWorksheetTitle = QStringLiteral("题目");
-const QString kShowAnswers = QStringLiteral("看答案");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
-const QString kRightMark = QStringLiteral("√");
-const QString kWrongMark = QStringLiteral("×");
 const QString kNoOperationMessage = QStringLiteral("请至少选择一种运算哟！");
 
 // The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
@@ -32,19 +28,8 @@ const QString kTwoSmiles = QStringLiteral("☺☺");
 const QString kOneSmile = QStringLiteral("☺");
 const QString kFrown = QStringLiteral("☹");
 
-const QString kPrintFamily = QStringLiteral("宋体");
+// The question labels' 13 pixels on the 96-dots-per-inch screen.
 constexpr int kPrintPoints = 10;
-
-constexpr int kFirstCount = 10;
-constexpr int kCountStep = 5;
-
-// Typing into an editable list leaves no entry chosen, even where Qt still remembers the index
-// of the last one.
-int chosenIndex(const QComboBox* box) {
-  const int i = box->currentIndex();
-  if (i >= 0 && box->isEditable() && box->currentText() != box->itemText(i)) return -1;
-  return i;
-}
 
 // x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
 // rounding mode the process runs in.
@@ -54,10 +39,11 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
 
-PaperSession::PaperSession(const PaperControls& controls, Worksheet& worksheet,
-                           const AnswerPassword& password, QuestionSource questions,
-                           LogFactory logs, PrinterFactory printers)
+PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
+                           Worksheet& worksheet, const AnswerPassword& password,
+                           QuestionSource questions, LogFactory logs, PrinterFactory printers)
     : c_(controls),
+      settings_(std::move(settings)),
       worksheet_(worksheet),
       password_(password),
       questions_(std::move(questions)),
@@ -69,27 +55,11 @@ PaperSession::PaperSession(const PaperControls& controls, Worksheet& worksheet,
   if (!printers_) printers_ = [] { return std::make_unique<PrinterLineDevice>(); };
 }
 
-ExerciseSettings PaperSession::readSettings() const {
-  ExerciseSettings s;
-  s.questionCount = questionCount_;
-  const int steps = chosenIndex(c_.comboBox1);
-  s.stepCount = steps == 1 ? 2 : steps == 2 ? 3 : 1;
-  s.addEnabled = c_.checkBox1->isChecked();
-  s.subEnabled = c_.checkBox2->isChecked();
-  s.mulEnabled = c_.checkBox3->isChecked();
-  s.divEnabled = c_.checkBox4->isChecked();
-  s.addLimit = utf8(c_.edit1->text());
-  s.subLimit = utf8(c_.edit2->text());
-  s.mulLimit = utf8(c_.edit3->text());
-  s.divLimit = utf8(c_.edit4->text());
-  s.allowNegative = c_.checkBox7->isChecked();
-  return s;
-}
-
 void PaperSession::Button1Click() {
+  ExerciseSettings settings = settings_();
   // With no operation ticked the operator draw would never end: refuse before touching anything.
-  if (!c_.checkBox1->isChecked() && !c_.checkBox2->isChecked() && !c_.checkBox3->isChecked() &&
-      !c_.checkBox4->isChecked()) {
+  if (!settings.addEnabled && !settings.subEnabled && !settings.mulEnabled &&
+      !settings.divEnabled) {
     showFriendlyBox(c_.window, kNoOperationMessage);
     return;
   }
@@ -104,8 +74,9 @@ void PaperSession::Button1Click() {
   c_.panel1->show();
   c_.groupBox1->setTitle(kWorksheetTitle);
   c_.button2->setEnabled(true);
-  const int index = chosenIndex(c_.comboBox2);
-  if (index >= 0) questionCount_ = kFirstCount + kCountStep * index;
+  // A list that chooses no count keeps the count of the paper before.
+  if (settings.questionCount > 0) questionCount_ = settings.questionCount;
+  settings.questionCount = questionCount_;
 
   const std::unique_ptr<ExerciseLog> log = logs_();
   log->beginPaper();
@@ -118,7 +89,6 @@ void PaperSession::Button1Click() {
     row.mark->hide();
   }
 
-  const ExerciseSettings settings = readSettings();
   for (int i = 1; i <= questionCount_; ++i) {
     Question q;
     try {
@@ -161,6 +131,9 @@ void PaperSession::Timer2Timer() {
 }
 
 void PaperSession::Button2Click() {
+  // A paper is handed in once: the first hand-in disables "交卷", and a press that was already
+  // on its way does nothing.
+  if (!c_.button2->isEnabled()) return;
   // The log is opened first: a missing log ends the hand-in with the clock still running.
   const std::unique_ptr<ExerciseLog> log = logs_();
   log->beginHandIn();
@@ -178,6 +151,7 @@ void PaperSession::Button2Click() {
       row.mark->show();
     }
   }
+  c_.button2->setEnabled(false);
   c_.label6->show();
   c_.lfen->show();
 
@@ -195,7 +169,7 @@ void PaperSession::Button3Click() {
   const std::unique_ptr<LineDevice> device = printers_();
   QStringList questions;
   for (int i = 1; i <= questionCount_; ++i) questions << worksheet_.row(i).question->text();
-  printPaper(*device, QFont(kPrintFamily, kPrintPoints), questions);
+  printPaper(*device, QFont(kQuestionFamily, kPrintPoints), questions);
 }
 
 void PaperSession::Button4Click() {

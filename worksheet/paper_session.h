@@ -9,8 +9,6 @@
 #include "generator.h"
 #include "line_device.h"
 
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +18,8 @@ class QWidget;
 class AnswerPassword;
 class Worksheet;
 
+// The window's controls that the paper commands show, hide, caption and enable. The settings
+// controls are not among them: the commands only ever learn what they say (SettingsSource).
 struct PaperControls {
   QWidget* window = nullptr;       // parent of the friendly message box
   QPushButton* button1 = nullptr;  // 出题
@@ -35,17 +35,6 @@ struct PaperControls {
   QGroupBox* groupBox1 = nullptr;
   QWidget* panel1 = nullptr;
   QWidget* panel2 = nullptr;
-  QComboBox* comboBox1 = nullptr;  // steps
-  QComboBox* comboBox2 = nullptr;  // question count
-  QCheckBox* checkBox1 = nullptr;  // 加法
-  QCheckBox* checkBox2 = nullptr;  // 减法
-  QCheckBox* checkBox3 = nullptr;  // 乘法
-  QCheckBox* checkBox4 = nullptr;  // 除法
-  QCheckBox* checkBox7 = nullptr;  // 允许负数
-  QLineEdit* edit1 = nullptr;
-  QLineEdit* edit2 = nullptr;
-  QLineEdit* edit3 = nullptr;
-  QLineEdit* edit4 = nullptr;
   QTimer* timer1 = nullptr;  // clock, 1000 ms
   QTimer* timer2 = nullptr;  // hand-in watcher, 100 ms
 };
@@ -55,11 +44,16 @@ class PaperSession {
   using QuestionSource = std::function<Question(const ExerciseSettings&)>;
   using LogFactory = std::function<std::unique_ptr<ExerciseLog>()>;
   using PrinterFactory = std::function<std::unique_ptr<LineDevice>()>;
+  // What the settings controls say when "出题" is pressed. Its questionCount is the count the
+  // list has chosen, or 0 while the list shows typed text and so chooses none.
+  using SettingsSource = std::function<ExerciseSettings()>;
 
   // Empty factories mean the real ones: the clock-seeded generator, 题目.txt in the working
   // directory, the default printer.
-  PaperSession(const PaperControls& controls, Worksheet& worksheet, const AnswerPassword& password,
-               QuestionSource questions = {}, LogFactory logs = {}, PrinterFactory printers = {});
+  // The controls are held by reference: the window that fills them outlives its commands.
+  PaperSession(const PaperControls& controls, SettingsSource settings, Worksheet& worksheet,
+               const AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
+               PrinterFactory printers = {});
 
   // Handlers; each may throw (std::exception with the message for the error box).
   void Button1Click();
@@ -76,9 +70,8 @@ class PaperSession {
   [[nodiscard]] double score() const { return score_; }
 
  private:
-  [[nodiscard]] ExerciseSettings readSettings() const;
-
-  PaperControls c_;
+  const PaperControls& c_;
+  SettingsSource settings_;
   Worksheet& worksheet_;
   const AnswerPassword& password_;
   QuestionSource questions_;

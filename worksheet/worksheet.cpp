@@ -9,9 +9,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "layout_texts.h"
+
 namespace {
 
-const QString kStartMark = QStringLiteral("√");
 const QColor kSilver(192, 192, 192);
 const QColor kRed(255, 0, 0);
 constexpr int kRowsPerPanel = 20;
@@ -49,9 +50,9 @@ QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int wi
 }  // namespace
 
 Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
-  const QFont questionFont = pixelFont(QStringLiteral("宋体"));
-  const QFont plainFont = pixelFont(QStringLiteral("MS Sans Serif"));
-  const QFont markFont = pixelFont(QStringLiteral("Tahoma"), true, true);
+  const QFont questionFont = pixelFont(kQuestionFamily);
+  const QFont plainFont = pixelFont(kWindowFamily);
+  const QFont markFont = pixelFont(kMarkFamily, true, true);
 
   QLineEdit* previous = nullptr;
   for (int i = 1; i <= kRows; ++i) {
@@ -76,7 +77,7 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
 
     row.mark = makeLabel(panel, "ju" + n, 292, top, 17, markFont);
     paint(row.mark, QPalette::WindowText, kRed);
-    row.mark->setText(kStartMark);
+    row.mark->setText(kRightMark);
     row.mark->hide();
 
     // Tab order runs by row number within each panel; the panels themselves are ordered by

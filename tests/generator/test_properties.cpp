@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "rule_script.h"
+#include "seeded_source.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void TestProperties::everyCombination() {
   QFETCH(QStringList, limits);
   QFETCH(bool, negative);
   const ExerciseSettings s = settingsWith(limits, negative);
-  RandomSource& random = clockSeededSource();
+  SeededSource random;
   int combinations = 0;
   for (int steps = 1; steps <= 3; ++steps) {
     const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
@@ -139,8 +140,9 @@ void TestProperties::drawQuestionUsesOnlyEnabledSigns() {
   s.mulEnabled = false;
   s.stepCount = 3;
   QSet<QString> seen;
+  SeededSource random;
   for (int n = 0; n < 2000; ++n) {
-    const Question q = drawQuestion(s, clockSeededSource());
+    const Question q = drawQuestion(s, random);
     for (const auto& sign : {q.op1, q.op2, q.op3}) {
       QVERIFY(sign == kMinus || sign == kDivide);
     }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "cups_queue.h"
 #include "line_device.h"
 #include "printer_line_device.h"
 #include "records_recording_device.h"
@@ -228,20 +229,16 @@ class PrintTest : public QObject {
   void realJob() {
     QFETCH(int, count);
     QFETCH(int, pages);
-    if (!run(QStringLiteral("lpstat"), {"-r"}).contains(QStringLiteral("is running")))
-      QSKIP("cupsd is not reachable; run scripts/printer setup");
-    if (QPrinterInfo::defaultPrinter().isNull())
-      QSKIP("no default printer; run scripts/printer setup");
-    const QString out =
-        run(QDir(qEnvironmentVariable("SLB_SOURCE_DIR")).filePath("scripts/printer"), {"outdir"})
-            .trimmed();
+    const QString noQueue = cupsQueue::whyNoQueue();
+    if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
+    const QString out = cupsQueue::outputDir();
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
 
     // cups-pdf names the file after the job, so a job name of our own finds our PDF even when
-    // other tests print at the same time. Its text does not survive cups-pdf's PostScript round
-    // trip, so the content is checked on the PDF rendering above; here the pages are counted.
-    const QString job =
-        QStringLiteral("slb-print-test-%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(count);
+    // other jobs are printed at the same time. Its text does not survive cups-pdf's PostScript
+    // round trip, so the content is checked on the PDF rendering above; here the pages are
+    // counted.
+    const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-print-test"));
     QElapsedTimer timer;
     timer.start();
     {
@@ -249,30 +246,15 @@ class PrintTest : public QObject {
       device.setJobName(job);
       printPaper(device, printFont(), paper(count));
     }
-    QString found;
-    while (found.isEmpty() && timer.elapsed() < 60000) {
-      for (const QString& pdf : pdfsIn(out))
-        if (QFileInfo(pdf).fileName().startsWith(job)) found = pdf;
-      if (found.isEmpty()) QTest::qWait(100);
-    }
-    QVERIFY2(!found.isEmpty(), qPrintable("no PDF of job " + job + " in " + out));
-    // cups-pdf may still be writing: wait until pdfinfo can read it.
-    int got = pdfPages(found);
-    while (got < 0 && timer.elapsed() < 60000) {
-      QTest::qWait(100);
-      got = pdfPages(found);
-    }
+    const int id = cupsQueue::waitForJobId(job);
+    QVERIFY2(id > 0, qPrintable("CUPS has no job named " + job));
+    const QString found = cupsQueue::waitForJobPdf(out, id);
+    QVERIFY2(!found.isEmpty(),
+             qPrintable(QStringLiteral("no PDF of job %1 in %2").arg(id).arg(out)));
+    const int got = cupsQueue::waitForPages(found);
     qInfo("%d questions: PDF after %lld ms", count, static_cast<long long>(timer.elapsed()));
     QCOMPARE(got, pages);
     QFile::remove(found);
-  }
-
- private:
-  static QSet<QString> pdfsIn(const QString& dir) {
-    QSet<QString> files;
-    for (const QFileInfo& fi : QDir(dir).entryInfoList({"*.pdf"}, QDir::Files))
-      files.insert(fi.absoluteFilePath());
-    return files;
   }
 };
 

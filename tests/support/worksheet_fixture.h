@@ -1,11 +1,10 @@
 // The controls a paper needs, as plain widgets in their first state, with the worksheet, the
-// password and a session wired the way the window wires them.
+// password and a session wired the way the window wires them. The settings are a plain value the
+// test changes, as the window's settings group would hand them out.
 #pragma once
 
 #include <iconv.h>
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +27,7 @@
 struct WorksheetFixture {
   QWidget window;
   PaperControls c;
+  ExerciseSettings settings = firstSettings();
   std::unique_ptr<Worksheet> worksheet;
   AnswerPassword password;
   std::unique_ptr<PaperSession> session;
@@ -53,30 +53,29 @@ struct WorksheetFixture {
     c.panel2 = new QWidget(c.groupBox1);
     c.panel1->hide();
     c.panel2->hide();
-    c.comboBox1 = combo({"单步", "两步", "三步"});
-    c.comboBox2 = combo({"10 道", "15 道", "20 道", "25 道", "30 道", "35 道", "40 道"});
-    c.checkBox1 = check(true);
-    c.checkBox2 = check(true);
-    c.checkBox3 = check(false);
-    c.checkBox4 = check(false);
-    c.checkBox7 = check(false);
-    c.edit1 = limit();
-    c.edit2 = limit();
-    c.edit3 = limit();
-    c.edit4 = limit();
     c.timer1 = new QTimer(&window);
     c.timer1->setInterval(1000);
     c.timer2 = new QTimer(&window);
     c.timer2->setInterval(100);
 
     worksheet = std::make_unique<Worksheet>(c.panel1, c.panel2);
-    session = std::make_unique<PaperSession>(c, *worksheet, password, std::move(questions),
-                                             std::move(logs), std::move(printers));
+    session = std::make_unique<PaperSession>(
+        c, [this] { return settings; }, *worksheet, password, std::move(questions), std::move(logs),
+        std::move(printers));
     QObject::connect(c.edit5, &QLineEdit::textChanged, c.edit5, [this] { session->Edit5Change(); });
   }
 
   [[nodiscard]] WorksheetRow row(int i) const { return worksheet->row(i); }
-  void chooseCount(int questions) const { c.comboBox2->setCurrentIndex((questions - 10) / 5); }
+  void chooseCount(int questions) { settings.questionCount = questions; }
+  // Text typed into the count list: it chooses no count.
+  void chooseNoCount() { settings.questionCount = 0; }
+
+  // The window's first settings: additions and subtractions to 100, one step, ten questions.
+  static ExerciseSettings firstSettings() {
+    ExerciseSettings s;
+    s.questionCount = 10;
+    return s;
+  }
 
  private:
   QPushButton* button(const char* text, bool enabled) {
@@ -89,19 +88,6 @@ struct WorksheetFixture {
     l->setVisible(shown);
     return l;
   }
-  QComboBox* combo(const QStringList& items) {
-    auto* box = new QComboBox(&window);
-    box->setEditable(true);
-    box->addItems(items);
-    box->setCurrentIndex(0);
-    return box;
-  }
-  QCheckBox* check(bool on) {
-    auto* box = new QCheckBox(&window);
-    box->setChecked(on);
-    return box;
-  }
-  QLineEdit* limit() { return new QLineEdit(QStringLiteral("100"), &window); }
 };
 
 // Hands out the given questions in order, like the generator would for a paper.

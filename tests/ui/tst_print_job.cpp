@@ -2,49 +2,20 @@
 // CUPS queue with the virtual PDF printer that scripts/printer sets up), and without a default
 // printer the error box says so and the window stays as it was.
 #include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
-#include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "cups_queue.h"
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "printer_line_device.h"
 #include "program_start.h"
 #include "ui_modal.h"
-
-namespace {
-
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QSet<QString> pdfsIn(const QString& dir) {
-  QSet<QString> files;
-  for (const QFileInfo& fi : QDir(dir).entryInfoList({"*.pdf"}, QDir::Files))
-    files.insert(fi.absoluteFilePath());
-  return files;
-}
-
-// -1 while the file cannot be read yet.
-int pdfPages(const QString& file) {
-  const QString info = run(QStringLiteral("pdfinfo"), {file});
-  for (const QString& line : info.split('\n'))
-    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
-  return -1;
-}
-
-}  // namespace
 
 class TestPrintJob : public QObject {
   Q_OBJECT
@@ -52,10 +23,16 @@ class TestPrintJob : public QObject {
  private:
   QTemporaryDir dir_;
 
-  std::unique_ptr<TForm1> makeForm() {
+  // The window prints under the given job name (or its own, when empty) on the default printer.
+  std::unique_ptr<TForm1> makeForm(const QString& job = QString()) {
     const std::filesystem::path log = dir_.filePath(QStringLiteral("题目.txt")).toStdString();
-    auto form = std::make_unique<TForm1>(PaperSession::QuestionSource{},
-                                         [log] { return std::make_unique<ExerciseLog>(log); });
+    auto form = std::make_unique<TForm1>(
+        PaperSession::QuestionSource{}, [log] { return std::make_unique<ExerciseLog>(log); },
+        [job] {
+          auto device = std::make_unique<PrinterLineDevice>();
+          if (!job.isEmpty()) device->setJobName(job);
+          return device;
+        });
     form->show();
     return form;
   }
@@ -84,38 +61,25 @@ class TestPrintJob : public QObject {
   void pressPrint() {
     QFETCH(int, countIndex);
     QFETCH(int, pages);
-    if (!run(QStringLiteral("lpstat"), {"-r"}).contains(QStringLiteral("is running")))
-      QSKIP("cupsd is not running; scripts/printer setup starts it");
-    if (QPrinterInfo::defaultPrinter().isNull())
-      QSKIP("no default printer; scripts/printer setup makes one");
-    const QString out =
-        run(QDir(qEnvironmentVariable("SLB_SOURCE_DIR")).filePath("scripts/printer"), {"outdir"})
-            .trimmed();
+    const QString noQueue = cupsQueue::whyNoQueue();
+    if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
+    const QString out = cupsQueue::outputDir();
     QVERIFY(!out.isEmpty());
 
-    auto form = makeForm();
+    // Other jobs may be on the queue: ours is found by its own name alone.
+    const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-window-print"));
+    auto form = makeForm(job);
     choosePaper(*form, countIndex);
-    const QSet<QString> before = pdfsIn(out);
     ModalAnswerer answerer;
     QTest::mouseClick(findControl(form.get(), QStringLiteral("button3")), Qt::LeftButton);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 
-    // Other tests print under job names of their own (slb-print-test-…); ours is the window's.
-    QElapsedTimer timer;
-    timer.start();
-    QString found;
-    while (found.isEmpty() && timer.elapsed() < 60000) {
-      for (const QString& pdf : pdfsIn(out) - before)
-        if (!QFileInfo(pdf).fileName().startsWith(QStringLiteral("slb-print-test"))) found = pdf;
-      if (found.isEmpty()) QTest::qWait(100);
-    }
-    QVERIFY2(!found.isEmpty(), qPrintable("no new PDF in " + out));
-    int got = pdfPages(found);
-    while (got < 0 && timer.elapsed() < 60000) {
-      QTest::qWait(100);
-      got = pdfPages(found);
-    }
-    QCOMPARE(got, pages);
+    const int id = cupsQueue::waitForJobId(job);
+    QVERIFY2(id > 0, qPrintable("CUPS has no job named " + job));
+    const QString found = cupsQueue::waitForJobPdf(out, id);
+    QVERIFY2(!found.isEmpty(),
+             qPrintable(QStringLiteral("no PDF of job %1 in %2").arg(id).arg(out)));
+    QCOMPARE(cupsQueue::waitForPages(found), pages);
     QFile::remove(found);
   }
 

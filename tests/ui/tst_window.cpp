@@ -101,10 +101,11 @@ class TestWindow : public QObject {
   QTemporaryDir dir_;
   QString logPath() const { return dir_.filePath(QStringLiteral("题目.txt")); }
 
-  std::unique_ptr<TForm1> makeForm(PaperSession::PrinterFactory printers = {}) {
+  std::unique_ptr<TForm1> makeForm(PaperSession::PrinterFactory printers = {},
+                                   PaperSession::QuestionSource questions = {}) {
     const std::filesystem::path path = logPath().toStdString();
     auto form = std::make_unique<TForm1>(
-        PaperSession::QuestionSource{}, [path] { return std::make_unique<ExerciseLog>(path); },
+        std::move(questions), [path] { return std::make_unique<ExerciseLog>(path); },
         std::move(printers));
     form->show();
     return form;
@@ -502,6 +503,95 @@ class TestWindow : public QObject {
     QVERIFY(!findControl(form.get(), u"Panel1")->isVisible());
   }
 
+  // What the settings controls say reaches every draw of "出题".
+  void settingsFromControls_data() {
+    QTest::addColumn<int>("stepsIndex");  // -1: text typed over the third item
+    QTest::addColumn<int>("expectedSteps");
+    QTest::addColumn<QString>("addLimit");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("single step") << 0 << 1 << "100" << false;
+    QTest::newRow("two steps") << 1 << 2 << "007" << true;
+    QTest::newRow("three steps") << 2 << 3 << "" << false;
+    QTest::newRow("typed steps give one") << -1 << 1 << "2147483648" << false;
+  }
+
+  void settingsFromControls() {
+    QFETCH(int, stepsIndex);
+    QFETCH(int, expectedSteps);
+    QFETCH(QString, addLimit);
+    QFETCH(bool, negative);
+    std::vector<ExerciseSettings> seen;
+    auto form = makeForm({}, [&seen](const ExerciseSettings& s) {
+      seen.push_back(s);
+      Question q;
+      q.questionText = "1＋1＝";
+      q.answerText = "2";
+      return q;
+    });
+    auto* steps = findControl<QComboBox>(form.get(), u"ComboBox1");
+    if (stepsIndex < 0) {
+      steps->setCurrentIndex(2);
+      steps->setEditText(QStringLiteral("四步"));
+    } else {
+      steps->setCurrentIndex(stepsIndex);
+    }
+    findControl<QLineEdit>(form.get(), u"Edit1")->setText(addLimit);
+    findControl<QLineEdit>(form.get(), u"Edit3")->setText(QStringLiteral("abc"));
+    findControl<QCheckBox>(form.get(), u"CheckBox4")->setChecked(true);
+    findControl<QCheckBox>(form.get(), u"CheckBox7")->setChecked(negative);
+    findControl<QComboBox>(form.get(), u"ComboBox2")->setCurrentIndex(1);
+    QTest::mouseClick(findControl(form.get(), u"Button1"), Qt::LeftButton);
+
+    QCOMPARE(seen.size(), std::size_t{15});
+    const ExerciseSettings& s = seen.front();
+    QCOMPARE(s.questionCount, 15);
+    QCOMPARE(s.stepCount, expectedSteps);
+    QVERIFY(s.addEnabled && s.subEnabled && !s.mulEnabled && s.divEnabled);
+    QCOMPARE(QString::fromStdString(s.addLimit), addLimit);
+    QCOMPARE(QString::fromStdString(s.mulLimit), QStringLiteral("abc"));
+    QCOMPARE(s.allowNegative, negative);
+  }
+
+  // The count list: each item is its count; typed text chooses none, so the first paper has no
+  // questions and a later one keeps the count before.
+  void countList_data() {
+    QTest::addColumn<QStringList>("papers");  // an item to choose, or other text to type
+    QTest::addColumn<QList<int>>("draws");    // questions drawn by each press of "出题"
+    QTest::newRow("every item") << QStringList{"10 道", "15 道", "20 道", "25 道",
+                                               "30 道", "35 道", "40 道"}
+                                << QList<int>{10, 15, 20, 25, 30, 35, 40};
+    QTest::newRow("typed text first gives none") << QStringList{"12 道"} << QList<int>{0};
+    QTest::newRow("typed text keeps the count before")
+        << QStringList{"25 道", "道", "10 道"} << QList<int>{25, 25, 10};
+  }
+
+  void countList() {
+    QFETCH(QStringList, papers);
+    QFETCH(QList<int>, draws);
+    int drawn = 0;
+    auto form = makeForm({}, [&drawn](const ExerciseSettings&) {
+      ++drawn;
+      Question q;
+      q.questionText = "2＋2＝";
+      q.answerText = "4";
+      return q;
+    });
+    auto* counts = findControl<QComboBox>(form.get(), u"ComboBox2");
+    QList<int> seen;
+    for (const QString& text : papers) {
+      const int item = counts->findText(text);
+      if (item >= 0) {
+        counts->setCurrentIndex(item);
+      } else {
+        counts->setEditText(text);
+      }
+      drawn = 0;
+      QTest::mouseClick(findControl(form.get(), u"Button1"), Qt::LeftButton);
+      seen << drawn;
+    }
+    QCOMPARE(seen, draws);
+  }
+
   void keyFilter_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
@@ -629,14 +719,11 @@ class TestWindow : public QObject {
     QFETCH(QString, message);
     auto form = makeForm();
     ModalAnswerer answerer;
-    bool after = false;
     runGuarded(form.get(), [&] {
       if (what == 0) throw std::runtime_error("File access denied");
       if (what == 1) throw std::invalid_argument("磁盘已满");
       throw 42;
-      after = true;  // never reached: the command ends where it throws
     });
-    QVERIFY(!after);
     QCOMPARE(answerer.boxes().size(), 1);
     const SeenBox& seen = answerer.boxes().first();
     QCOMPARE(seen.title, QStringLiteral("算灵宝"));

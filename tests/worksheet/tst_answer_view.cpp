@@ -90,7 +90,7 @@ class AnswerViewTest : public QObject {
     for (const QString& step : steps.split('|')) {
       if (step == "paper") f.session->Button1Click();
       if (step == "blank") {
-        f.c.comboBox2->setEditText(QStringLiteral("几道"));
+        f.chooseNoCount();
         f.session->Button1Click();
       }
       if (step == "press") f.session->Button4Click();

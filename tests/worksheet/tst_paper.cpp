@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "seeded_source.h"
 #include "worksheet_fixture.h"
 #include "worksheet_modal.h"
 
@@ -170,9 +171,7 @@ class PaperTest : public QObject {
     QCOMPARE(f.c.label7->text(), kOneSmile);
     QVERIFY(!f.c.label6->isHidden() && !f.c.lfen->isHidden());
     QVERIFY(!f.c.timer1->isActive());
-    QVERIFY(f.c.button2->isEnabled());
-    f.session->Timer2Timer();
-    QVERIFY(!f.c.button2->isEnabled());
+    QVERIFY(!f.c.button2->isEnabled());  // by the hand-in itself, before the watcher's tick
 
     QStringList lines{kMarch8};
     for (const char* q : {"2＋3＝", "9－4＝", "1×5＝", "10÷2＝", "4＋1＝", "7－11＝", "6×7＝",
@@ -184,10 +183,10 @@ class PaperTest : public QObject {
 
   // The real generator behind the paper: typing every answer text scores full marks.
   void realGeneratorPaper() {
-    WorksheetFixture f({});
-    f.c.checkBox3->setChecked(true);
-    f.c.checkBox4->setChecked(true);
-    f.c.comboBox1->setCurrentIndex(2);
+    SeededSource random;
+    WorksheetFixture f([&random](const ExerciseSettings& s) { return drawQuestion(s, random); });
+    f.settings.mulEnabled = f.settings.divEnabled = true;
+    f.settings.stepCount = 3;
     f.chooseCount(40);
     f.session->Button1Click();
     for (int i = 1; i <= 40; ++i) {
@@ -202,47 +201,32 @@ class PaperTest : public QObject {
     QCOMPARE(f.c.label7->text(), kThreeSmiles);
   }
 
-  void settingsFromControls_data() {
-    QTest::addColumn<int>("stepsIndex");  // -1: typed text
-    QTest::addColumn<int>("expectedSteps");
-    QTest::addColumn<QString>("addLimit");
-    QTest::addColumn<bool>("negative");
-    QTest::newRow("single step") << 0 << 1 << "100" << false;
-    QTest::newRow("two steps") << 1 << 2 << "007" << true;
-    QTest::newRow("three steps") << 2 << 3 << "" << false;
-    QTest::newRow("typed steps give one") << -1 << 1 << "2147483648" << false;
-  }
-  void settingsFromControls() {
-    QFETCH(int, stepsIndex);
-    QFETCH(int, expectedSteps);
-    QFETCH(QString, addLimit);
-    QFETCH(bool, negative);
+  // Every draw gets the settings as they were when "出题" was pressed, with the paper's count.
+  void settingsReachEveryDraw() {
     std::vector<ExerciseSettings> seen;
     WorksheetFixture f([&seen](const ExerciseSettings& s) {
       seen.push_back(s);
       return question("1＋1＝", "2");
     });
-    if (stepsIndex < 0) {
-      f.c.comboBox1->setCurrentIndex(2);
-      f.c.comboBox1->setEditText(QStringLiteral("四步"));
-    } else {
-      f.c.comboBox1->setCurrentIndex(stepsIndex);
-    }
-    f.c.edit1->setText(addLimit);
-    f.c.edit3->setText(QStringLiteral("abc"));
-    f.c.checkBox4->setChecked(true);
-    f.c.checkBox7->setChecked(negative);
+    f.settings.stepCount = 2;
+    f.settings.addLimit = "007";
+    f.settings.mulLimit = "abc";
+    f.settings.divEnabled = true;
+    f.settings.allowNegative = true;
     f.chooseCount(15);
     f.session->Button1Click();
+    f.chooseNoCount();
+    f.session->Button1Click();
 
-    QCOMPARE(seen.size(), std::size_t{15});
-    const ExerciseSettings& s = seen.front();
-    QCOMPARE(s.questionCount, 15);
-    QCOMPARE(s.stepCount, expectedSteps);
-    QVERIFY(s.addEnabled && s.subEnabled && !s.mulEnabled && s.divEnabled);
-    QCOMPARE(QString::fromStdString(s.addLimit), addLimit);
-    QCOMPARE(QString::fromStdString(s.mulLimit), QStringLiteral("abc"));
-    QCOMPARE(s.allowNegative, negative);
+    QCOMPARE(seen.size(), std::size_t{30});
+    for (const ExerciseSettings& s : seen) {
+      QCOMPARE(s.questionCount, 15);
+      QCOMPARE(s.stepCount, 2);
+      QVERIFY(s.addEnabled && s.subEnabled && !s.mulEnabled && s.divEnabled);
+      QCOMPARE(s.addLimit, std::string("007"));
+      QCOMPARE(s.mulLimit, std::string("abc"));
+      QVERIFY(s.allowNegative);
+    }
   }
 
   // Each step: a count to choose (10 to 40), or 0 for text typed into the count list.
@@ -261,8 +245,7 @@ class PaperTest : public QObject {
     WorksheetFixture f(scriptedQuestions(repeated(200)));
     for (int n : papers) {
       if (n == 0) {
-        f.chooseCount(40);  // typed text hides the entry that was chosen before
-        f.c.comboBox2->setEditText(QStringLiteral("12 道"));
+        f.chooseNoCount();
       } else {
         f.chooseCount(n);
       }
@@ -302,6 +285,55 @@ class PaperTest : public QObject {
     QCOMPARE(f.c.label129->text() + "/" + f.c.label127->text(), QStringLiteral("1/5"));
     f.session->Timer1Timer();
     QCOMPARE(f.c.label129->text() + "/" + f.c.label127->text(), QStringLiteral("0/1"));
+  }
+
+  // Two presses of "交卷" before the watcher's next tick: the first hands the paper in and
+  // disables the button, the second changes nothing and writes nothing.
+  void secondPressDoesNothing() {
+    WorksheetFixture f(scriptedQuestions(repeated(10)), logAtMarch8());
+    f.session->Button1Click();
+    f.row(1).entry->setText("2");
+    f.session->Button2Click();
+    QVERIFY(!f.c.button2->isEnabled());
+    f.row(2).entry->setText("2");
+    f.session->Button2Click();
+
+    QCOMPARE(f.row(2).mark->text(), QStringLiteral("×"));
+    QCOMPARE(f.c.lfen->text(), QStringLiteral("10"));
+    QCOMPARE(fileBytes(kLog), gbkLines(QStringList{kMarch8} + questionLines(10) +
+                                       QStringList{"", QStringLiteral("成绩:10"),
+                                                   QStringLiteral("用时:0分0秒"), ""}));
+  }
+
+  // The score of a hand-in starts from 0, whatever the paper before scored.
+  void secondHandInStartsFromZero() {
+    WorksheetFixture f(scriptedQuestions(repeated(20)), logAtMarch8());
+    f.session->Button1Click();
+    for (int i = 1; i <= 10; ++i) f.row(i).entry->setText("2");
+    f.session->Button2Click();
+    QCOMPARE(f.c.lfen->text(), QStringLiteral("100"));
+
+    f.session->Button1Click();
+    f.row(1).entry->setText("2");
+    f.session->Button2Click();
+    QCOMPARE(f.session->score(), 10.0);
+    QCOMPARE(f.c.lfen->text(), QStringLiteral("10"));
+    QCOMPARE(f.c.label7->text(), kFrown);
+    const QStringList paper = QStringList{kMarch8} + questionLines(10) + QStringList{""};
+    QCOMPARE(fileBytes(kLog), gbkLines(paper + QStringList{"成绩:100", "用时:0分0秒", ""} + paper +
+                                       QStringList{"成绩:10", "用时:0分0秒", ""}));
+  }
+
+  // A new paper restarts the counters but not the labels: a hand-in before the first tick logs
+  // the time the labels still show.
+  void handInBeforeFirstTickLogsTheShownTime() {
+    WorksheetFixture f(scriptedQuestions(repeated(20)));
+    f.session->Button1Click();
+    for (int tick = 0; tick < 75; ++tick) f.session->Timer1Timer();
+    f.session->Button1Click();
+    f.session->Button2Click();
+    QCOMPARE(f.session->elapsedMinutes() * 60 + f.session->elapsedSeconds(), 0);
+    QVERIFY(fileBytes(kLog).endsWith(gbkLines({"成绩:0", "用时:1分15秒", ""})));
   }
 
   void scoreTable_data() {
@@ -404,7 +436,7 @@ class PaperTest : public QObject {
       if (step == "handin") f.session->Button2Click();
       if (step == "disable") f.c.button2->setEnabled(false);
       if (step == "empty") {
-        f.c.comboBox2->setEditText(QStringLiteral("x"));
+        f.chooseNoCount();
         f.session->Button1Click();
         QVERIFY(f.c.button2->isEnabled());
       }
@@ -415,7 +447,7 @@ class PaperTest : public QObject {
 
   void paperWithoutQuestions() {
     WorksheetFixture f(scriptedQuestions({}), logAtMarch8());
-    f.c.comboBox2->setEditText(QStringLiteral("道"));
+    f.chooseNoCount();
     f.session->Button1Click();
     QCOMPARE(fileBytes(kLog), gbkLines({kMarch8, ""}));
     QCOMPARE(filledRows(f), 0);
@@ -483,7 +515,7 @@ class PaperTest : public QObject {
     QFile::remove(kLog);
 
     broken = true;
-    f.c.edit2->setText(QString());
+    f.settings.subLimit.clear();
     try {
       f.session->Button1Click();
       QFAIL("the empty limit was converted without error");
@@ -504,7 +536,7 @@ class PaperTest : public QObject {
       (void)toLimit(s.addLimit);
       return {};
     });
-    f.c.edit1->setText(QStringLiteral("12a"));
+    f.settings.addLimit = "12a";
     QVERIFY_THROWS_EXCEPTION(ConversionError, f.session->Button1Click());
     QVERIFY(!f.c.timer1->isActive());
     QVERIFY(f.c.button2->isEnabled());  // the button changes come before the draw
@@ -532,8 +564,7 @@ class PaperTest : public QObject {
       ++draws;
       return question("1＋1＝", "2");
     });
-    for (QCheckBox* box : {f.c.checkBox1, f.c.checkBox2, f.c.checkBox3, f.c.checkBox4})
-      box->setChecked(false);
+    f.settings.addEnabled = f.settings.subEnabled = false;
     const auto box = answerNextBox();
     f.session->Button1Click();
 
@@ -570,7 +601,7 @@ class PaperTest : public QObject {
       return device;
     });
     if (questions == 0)
-      f.c.comboBox2->setEditText(QStringLiteral("0"));
+      f.chooseNoCount();
     else
       f.chooseCount(questions);
     f.session->Button1Click();
@@ -581,7 +612,6 @@ class PaperTest : public QObject {
     for (int i = 1; i <= questions; ++i) expected << "" << QString::number(i) + "＋1＝";
     expected << "<close>";
     QCOMPARE(*printed, expected);
-    QCOMPARE(int(printed->size()) - 3, 4 + 2 * questions);
   }
 
   void failedPrintChangesNothing() {

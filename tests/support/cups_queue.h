@@ -1,0 +1,119 @@
+// The real print queue of the print tests: CUPS with the virtual PDF printer as the default
+// (scripts/printer setup). Other jobs reach the same queue at any time, from other tests and
+// other people, so a test names its job uniquely, asks CUPS for the id of the job of exactly
+// that name, and takes only the PDF of that id.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryFile>
+#include <QTest>
+#include <atomic>
+
+namespace cupsQueue {
+
+inline QString runTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(30000)) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Why no real job can be printed here, or empty when one can.
+inline QString whyNoQueue() {
+  if (!runTool(QStringLiteral("lpstat"), {"-r"}).contains(QStringLiteral("is running")))
+    return QStringLiteral("cupsd is not running; scripts/printer setup starts it");
+  if (QPrinterInfo::defaultPrinter().isNull())
+    return QStringLiteral("no default printer; scripts/printer setup makes one");
+  return QString();
+}
+
+// Where cups-pdf writes this user's PDFs.
+inline QString outputDir() {
+  return runTool(QDir(qEnvironmentVariable("SLB_SOURCE_DIR")).filePath("scripts/printer"),
+                 {"outdir"})
+      .trimmed();
+}
+
+// A job name of this test alone: its prefix, the process, the time and a serial number.
+inline QString uniqueJobName(const QString& prefix) {
+  static std::atomic<int> serial = 0;
+  return QStringLiteral("%1-%2-%3-%4")
+      .arg(prefix)
+      .arg(QCoreApplication::applicationPid())
+      .arg(QDateTime::currentMSecsSinceEpoch())
+      .arg(++serial);
+}
+
+// The id CUPS gave the job named exactly job, asked with an IPP Get-Jobs (a job's name is shown
+// to its owner only, hence the user); 0 when no such job came within the time.
+inline int waitForJobId(const QString& job, int timeoutMs = 60000) {
+  static const char* const kGetJobs = R"({
+  OPERATION Get-Jobs
+  GROUP operation-attributes-tag
+  ATTR charset attributes-charset utf-8
+  ATTR naturalLanguage attributes-natural-language en
+  ATTR uri printer-uri $uri
+  ATTR name requesting-user-name $user
+  ATTR keyword which-jobs all
+  ATTR keyword requested-attributes job-id,job-name
+  DISPLAY job-id
+  DISPLAY job-name
+})";
+  QTemporaryFile request;
+  if (!request.open()) return 0;
+  request.write(kGetJobs);
+  request.close();
+  const QString queue = QStringLiteral("ipp://localhost/printers/%1")
+                            .arg(QPrinterInfo::defaultPrinter().printerName());
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    // One "id,name" line per job.
+    const QString jobs = runTool(QStringLiteral("ipptool"), {"-c", queue, request.fileName()});
+    for (const QString& line : jobs.split(u'\n')) {
+      const qsizetype comma = line.indexOf(u',');
+      if (comma > 0 && line.mid(comma + 1).trimmed() == job) return line.left(comma).toInt();
+    }
+    QTest::qWait(100);
+  }
+  return 0;
+}
+
+// The PDF that cups-pdf made of job id: it labels the file name with "-job_<id>"; the rest of
+// the name is the job's title as cups-pdf cleaned it up, so it is not compared. Empty when none
+// came within the time.
+inline QString waitForJobPdf(const QString& dir, int id, int timeoutMs = 60000) {
+  const QString label = QStringLiteral("-job_%1.pdf").arg(id);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    for (const QString& name : QDir(dir).entryList({"*.pdf"}, QDir::Files)) {
+      if (name.endsWith(label)) return QDir(dir).filePath(name);
+    }
+    QTest::qWait(100);
+  }
+  return QString();
+}
+
+// The page count of a PDF, once cups-pdf has finished writing it; -1 when it never could be read.
+inline int waitForPages(const QString& pdf, int timeoutMs = 60000) {
+  static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+  QElapsedTimer timer;
+  timer.start();
+  while (true) {
+    const auto m = pages.match(runTool(QStringLiteral("pdfinfo"), {pdf}));
+    if (m.hasMatch()) return m.captured(1).toInt();
+    if (timer.elapsed() >= timeoutMs) return -1;
+    QTest::qWait(100);
+  }
+}
+
+}  // namespace cupsQueue
