@@ -4,19 +4,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "layout_texts.h"
+
 void registerFontSubstitutes() {
   // WenQuanYi Micro Hei first for the sans faces: it carries the Chinese texts itself, its
   // digits are narrow enough for the two-digit seconds in their 12-pixel label, and its file is
   // a quarter of Noto Sans CJK's, so the few dozen glyphs drawn at start pull in some 2 MB less
   // of it.
   const QStringList sans = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+  QFont::insertSubstitutions(kWindowFamily, sans);
   // The marks "√" and "×": WenQuanYi's × is a small half-width glyph beside its full-size √;
   // DejaVu Serif draws both about one size and one weight.
-  QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Serif")});
-  QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC")});
-  QFont::insertSubstitutions(QStringLiteral("隶书"), {QStringLiteral("AR PL UKai CN")});
-  QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue")});
+  QFont::insertSubstitutions(kMarkFamily, {QStringLiteral("DejaVu Serif")});
+  QFont::insertSubstitutions(kQuestionFamily, {QStringLiteral("Noto Serif CJK SC")});
+  QFont::insertSubstitutions(kHeadingFamily, {QStringLiteral("AR PL UKai CN")});
+  QFont::insertSubstitutions(kScoreFamily, {QStringLiteral("Comic Neue")});
   // No Wingdings here: the face label holds ☺ and ☹ themselves, and DejaVu Sans draws them.
-  QFont::insertSubstitutions(QStringLiteral("Wingdings"), {QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(kFaceFamily, {QStringLiteral("DejaVu Sans")});
 }

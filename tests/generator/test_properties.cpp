@@ -111,14 +111,12 @@ void TestProperties::everyCombination() {
   QFETCH(bool, negative);
   const ExerciseSettings s = settingsWith(limits, negative);
   SeededSource random;
-  int combinations = 0;
   for (int steps = 1; steps <= 3; ++steps) {
     const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
     for (int k = 0; k < count; ++k) {
       const OperatorSign op1 = kSigns[k % 4];
       const OperatorSign op2 = steps > 1 ? kSigns[k / 4 % 4] : "";
       const OperatorSign op3 = steps > 2 ? kSigns[k / 16] : "";
-      ++combinations;
       for (int n = 0; n < kQuestionsPerCase; ++n) {
         random.reseed();
         const Question q = drawQuestionFor(s, random, op1, op2, op3);
@@ -130,7 +128,6 @@ void TestProperties::everyCombination() {
       }
     }
   }
-  QCOMPARE(combinations, 84);
 }
 
 void TestProperties::drawQuestionUsesOnlyEnabledSigns() {

@@ -19,7 +19,7 @@ class SeededSource final : public RandomSource {
 
   // Each question starts from the next seed of the master sequence, where the program's source
   // takes the clock.
-  void reseed() override { draws_.seed64(master_.next()); }
+  void reseed() override { draws_.seed64(master_()); }
   [[nodiscard]] std::int64_t rnd(std::int64_t bound) override { return draws_.rnd(bound); }
 
  private:
