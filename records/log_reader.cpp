@@ -13,6 +13,7 @@
 
 namespace {
 
+// The texts of the program's own lines, in UTF-8 as the writer takes them.
 constexpr std::string_view kYear = "年";
 constexpr std::string_view kMonth = "月";
 constexpr std::string_view kDay = "日";
@@ -21,43 +22,87 @@ constexpr std::string_view kTimeLabel = "用时:";
 constexpr std::string_view kMinutesUnit = "分";
 constexpr std::string_view kSecondsUnit = "秒";
 constexpr std::string_view kEquals = "＝";
+constexpr std::string_view kSignTexts[4] = {"＋", "－", "×", "÷"};
+constexpr LogSign kSignBits[4] = {kLogPlus, kLogMinus, kLogTimes, kLogDivide};
+// How the signs are kept in LogContents::compactQuestions: one byte each.
+constexpr char kCompactSigns[4] = {'\x01', '\x02', '\x03', '\x04'};
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kReplacement =
-    "\xEF\xBF\xBD";  // stands for bytes that decode to nothing
-
-// The signs as the log writes them and as they are kept in LogContents::compactQuestions.
-struct SignForm {
-  std::string_view text;
-  char compact;
-  LogSign bit;
-};
-constexpr SignForm kSigns[] = {{"＋", '\x01', kLogPlus},
-                               {"－", '\x02', kLogMinus},
-                               {"×", '\x03', kLogTimes},
-                               {"÷", '\x04', kLogDivide}};
 
 constexpr std::size_t kChunk = 1 << 20;
 // Longer than any line the program writes by far: garbage without line ends is dropped as it
 // comes instead of being gathered into one huge line.
 constexpr std::size_t kLongestLine = 64 * 1024;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// The same texts as the file holds them. A line is recognised on its bytes, so no line has to be
+// decoded: GBK's second bytes are never a line end or an ASCII digit's neighbour that could
+// shift a match, and every unrecognised line is skipped anyway.
+struct FileWords {
+  std::string year, month, day, score, time, minutes, seconds, equals;
+  std::string signs[4];
+};
 
-// Digits at the front of text, at most maxDigits of them; none gives nothing.
-std::optional<std::int64_t> takeNumber(std::string_view& text, std::size_t maxDigits) {
-  std::size_t n = 0;
-  while (n < text.size() && n < maxDigits && isDigit(text[n])) ++n;
-  if (n == 0 || (n < text.size() && isDigit(text[n]))) return std::nullopt;
-  std::int64_t value = 0;
-  std::from_chars(text.data(), text.data() + n, value);
-  text.remove_prefix(n);
-  return value;
+// The GBK bytes come from iconv, as the writer's do.
+std::string inGbk(std::string_view utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return {};
+  out.resize(out.size() - outLeft);
+  return out;
 }
 
-bool take(std::string_view& text, std::string_view prefix) {
-  if (!text.starts_with(prefix)) return false;
-  text.remove_prefix(prefix.size());
+FileWords wordsIn(bool gbk) {
+  auto w = [gbk](std::string_view utf8) { return gbk ? inGbk(utf8) : std::string(utf8); };
+  FileWords words{w(kYear),
+                  w(kMonth),
+                  w(kDay),
+                  w(kScoreLabel),
+                  w(kTimeLabel),
+                  w(kMinutesUnit),
+                  w(kSecondsUnit),
+                  w(kEquals),
+                  {w(kSignTexts[0]), w(kSignTexts[1]), w(kSignTexts[2]), w(kSignTexts[3])}};
+  return words;
+}
+
+const FileWords& gbkWords() {
+  static const FileWords words = wordsIn(true);
+  return words;
+}
+
+const FileWords& utf8Words() {
+  static const FileWords words = wordsIn(false);
+  return words;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether text starts with word (a few bytes at most), and if so steps over it.
+bool take(std::string_view& text, std::string_view word) {
+  if (text.size() < word.size() || word.empty()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (text[i] != word[i]) return false;
+  text.remove_prefix(word.size());
   return true;
+}
+
+// Digits at the front of text, at most maxDigits of them; none, or more, gives nothing.
+std::optional<std::int64_t> takeNumber(std::string_view& text, std::size_t maxDigits) {
+  std::size_t n = 0;
+  std::int64_t value = 0;
+  while (n < text.size() && isDigit(text[n])) {
+    if (++n > maxDigits) return std::nullopt;
+    value = value * 10 + (text[n - 1] - '0');
+  }
+  if (n == 0) return std::nullopt;
+  text.remove_prefix(n);
+  return value;
 }
 
 bool takeTwoDigits(std::string_view& text, int& value, int top) {
@@ -68,13 +113,13 @@ bool takeTwoDigits(std::string_view& text, int& value, int top) {
 }
 
 // "2024年3月8日 14:05:09"
-std::optional<std::int64_t> readDateLine(std::string_view text) {
+std::optional<std::int64_t> readDateLine(std::string_view text, const FileWords& w) {
   const auto year = takeNumber(text, 4);
-  if (!year || !take(text, kYear)) return std::nullopt;
+  if (!year || !take(text, w.year)) return std::nullopt;
   const auto month = takeNumber(text, 2);
-  if (!month || *month < 1 || *month > 12 || !take(text, kMonth)) return std::nullopt;
+  if (!month || *month < 1 || *month > 12 || !take(text, w.month)) return std::nullopt;
   const auto day = takeNumber(text, 2);
-  if (!day || *day < 1 || *day > 31 || !take(text, kDay) || !take(text, " ")) return std::nullopt;
+  if (!day || *day < 1 || *day > 31 || !take(text, w.day) || !take(text, " ")) return std::nullopt;
   int hour = 0, minute = 0, second = 0;
   if (!takeTwoDigits(text, hour, 23) || !take(text, ":") || !takeTwoDigits(text, minute, 59) ||
       !take(text, ":") || !takeTwoDigits(text, second, 60) || !text.empty()) {
@@ -85,8 +130,8 @@ std::optional<std::int64_t> readDateLine(std::string_view text) {
 }
 
 // "成绩:93.33"
-std::optional<double> readScoreLine(std::string_view text) {
-  if (!take(text, kScoreLabel) || text.empty() || !isDigit(text.front())) return std::nullopt;
+std::optional<double> readScoreLine(std::string_view text, const FileWords& w) {
+  if (!take(text, w.score) || text.empty() || !isDigit(text.front())) return std::nullopt;
   for (const char c : text)
     if (!isDigit(c) && c != '.') return std::nullopt;
   double value = 0;
@@ -97,12 +142,12 @@ std::optional<double> readScoreLine(std::string_view text) {
 }
 
 // "用时:3分25秒"
-std::optional<LogHandIn> readTimeLine(std::string_view text) {
-  if (!take(text, kTimeLabel)) return std::nullopt;
+std::optional<LogHandIn> readTimeLine(std::string_view text, const FileWords& w) {
+  if (!take(text, w.time)) return std::nullopt;
   const auto minutes = takeNumber(text, 9);
-  if (!minutes || !take(text, kMinutesUnit)) return std::nullopt;
+  if (!minutes || !take(text, w.minutes)) return std::nullopt;
   const auto seconds = takeNumber(text, 9);
-  if (!seconds || !take(text, kSecondsUnit) || !text.empty()) return std::nullopt;
+  if (!seconds || !take(text, w.seconds) || !text.empty()) return std::nullopt;
   LogHandIn time;
   time.minutes = static_cast<std::int32_t>(*minutes);
   time.seconds = static_cast<std::int32_t>(*seconds);
@@ -138,7 +183,8 @@ struct QuestionShape {
 
 // "12÷4＋7×3＝": one to three operators between operands, closed by "＝". Appends the compact
 // form to out only when the whole line is a question.
-std::optional<QuestionShape> readQuestionLine(std::string_view text, std::string& out) {
+std::optional<QuestionShape> readQuestionLine(std::string_view text, const FileWords& w,
+                                              std::string& out) {
   const std::size_t start = out.size();
   QuestionShape shape;
   for (;;) {
@@ -146,19 +192,16 @@ std::optional<QuestionShape> readQuestionLine(std::string_view text, std::string
     if (n == 0) break;
     out.append(text.data(), n);
     text.remove_prefix(n);
-    if (text == kEquals) {
-      if (shape.steps == 0) break;
+    if (take(text, w.equals)) {
+      if (shape.steps == 0 || !text.empty()) break;
       out += '\n';
       return shape;
     }
-    const SignForm* sign = nullptr;
-    for (const SignForm& s : kSigns) {
-      if (text.starts_with(s.text)) sign = &s;
-    }
-    if (sign == nullptr || shape.steps == 3) break;
-    text.remove_prefix(sign->text.size());
-    out += sign->compact;
-    shape.signs |= sign->bit;
+    int sign = 0;
+    while (sign < 4 && !take(text, w.signs[sign])) ++sign;
+    if (sign == 4 || shape.steps == 3) break;
+    out += kCompactSigns[sign];
+    shape.signs |= kSignBits[sign];
     ++shape.steps;
   }
   out.resize(start);
@@ -168,7 +211,7 @@ std::optional<QuestionShape> readQuestionLine(std::string_view text, std::string
 // The blocks as a small machine fed one line at a time.
 class Parser {
  public:
-  explicit Parser(LogContents& log) : log_(log) {}
+  Parser(LogContents& log, const FileWords& words) : log_(log), w_(words) {}
 
   void line(std::string_view text) {
     ++log_.lines;
@@ -184,7 +227,7 @@ class Parser {
   // A line too long to be anything the program writes.
   void overlong() {
     ++log_.lines;
-    handle(kReplacement);
+    handle("\x01");
   }
 
  private:
@@ -198,7 +241,7 @@ class Parser {
           state_ = State::kBetween;
           return;
         }
-        if (auto shape = readQuestionLine(text, log_.compactQuestions)) {
+        if (auto shape = readQuestionLine(text, w_, log_.compactQuestions)) {
           LogPaper& paper = log_.papers.back();
           paper.questionCount++;
           paper.steps = std::max(paper.steps, shape->steps);
@@ -212,7 +255,7 @@ class Parser {
         ++log_.skippedLines;
         return;
       case State::kScore:
-        if (auto time = readTimeLine(text)) {
+        if (auto time = readTimeLine(text, w_)) {
           handIn_.minutes = time->minutes;
           handIn_.seconds = time->seconds;
           closeHandIn();
@@ -237,7 +280,7 @@ class Parser {
 
   // A date line or a score line opens a block wherever it stands.
   bool startsBlock(std::string_view text) {
-    if (const auto when = readDateLine(text)) {
+    if (const auto when = readDateLine(text, w_)) {
       LogPaper paper;
       paper.when = *when;
       paper.line = log_.lines;
@@ -246,7 +289,7 @@ class Parser {
       state_ = State::kPaper;
       return true;
     }
-    if (const auto score = readScoreLine(text)) {
+    if (const auto score = readScoreLine(text, w_)) {
       handIn_ = LogHandIn{};
       handIn_.score = *score;
       state_ = State::kScore;
@@ -265,6 +308,7 @@ class Parser {
   }
 
   LogContents& log_;
+  const FileWords& w_;
   State state_ = State::kBetween;
   LogHandIn handIn_;
 };
@@ -273,7 +317,11 @@ bool validUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    const std::size_t n = c < 0x80         ? 1
+                          : (c >> 5) == 6  ? 2
+                          : (c >> 4) == 14 ? 3
+                          : (c >> 3) == 30 ? 4
+                                           : 0;
     if (n == 0) return false;
     if (i + n > text.size()) return true;  // cut at the end of the piece
     for (std::size_t k = 1; k < n; ++k)
@@ -291,45 +339,6 @@ bool looksUtf8(std::string_view head) {
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   return !ascii && validUtf8(head);
 }
-
-class Decoder {
- public:
-  explicit Decoder(const char* from) : cd_(iconv_open("UTF-8", from)) {}
-  ~Decoder() {
-    if (ok()) iconv_close(cd_);
-  }
-  Decoder(const Decoder&) = delete;
-  Decoder& operator=(const Decoder&) = delete;
-  [[nodiscard]] bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Decodes in[0, size) onto the end of out. An incomplete character at the end stays in `in`
-  // for the next piece unless this is the last; bytes that decode to nothing become U+FFFD, so
-  // their line is skipped and the lines around it are read.
-  std::size_t decode(const char* in, std::size_t size, std::string& out, bool last) {
-    const std::size_t start = out.size();
-    out.resize(start + 3 * size + 16);  // GBK grows by half at most; U+FFFD is 3 bytes for 1
-    char* inPtr = const_cast<char*>(in);
-    std::size_t inLeft = size;
-    char* outPtr = out.data() + start;
-    std::size_t outLeft = out.size() - start;
-    while (inLeft > 0) {
-      if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG || (errno == EINVAL && !last)) break;  // E2BIG: cannot happen, sized
-      const std::size_t skip = errno == EINVAL ? inLeft : 1;
-      std::memcpy(outPtr, kReplacement.data(), kReplacement.size());
-      outPtr += kReplacement.size();
-      outLeft -= kReplacement.size();
-      inPtr += skip;
-      inLeft -= skip;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize(static_cast<std::size_t>(outPtr - out.data()));
-    return size - inLeft;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 LogProblem problemOf(int err) {
   switch (err) {
@@ -402,10 +411,9 @@ std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
       question.clear();
       continue;
     }
-    const auto* sign = std::find_if(std::begin(kSigns), std::end(kSigns),
-                                    [c](const SignForm& s) { return s.compact == c; });
-    if (sign != std::end(kSigns)) {
-      question += sign->text;
+    const auto* sign = std::find(std::begin(kCompactSigns), std::end(kCompactSigns), c);
+    if (sign != std::end(kCompactSigns)) {
+      question += kSignTexts[sign - std::begin(kCompactSigns)];
     } else {
       question += c;
     }
@@ -429,74 +437,62 @@ LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOpti
   // A pipe or a device could be endless or block for ever.
   if (!S_ISREG(st.st_mode)) return fail(LogProblem::kNotAFile, 0);
   const auto total = static_cast<std::uint64_t>(st.st_size);
-  // The compact questions take some two thirds of the file's bytes at most; reserving once keeps
+  // The compact questions take well under two thirds of the file's bytes; reserving once keeps
   // the string from doubling past the memory the file itself takes.
   log.compactQuestions.reserve(static_cast<std::size_t>(total / 3 * 2));
 
-  Parser parser(log);
-  std::string raw;   // undecoded bytes: the piece read, after an incomplete character left over
-  std::string text;  // decoded text not yet split into lines
+  std::optional<Parser> parser;
+  std::string buffer(kChunk + kLongestLine + 8, '\0');
+  std::size_t kept = 0;     // bytes of an unfinished line at the front of buffer
   bool discarding = false;  // inside a line too long to be the program's
-  std::unique_ptr<Decoder> decoder;
-  raw.reserve(kChunk + 8);
 
   while (log.bytesRead < total) {
     if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) {
       log.cancelled = true;
       break;
     }
-    const std::size_t kept = raw.size();
     const auto want =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, total - log.bytesRead));
-    raw.resize(kept + want);
-    const ssize_t n = ::read(f.fd, raw.data() + kept, want);
-    if (n < 0 && errno == EINTR) {
-      raw.resize(kept);
-      continue;
-    }
+    const ssize_t n = ::read(f.fd, buffer.data() + kept, want);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       // What was read stays; the problem is told beside it.
       log.problem = LogProblem::kReadError;
       log.errorCode = errno;
-      raw.resize(kept);
       break;
     }
-    raw.resize(kept + static_cast<std::size_t>(n));
+    if (n == 0) break;  // the file shrank meanwhile: what is there has been read
     log.bytesRead += static_cast<std::uint64_t>(n);
-    const bool last = n == 0 || log.bytesRead >= total;
-
-    std::string_view piece(raw);
-    if (!decoder) {
+    std::string_view piece(buffer.data(), kept + static_cast<std::size_t>(n));
+    if (!parser) {
       log.utf8 = looksUtf8(piece.substr(0, 64 * 1024));
       if (piece.starts_with(kUtf8Bom)) piece.remove_prefix(kUtf8Bom.size());
-      decoder = std::make_unique<Decoder>(log.utf8 ? "UTF-8" : "GBK");
-      if (!decoder->ok()) return fail(LogProblem::kReadError, errno);
+      parser.emplace(log, log.utf8 ? utf8Words() : gbkWords());
     }
-    const std::size_t used = decoder->decode(piece.data(), piece.size(), text, last);
-    raw.erase(0, static_cast<std::size_t>(piece.data() - raw.data()) + used);
 
-    std::size_t from = 0;
-    for (;;) {
-      const void* nl = std::memchr(text.data() + from, '\n', text.size() - from);
-      if (nl == nullptr) break;
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - text.data());
+    // GBK's second bytes are never 0A, so a line end is a line end in either encoding.
+    while (const void* nl = std::memchr(piece.data(), '\n', piece.size())) {
+      const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - piece.data());
       if (discarding) {
         discarding = false;
       } else {
-        parser.line(std::string_view(text.data() + from, end - from));
+        parser->line(piece.substr(0, length));
       }
-      from = end + 1;
+      piece.remove_prefix(length + 1);
     }
-    text.erase(0, from);
-    if (text.size() > kLongestLine) {
-      if (!discarding) parser.overlong();
+    if (piece.size() > kLongestLine) {
+      if (!discarding) parser->overlong();
       discarding = true;
-      text.clear();
+      piece = {};
     }
+    std::memmove(buffer.data(), piece.data(), piece.size());
+    kept = piece.size();
     if (options.progress) options.progress(log.bytesRead, total);
-    if (n == 0) break;  // the file shrank under us: what is there has been read
   }
-  if (!text.empty() && !discarding && !log.cancelled) parser.line(text);
-  parser.finish();
+  if (parser) {
+    if (kept > 0 && !discarding && !log.cancelled)
+      parser->line(std::string_view(buffer.data(), kept));
+    parser->finish();
+  }
   return log;
 }
