@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <cerrno>
+#include <new>
 
 LogLoader::~LogLoader() { stop(); }
 
@@ -28,8 +30,17 @@ void LogLoader::load(const QString& path) {
           },
           Qt::QueuedConnection);
     };
-    auto log = std::make_shared<const LogContents>(
-        readExerciseLog(std::filesystem::path(QFile::encodeName(path).toStdString()), options));
+    std::shared_ptr<const LogContents> log;
+    try {
+      log = std::make_shared<const LogContents>(
+          readExerciseLog(std::filesystem::path(QFile::encodeName(path).toStdString()), options));
+    } catch (const std::bad_alloc&) {
+      // A file too large for memory: said like any other file that cannot be read.
+      auto failed = std::make_shared<LogContents>();
+      failed->problem = LogProblem::kReadError;
+      failed->errorCode = ENOMEM;
+      log = failed;
+    }
     if (cancel->load()) return;
     QMetaObject::invokeMethod(
         this,

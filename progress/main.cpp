@@ -33,7 +33,9 @@ int exportCsv(const QString& out, const QString& given) {
   const LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
-  if (contents.problem != LogProblem::kNone && contents.papers.empty()) {
+  // Nothing to export: no file, one that cannot be read, or one that holds no paper at all.
+  if (contents.papers.empty() &&
+      (contents.problem != LogProblem::kNone || contents.skippedLines > 0)) {
     say(messages.join('\n'));
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QLegendMarker>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -19,7 +20,7 @@ const QString kDayFormat = QStringLiteral("M月d日");
 const QString kMonthFormat = QStringLiteral("yyyy年M月");
 constexpr qint64 kDayMs = 86400LL * 1000;
 constexpr double kSelectedMarker = 13;
-constexpr double kPointRadius = 2.5;
+constexpr double kPointRadius = 3;
 constexpr int kTicks = 6;
 constexpr int kLongSpanDays = 300;
 
@@ -54,12 +55,17 @@ ProgressChart::ProgressChart(QWidget* parent)
   selected_->setMarkerSize(kSelectedMarker);
   selected_->setColor(QColor(0xd0, 0x30, 0x30));
   selected_->setBorderColor(Qt::white);
-  QPen timePen(QColor(0x2a, 0x9d, 0x5f));
+  QPen scorePen(QColor(0x20, 0x5f, 0xb0));
+  scorePen.setWidthF(2);
+  score_->setPen(scorePen);
+  QPen timePen(QColor(0xe0, 0x8a, 0x20));
   timePen.setWidthF(1.2);
   time_->setPen(timePen);
   chart->addSeries(time_);
   chart->addSeries(score_);
   chart->addSeries(selected_);
+  // The mark of the selected paper explains itself; the legend names the two lines.
+  for (QLegendMarker* marker : chart->legend()->markers(selected_)) marker->setVisible(false);
 
   xAxis_->setFormat(kDayFormat);
   xAxis_->setTickCount(kTicks);

@@ -32,6 +32,8 @@ constexpr std::size_t kChunk = 1 << 20;
 // Longer than any line the program writes by far: garbage without line ends is dropped as it
 // comes instead of being gathered into one huge line.
 constexpr std::size_t kLongestLine = 64 * 1024;
+// A huge file is mostly not a log: its questions get room as they come.
+constexpr std::uint64_t kMostReserved = std::uint64_t{256} << 20;
 
 // The same texts as the file holds them. A line is recognised on its bytes, so no line has to be
 // decoded: GBK's second bytes are never a line end or an ASCII digit's neighbour that could
@@ -439,7 +441,8 @@ LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOpti
   const auto total = static_cast<std::uint64_t>(st.st_size);
   // The compact questions take well under two thirds of the file's bytes; reserving once keeps
   // the string from doubling past the memory the file itself takes.
-  log.compactQuestions.reserve(static_cast<std::size_t>(total / 3 * 2));
+  log.compactQuestions.reserve(
+      static_cast<std::size_t>(std::min<std::uint64_t>(total / 3 * 2, kMostReserved)));
 
   std::optional<Parser> parser;
   std::string buffer(kChunk + kLongestLine + 8, '\0');

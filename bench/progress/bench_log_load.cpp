@@ -13,50 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "generator.h"
 #include "log_reader.h"
+#include "sample_log.h"
 
 namespace {
 
-constexpr int kQuestions = 40;
 constexpr int kRounds = 5;
 constexpr std::size_t kChunk = 1 << 20;
-
-std::string toGbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-// A log as 算灵宝 writes it: real generated questions of two and three steps, most papers handed
-// in, dates a few hours apart.
-void makeLog(const std::string& path, int papers) {
-  ExerciseSettings s;
-  s.mulEnabled = s.divEnabled = true;
-  RandomSource& random = clockSeededSource();
-  std::string utf8;
-  std::int64_t when = civilSeconds(2020, 1, 1, 8, 0, 0);
-  std::ofstream out(path, std::ios::binary);
-  for (int p = 0; p < papers; ++p) {
-    s.stepCount = 2 + p % 2;
-    utf8 = logDateText(when) + "\r\n";
-    for (int q = 0; q < kQuestions; ++q) utf8 += drawQuestion(s, random).questionText + "\r\n";
-    utf8 += "\r\n";
-    if (p % 7 != 0) {
-      utf8 += "成绩:" + std::to_string(60 + p % 41) + "\r\n用时:" + std::to_string(3 + p % 9) +
-              "分" + std::to_string(p % 60) + "秒\r\n\r\n";
-    }
-    out << toGbk(utf8);
-    when += 3 * 3600 + p % 1000;
-  }
-}
 
 // Decode with iconv in the reader's pieces and split the text into lines: nothing else.
 std::size_t decodeAndSplit(const std::string& path) {
@@ -116,7 +79,7 @@ double medianSeconds(F&& work) {
 int main(int argc, char** argv) {
   const int papers = argc > 1 ? std::atoi(argv[1]) : 100000;
   const std::string path = "/tmp/slb-bench-log-" + std::to_string(getpid()) + ".txt";
-  makeLog(path, papers);
+  sample_log::makeLog(path, papers);
   std::ifstream size(path, std::ios::binary | std::ios::ate);
   const double megabytes = static_cast<double>(size.tellg()) / 1e6;
 

@@ -98,6 +98,8 @@ class CsvTest : public QObject {
     QTest::newRow("no log") << QStringList{"--csv", "out.csv", "none.txt"} << 1
                             << "还没有练习记录：在算灵宝里出题、交卷后，这里会显示成绩。";
     QTest::newRow("log is a folder") << QStringList{"--csv", "out.csv", "sub"} << 1 << "无法读取";
+    QTest::newRow("not a log") << QStringList{"--csv", "out.csv", "garbage.txt"} << 1
+                               << "garbage.txt 里没有一份能识别的试卷";
     QTest::newRow("cannot write") << QStringList{"--csv", "sub", "题目.txt"} << 1 << "无法写入";
     QTest::newRow("no output named") << QStringList{"--csv"} << 1 << "用法";
   }
@@ -108,6 +110,10 @@ class CsvTest : public QObject {
     QFETCH(QString, errors);
     writeLog(QStringLiteral("题目.txt"));
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("sub/题目.txt")));
+    QFile garbage(path(QStringLiteral("garbage.txt")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray::fromHex("7f454c460201010a0000fffe0a"));  // the start of a program
+    garbage.close();
     const QByteArray logBefore = readAll(path(QStringLiteral("题目.txt")));
 
     const Run run = runProgram(args, dir_->path());

@@ -1,0 +1,47 @@
+// The progress book opening a large log offscreen: from openLog until its papers are on screen
+// (read, table, chart thinned, summary), against the reader alone on the same file.
+//   QT_QPA_PLATFORM=offscreen bench_window_load [PAPERS]    default 100000
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <cstdio>
+
+#include "progress_chart.h"
+#include "progress_window.h"
+#include "sample_log.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int papers = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const std::string path = "/tmp/slb-bench-window-" + std::to_string(getpid()) + ".txt";
+  sample_log::makeLog(path, papers);
+
+  QElapsedTimer timer;
+  timer.start();
+  const std::size_t read = readExerciseLog(path).papers.size();
+  const qint64 readerMs = timer.elapsed();
+
+  ProgressWindow window;
+  window.show();
+  QApplication::processEvents();
+  QSignalSpy shown(&window, &ProgressWindow::logShown);
+  timer.restart();
+  window.openLog(QString::fromStdString(path));
+  shown.wait(60000);
+  const qint64 windowMs = timer.elapsed();
+  timer.restart();
+  window.grab();  // one full paint of the table and the thinned chart
+  const qint64 paintMs = timer.elapsed();
+  const auto* chart = window.findChild<ProgressChart*>(QStringLiteral("chartView"));
+  std::remove(path.c_str());
+
+  std::printf(
+      "%d papers: reader %lld ms, window until shown %lld ms (ratio %.2fx), first paint "
+      "%lld ms; chart draws %d of %zu papers\n",
+      papers, static_cast<long long>(readerMs), static_cast<long long>(windowMs),
+      double(windowMs) / double(std::max<qint64>(1, readerMs)), static_cast<long long>(paintMs),
+      chart->scoreSeries()->count(), read);
+  return shown.isEmpty() ? 1 : 0;
+}
