@@ -17,6 +17,7 @@
 #include "progress_chart.h"
 #include "progress_window.h"
 #include "records_recording_device.h"
+#include "ui_modal.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ class WindowTest : public QObject {
   // The window on the test's log, every print going to a recording device kept here.
   std::unique_ptr<ProgressWindow> openWindow() {
     ProgressHooks hooks;
+    hooks.saveFileName = [this](QWidget*, const QString&, const QString&) { return saveAs; };
     // The window drops its device after the job; each one hands what it recorded to the test.
     hooks.printers = [this]() -> std::unique_ptr<LineDevice> {
       struct Keeper : RecordingDevice {
@@ -81,6 +83,7 @@ class WindowTest : public QObject {
       };
       auto keeper = std::make_unique<Keeper>();
       keeper->test = this;
+      keeper->failOpen = printerMissing;
       return keeper;
     };
     auto window = std::make_unique<ProgressWindow>(std::move(hooks));
@@ -100,6 +103,8 @@ class WindowTest : public QObject {
  public:
   QList<QStringList> printedLines;
   QList<QFont> printedFonts;
+  bool printerMissing = false;
+  QString saveAs;  // what the save dialog answers
 
  private slots:
   void initTestCase() {
@@ -113,6 +118,8 @@ class WindowTest : public QObject {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->filePath("settings"));
     printedLines.clear();
     printedFonts.clear();
+    printerMissing = false;
+    saveAs.clear();
   }
 
   void noLogYet() {
@@ -251,6 +258,46 @@ class WindowTest : public QObject {
       QCOMPARE(font.family(), QStringLiteral("宋体"));
       QCOMPARE(font.pointSize(), 10);
     }
+  }
+
+  void printerMissingShowsTheErrorBox() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    w->selectPaper(0);
+    printerMissing = true;
+    ModalAnswerer answerer;
+    QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("算灵宝成绩册"));
+    QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer.boxes()[0].text,
+             QStringLiteral("There is no default printer currently selected"));
+    QVERIFY(printedLines.isEmpty());
+  }
+
+  // The CSV holds the rows as the table shows them: the range's papers in the table's order.
+  void exportCsvAndChart() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* range = child<QComboBox>(*w, "rangeBox");
+    range->setCurrentIndex(range->findText(QStringLiteral("最近 30 天")));
+    saveAs = dir_->filePath(QStringLiteral("成绩册.csv"));
+    QTest::mouseClick(child<QPushButton>(*w, "exportCsvButton"), Qt::LeftButton);
+    QFile csv(saveAs);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 1 + 4 + 1);  // header, four papers, the end of the last line
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF日期时间,题量"));
+    QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,10.0"));  // yesterday's, newest first
+    QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,20.0"));
+
+    saveAs = dir_->filePath(QStringLiteral("图表.png"));
+    QTest::mouseClick(child<QPushButton>(*w, "saveChartButton"), Qt::LeftButton);
+    QImage png;
+    QVERIFY(png.load(saveAs, "PNG"));
+    QCOMPARE(png.size(), child<ProgressChart>(*w, "chartView")->size() * w->devicePixelRatio());
   }
 
   void startFile_data() {
