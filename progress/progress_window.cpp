@@ -269,6 +269,7 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
 
   model_->setLog(log_);
+  filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
   const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());

@@ -68,7 +68,9 @@ class PrintJobTest : public QObject {
                   .replace("\n", "\r\n"));
     log.close();
 
-    const QString job = QStringLiteral("slb-progress-key-%1-%2")
+    // slb-print-test-… marks a test's own job, so the main window's print test, which looks for
+    // the window's job among the new PDFs, passes this one by.
+    const QString job = QStringLiteral("slb-print-test-progress-key-%1-%2")
                             .arg(QCoreApplication::applicationPid())
                             .arg(QDateTime::currentMSecsSinceEpoch());
     ProgressHooks hooks;
