@@ -22,6 +22,7 @@ constexpr qint64 kDayMs = 86400LL * 1000;
 constexpr double kSelectedMarker = 13;
 constexpr double kPointRadius = 3;
 constexpr int kTicks = 6;
+constexpr double kScoreRoom = 4;
 constexpr int kLongSpanDays = 300;
 
 }  // namespace
@@ -69,13 +70,18 @@ ProgressChart::ProgressChart(QWidget* parent)
 
   xAxis_->setFormat(kDayFormat);
   xAxis_->setTickCount(kTicks);
-  scoreAxis_->setRange(0, 100);
-  scoreAxis_->setTickCount(kTicks);
+  // Ticks 0 to 100 in steps of 20, with a little room beyond so that a point at 0 or 100 is
+  // drawn whole.
+  scoreAxis_->setRange(-kScoreRoom, 100 + kScoreRoom);
+  scoreAxis_->setTickType(QValueAxis::TicksDynamic);
+  scoreAxis_->setTickAnchor(0);
+  scoreAxis_->setTickInterval(20);
   scoreAxis_->setLabelFormat(QStringLiteral("%d"));
   scoreAxis_->setTitleText(kScoreName);
   timeAxis_->setTitleText(kTimeName);
   timeAxis_->setTickCount(kTicks);
   timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
+  timeAxis_->setGridLineVisible(false);  // the score's grid is the one to read
   chart->addAxis(xAxis_, Qt::AlignBottom);
   chart->addAxis(scoreAxis_, Qt::AlignLeft);
   chart->addAxis(timeAxis_, Qt::AlignRight);
@@ -96,13 +102,15 @@ ProgressChart::ProgressChart(QWidget* parent)
 void ProgressChart::wire(QLineSeries* series, const std::vector<int>* rows) {
   connect(series, &QXYSeries::hovered, this, [this, series, rows](const QPointF& point, bool on) {
     const int row = on ? nearestRow(series, *rows, point) : -1;
-    if (row < 0) {
-      hoverText_.clear();
+    hoverText_ = row < 0 ? QString() : paperName(log_->papers[static_cast<std::size_t>(row)]);
+    // The scene answers the tooltip event itself, from the items under the mouse: the chart
+    // carries the text, so the tooltip stays while the mouse rests on the point.
+    chart()->setToolTip(hoverText_);
+    if (hoverText_.isEmpty()) {
       QToolTip::hideText();
-      return;
+    } else {
+      QToolTip::showText(QCursor::pos(), hoverText_, this);
     }
-    hoverText_ = paperName(log_->papers[static_cast<std::size_t>(row)]);
-    QToolTip::showText(QCursor::pos(), hoverText_, this);
   });
   connect(series, &QXYSeries::clicked, this, [this, series, rows](const QPointF& point) {
     const int row = nearestRow(series, *rows, point);
@@ -195,7 +203,8 @@ void ProgressChart::setPapers(std::shared_ptr<const LogContents> log,
   xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - pad),
                    QDateTime::fromMSecsSinceEpoch(last + pad));
   xAxis_->setFormat((last - first) / kDayMs > kLongSpanDays ? kMonthFormat : kDayFormat);
-  timeAxis_->setRange(0, longest > 0 ? std::ceil(longest * 1.1) : 10);
+  timeAxis_->setRange(0, longest > 0 ? longest * 1.1 : 10);
+  timeAxis_->applyNiceNumbers();  // 0, 5, 10… rather than 0, 6.6, 13.2…
   selected_->clear();
   hoverText_.clear();
 }

@@ -193,6 +193,7 @@ class WindowTest : public QObject {
     QTest::mouseMove(chart->viewport(), chart->mapFromScene(chart->chart()->mapToScene(p)));
     QTRY_VERIFY(chart->hoverText().startsWith(dateLine(1, 9)));
     QVERIFY(chart->hoverText().contains(QStringLiteral("成绩 100")));
+    QCOMPARE(chart->chart()->toolTip(), chart->hoverText());  // what the tooltip shows
   }
 
   void sortAndRange() {
