@@ -3,6 +3,7 @@
 #include "log_reader.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -15,6 +16,8 @@
 #include "exercise_log.h"
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 // The log's worked example: ten one-step questions, handed in with nine right after 3:25.
 const QString kWorkedExample = QStringLiteral(
@@ -185,9 +188,23 @@ class LogReaderTest : public QObject {
     if (what == "folder") QVERIFY(QDir().mkdir(logPath()));
     if (what == "fifo") QCOMPARE(mkfifo(path.constData(), 0600), 0);
     if (what == "unreadable") {
-      if (geteuid() == 0) QSKIP("root reads every file");
       writeFile(logPath(), gbk(kWorkedExample));
       QCOMPARE(chmod(path.constData(), 0200), 0);
+      // Root reads every file: the read is then made by a child that has become nobody.
+      if (geteuid() == 0) {
+        QCOMPARE(chmod(QFile::encodeName(dir_->path()).constData(), 0755), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+          if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+          const LogContents log = readExerciseLog(logFile());
+          _exit(log.papers.empty() ? static_cast<int>(log.problem) : 101);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), static_cast<int>(problem));
+        return;
+      }
     }
     const LogContents log = readExerciseLog(logFile());
     QCOMPARE(log.problem, problem);
