@@ -4,6 +4,10 @@
 
 #include "paper_texts.h"
 
+namespace {
+const QString kHandInCount = QStringLiteral("交卷 %1 次");
+}  // namespace
+
 void PaperTableModel::setLog(std::shared_ptr<const LogContents> log) {
   beginResetModel();
   log_ = std::move(log);
@@ -32,7 +36,7 @@ QVariant PaperTableModel::data(const QModelIndex& index, int role) const {
                  : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
       if (index.column() == kScoreColumn && paper.handIns.size() > 1)
-        return QStringLiteral("交卷 %1 次").arg(paper.handIns.size());
+        return kHandInCount.arg(paper.handIns.size());
       return {};
     default:
       return {};

@@ -17,10 +17,11 @@ const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");
 const QString kNamePerQuestion = QStringLiteral(" · 每题 %1 秒");
 const QString kJoin = QStringLiteral(" / ");  // the hand-ins of one paper, first to last
+const QString kNoTime = QStringLiteral("?");  // a hand-in whose time line is missing
 constexpr double kNoValue = -1;
 
 QString timeText(const LogHandIn& h) {
-  return h.hasTime() ? kTimeText.arg(h.minutes).arg(h.seconds) : QStringLiteral("?");
+  return h.hasTime() ? kTimeText.arg(h.minutes).arg(h.seconds) : kNoTime;
 }
 
 }  // namespace
