@@ -1,0 +1,17 @@
+// Reads a question text back to its value, for answer keys made from the exercise log: × and ÷
+// before ＋ and －, equal ranks left to right. Every operand rule works its answer in that same
+// order (a sum written B×C＋A is the same double as A＋B×C), so the value is the very double the
+// window compared against, and formatAnswer writes the very same text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The value of "37＋52＝", "12÷4＋7×3＝", "1E15－3＝"…; nothing when the text is not a question
+// (a missing "＝", a sign without an operand, any other character).
+[[nodiscard]] std::optional<double> evaluateQuestion(std::string_view questionText);
+
+// formatAnswer of the value; nothing for a text that is not a question or has no finite value
+// (a hand-written division by zero).
+[[nodiscard]] std::optional<std::string> answerOfQuestion(std::string_view questionText);

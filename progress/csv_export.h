@@ -1,0 +1,15 @@
+// The table as a CSV file a spreadsheet opens with its Chinese intact: UTF-8 with a byte-order
+// mark, the table's columns, CR LF line ends.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "log_reader.h"
+
+// The rows are indexes into log.papers, in the order they are to be written.
+[[nodiscard]] QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows);
+
+// Writes the bytes to the file, replacing it; throws std::runtime_error with the reason.
+void writeCsvFile(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,89 @@
+// 算灵宝成绩册: the exercise log as a table and a chart.
+//   suanlingbao-progress [FOLDER|FILE]    the window, on FOLDER/题目.txt
+//   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+#include <QStringList>
+#include <cstdio>
+
+#include "csv_export.h"
+#include "log_messages.h"
+#include "log_reader.h"
+#include "progress_window.h"
+
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "用法：suanlingbao-progress [文件夹或文件]\n"
+    "      suanlingbao-progress --csv 输出.csv [练习记录]\n");
+const QString kLogName = QStringLiteral("题目.txt");
+
+void say(const QString& text) {
+  const QByteArray bytes = (text + '\n').toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+// --csv OUT [LOG]: every paper of the log in file order. 0, or the reason and 1.
+int exportCsv(const QString& out, const QString& given) {
+  QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName) : given;
+  if (QFileInfo(log).isDir()) log = QDir(log).absoluteFilePath(kLogName);
+  const LogContents contents =
+      readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
+  const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
+  // Nothing to export: no file, one that cannot be read, or one that holds no paper at all.
+  if (contents.papers.empty() &&
+      (contents.problem != LogProblem::kNone || contents.skippedLines > 0)) {
+    say(messages.join('\n'));
+    return 1;
+  }
+  std::vector<int> rows(contents.papers.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+  try {
+    writeCsvFile(out, papersCsv(contents, rows));
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  if (!messages.isEmpty()) say(messages.join('\n'));  // skipped lines and the like, for the record
+  return 0;
+}
+
+void prepareProgressApplication() {
+  QApplication::setApplicationName(QStringLiteral("suanlingbao-progress"));
+  QApplication::setOrganizationName(QStringLiteral("suanlingbao"));
+  // Equal to the window title, so the window system shows the title alone.
+  QApplication::setApplicationDisplayName(kProgressTitle);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/suanlingbao.png")));
+  // The printed paper's 宋体 is Noto Serif CJK on Debian, as for 算灵宝 itself.
+  QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC")});
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+
+  if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {
+    if (args.size() < 2 || args.size() > 3) {
+      say(kUsage);
+      return 1;
+    }
+    return exportCsv(args.at(1), args.value(2));
+  }
+  if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
+    say(kUsage);
+    return args.first() == QStringLiteral("--help") ? 0 : 1;
+  }
+
+  int qtArgc = argc > 0 ? 1 : 0;  // the window reads no Qt options
+  QApplication app(qtArgc, argv);
+  prepareProgressApplication();
+  ProgressWindow window;
+  window.openLog(ProgressWindow::startFile(args.value(0)));
+  window.show();
+  return QApplication::exec();
+}

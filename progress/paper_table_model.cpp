@@ -1,0 +1,87 @@
+#include "paper_table_model.h"
+
+#include <QDateTime>
+
+#include "paper_texts.h"
+
+namespace {
+const QString kHandInCount = QStringLiteral("交卷 %1 次");
+}  // namespace
+
+void PaperTableModel::setLog(std::shared_ptr<const LogContents> log) {
+  beginResetModel();
+  log_ = std::move(log);
+  endResetModel();
+}
+
+int PaperTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(log_->papers.size());
+}
+
+int PaperTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant PaperTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const LogPaper& paper = log_->papers[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return cellText(paper, index.column());
+    case kSortRole:
+      return sortKey(paper, index.column());
+    case Qt::TextAlignmentRole:
+      return index.column() == kDateColumn || index.column() == kSignsColumn
+                 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                 : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+      if (index.column() == kScoreColumn && paper.handIns.size() > 1)
+        return kHandInCount.arg(paper.handIns.size());
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant PaperTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return columnTitle(section);
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+PaperRangeFilter::PaperRangeFilter(QObject* parent)
+    : QSortFilterProxyModel(parent), now_(wallClockNow()) {
+  setSortRole(PaperTableModel::kSortRole);
+}
+
+void PaperRangeFilter::setRange(PaperRange range) {
+  range_ = range;
+  now_ = wallClockNow();
+  invalidateRowsFilter();
+}
+
+bool PaperRangeFilter::inRange(std::int64_t when, PaperRange range, std::int64_t now) {
+  constexpr std::int64_t kDay = 86400;
+  switch (range) {
+    case PaperRange::kLast7Days:
+      return when > now - 7 * kDay;
+    case PaperRange::kLast30Days:
+      return when > now - 30 * kDay;
+    case PaperRange::kAll:
+      return true;
+  }
+  return true;
+}
+
+std::int64_t PaperRangeFilter::wallClockNow() {
+  // The log's dates are the local wall clock, so "now" is too.
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return civilSeconds(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+bool PaperRangeFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+  if (range_ == PaperRange::kAll) return true;
+  const auto* model = static_cast<const PaperTableModel*>(sourceModel());
+  return inRange(model->log()->papers[static_cast<std::size_t>(sourceRow)].when, range_, now_);
+}

@@ -1,0 +1,53 @@
+// The papers of the log as a table model, and the range filter over it.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <memory>
+
+#include "log_reader.h"
+
+class PaperTableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void setLog(std::shared_ptr<const LogContents> log);
+  [[nodiscard]] const std::shared_ptr<const LogContents>& log() const { return log_; }
+
+  [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+  [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                    int role) const override;
+
+  static constexpr int kSortRole = Qt::UserRole;
+
+ private:
+  std::shared_ptr<const LogContents> log_ = std::make_shared<LogContents>();
+};
+
+enum class PaperRange { kLast7Days, kLast30Days, kAll };
+
+// Keeps the papers of the chosen range; "now" is the wall clock, read when the range is set.
+class PaperRangeFilter : public QSortFilterProxyModel {
+  Q_OBJECT
+
+ public:
+  explicit PaperRangeFilter(QObject* parent = nullptr);
+  void setRange(PaperRange range);
+  [[nodiscard]] PaperRange range() const { return range_; }
+  // Whether a paper dated `when` is in the range, counted back from now.
+  [[nodiscard]] static bool inRange(std::int64_t when, PaperRange range, std::int64_t now);
+  [[nodiscard]] static std::int64_t wallClockNow();
+  [[nodiscard]] std::int64_t now() const { return now_; }
+
+ protected:
+  [[nodiscard]] bool filterAcceptsRow(int sourceRow,
+                                      const QModelIndex& sourceParent) const override;
+
+ private:
+  PaperRange range_ = PaperRange::kAll;
+  std::int64_t now_ = 0;
+};

@@ -1,0 +1,38 @@
+// What the progress book says about one paper: the table's columns, their texts and sort keys.
+// The table, the CSV and the chart's hover text all take their words from here.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "log_reader.h"
+
+enum PaperColumn {
+  kDateColumn,
+  kCountColumn,
+  kStepsColumn,
+  kSignsColumn,
+  kScoreColumn,
+  kTimeColumn,
+  kPerQuestionColumn,
+  kColumnCount
+};
+
+inline const QString kNotHandedIn = QStringLiteral("未交卷");
+
+[[nodiscard]] QString columnTitle(int column);
+[[nodiscard]] QString cellText(const LogPaper& paper, int column);
+// Numbers sort as numbers; a paper not handed in sorts below every score and time.
+[[nodiscard]] QVariant sortKey(const LogPaper& paper, int column);
+
+[[nodiscard]] QString dateText(const LogPaper& paper);   // "2024年3月8日 14:05:09"
+[[nodiscard]] QString signsText(const LogPaper& paper);  // "＋×", in the order ＋ － × ÷
+// The first hand-in's score; a later hand-in is shown beside it but does not replace it.
+[[nodiscard]] std::optional<double> firstScore(const LogPaper& paper);
+// The first hand-in's time divided by the question count.
+[[nodiscard]] std::optional<double> secondsPerQuestion(const LogPaper& paper);
+[[nodiscard]] QString scoreText(double score);      // "0.##", as the window showed it
+[[nodiscard]] QString secondsText(double seconds);  // one decimal: "20.5"
+// "2024年3月8日 14:05:09 · 10 题 · 成绩 90 · 每题 20.5 秒": names a paper in the chart.
+[[nodiscard]] QString paperName(const LogPaper& paper);

@@ -1,0 +1,218 @@
+#include "progress_chart.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLegendMarker>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "paper_texts.h"
+
+namespace {
+
+const QString kScoreName = QStringLiteral("成绩");
+const QString kTimeName = QStringLiteral("每题用时（秒）");
+const QString kSelectedName = QStringLiteral("选中的试卷");
+const QString kDayFormat = QStringLiteral("M月d日");
+const QString kMonthFormat = QStringLiteral("yyyy年M月");
+constexpr qint64 kDayMs = 86400LL * 1000;
+constexpr double kSelectedMarker = 13;
+constexpr double kPointRadius = 3;
+constexpr int kTicks = 6;
+constexpr double kScoreRoom = 4;
+constexpr int kLongSpanDays = 300;
+
+}  // namespace
+
+qint64 chartTime(std::int64_t when) {
+  const std::int64_t rest = ((when % 86400) + 86400) % 86400;
+  const std::int64_t days = (when - rest) / 86400;
+  return QDateTime(QDate(1970, 1, 1).addDays(days), QTime(0, 0).addSecs(static_cast<int>(rest)))
+      .toMSecsSinceEpoch();
+}
+
+ProgressChart::ProgressChart(QWidget* parent)
+    : QChartView(parent),
+      score_(new QLineSeries),
+      time_(new QLineSeries),
+      selected_(new QScatterSeries),
+      xAxis_(new QDateTimeAxis),
+      scoreAxis_(new QValueAxis),
+      timeAxis_(new QValueAxis) {
+  setRenderHint(QPainter::Antialiasing);
+  auto* chart = new QChart;
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  score_->setName(kScoreName);
+  time_->setName(kTimeName);
+  selected_->setName(kSelectedName);
+  score_->setPointsVisible(true);
+  time_->setPointsVisible(true);
+  score_->setMarkerSize(2 * kPointRadius);
+  time_->setMarkerSize(2 * kPointRadius);
+  selected_->setMarkerSize(kSelectedMarker);
+  selected_->setColor(QColor(0xd0, 0x30, 0x30));
+  selected_->setBorderColor(Qt::white);
+  QPen scorePen(QColor(0x20, 0x5f, 0xb0));
+  scorePen.setWidthF(2);
+  score_->setPen(scorePen);
+  QPen timePen(QColor(0xe0, 0x8a, 0x20));
+  timePen.setWidthF(1.2);
+  time_->setPen(timePen);
+  chart->addSeries(time_);
+  chart->addSeries(score_);
+  chart->addSeries(selected_);
+  // The mark of the selected paper explains itself; the legend names the two lines.
+  for (QLegendMarker* marker : chart->legend()->markers(selected_)) marker->setVisible(false);
+
+  xAxis_->setFormat(kDayFormat);
+  xAxis_->setTickCount(kTicks);
+  // Ticks 0 to 100 in steps of 20, with a little room beyond so that a point at 0 or 100 is
+  // drawn whole.
+  scoreAxis_->setRange(-kScoreRoom, 100 + kScoreRoom);
+  scoreAxis_->setTickType(QValueAxis::TicksDynamic);
+  scoreAxis_->setTickAnchor(0);
+  scoreAxis_->setTickInterval(20);
+  scoreAxis_->setLabelFormat(QStringLiteral("%d"));
+  scoreAxis_->setTitleText(kScoreName);
+  timeAxis_->setTitleText(kTimeName);
+  timeAxis_->setTickCount(kTicks);
+  timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
+  timeAxis_->setGridLineVisible(false);  // the score's grid is the one to read
+  chart->addAxis(xAxis_, Qt::AlignBottom);
+  chart->addAxis(scoreAxis_, Qt::AlignLeft);
+  chart->addAxis(timeAxis_, Qt::AlignRight);
+  for (QAbstractSeries* s :
+       {static_cast<QAbstractSeries*>(score_), static_cast<QAbstractSeries*>(selected_)}) {
+    s->attachAxis(xAxis_);
+    s->attachAxis(scoreAxis_);
+  }
+  time_->attachAxis(xAxis_);
+  time_->attachAxis(timeAxis_);
+  setChart(chart);
+
+  wire(score_, &scoreRows_);
+  wire(time_, &timeRows_);
+  setPapers(std::make_shared<LogContents>(), {});
+}
+
+void ProgressChart::wire(QLineSeries* series, const std::vector<int>* rows) {
+  connect(series, &QXYSeries::hovered, this, [this, series, rows](const QPointF& point, bool on) {
+    const int row = on ? nearestRow(series, *rows, point) : -1;
+    hoverText_ = row < 0 ? QString() : paperName(log_->papers[static_cast<std::size_t>(row)]);
+    // The scene answers the tooltip event itself, from the items under the mouse: the chart
+    // carries the text, so the tooltip stays while the mouse rests on the point.
+    chart()->setToolTip(hoverText_);
+    if (hoverText_.isEmpty()) {
+      QToolTip::hideText();
+    } else {
+      QToolTip::showText(QCursor::pos(), hoverText_, this);
+    }
+  });
+  connect(series, &QXYSeries::clicked, this, [this, series, rows](const QPointF& point) {
+    const int row = nearestRow(series, *rows, point);
+    if (row >= 0) emit paperClicked(row);
+  });
+}
+
+int ProgressChart::nearestRow(QLineSeries* series, const std::vector<int>& rows,
+                              const QPointF& point) const {
+  // The series reports where the mouse was; the paper is the drawn point nearest to it on screen.
+  const QPointF at = chart()->mapToPosition(point, series);
+  const QList<QPointF> points = series->points();
+  int best = -1;
+  double bestDistance = 0;
+  for (int i = 0; i < points.size() && i < static_cast<int>(rows.size()); ++i) {
+    const QPointF d = chart()->mapToPosition(points[i], series) - at;
+    const double distance = std::hypot(d.x(), d.y());
+    if (best < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best < 0 ? -1 : rows[static_cast<std::size_t>(best)];
+}
+
+std::vector<std::size_t> ProgressChart::thin(const std::vector<double>& values, std::size_t most) {
+  std::vector<std::size_t> kept;
+  if (values.size() <= most) {
+    kept.resize(values.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+    return kept;
+  }
+  const std::size_t runs = std::max<std::size_t>(1, most / 2);
+  kept.reserve(2 * runs);
+  for (std::size_t r = 0; r < runs; ++r) {
+    const std::size_t from = values.size() * r / runs;
+    const std::size_t to = values.size() * (r + 1) / runs;
+    if (from == to) continue;
+    const auto [low, high] = std::minmax_element(values.begin() + from, values.begin() + to);
+    const auto a = static_cast<std::size_t>(low - values.begin());
+    const auto b = static_cast<std::size_t>(high - values.begin());
+    kept.push_back(std::min(a, b));
+    if (a != b) kept.push_back(std::max(a, b));
+  }
+  return kept;
+}
+
+void ProgressChart::setPapers(std::shared_ptr<const LogContents> log,
+                              const std::vector<int>& rows) {
+  log_ = std::move(log);
+  std::vector<int> scored, timed;
+  std::vector<double> scores, times;
+  for (const int row : rows) {
+    const LogPaper& paper = log_->papers[static_cast<std::size_t>(row)];
+    if (const auto s = firstScore(paper)) {
+      scored.push_back(row);
+      scores.push_back(*s);
+    }
+    if (const auto t = secondsPerQuestion(paper)) {
+      timed.push_back(row);
+      times.push_back(*t);
+    }
+  }
+
+  double longest = 0;
+  auto fill = [this, &longest](QLineSeries* series, std::vector<int>& drawnRows,
+                               const std::vector<int>& all, const std::vector<double>& values) {
+    QList<QPointF> points;
+    drawnRows.clear();
+    for (const std::size_t i : thin(values, kMostPoints)) {
+      const LogPaper& paper = log_->papers[static_cast<std::size_t>(all[i])];
+      points.append(QPointF(static_cast<double>(chartTime(paper.when)), values[i]));
+      drawnRows.push_back(all[i]);
+      longest = std::max(longest, values[i]);
+    }
+    series->replace(points);
+  };
+  fill(score_, scoreRows_, scored, scores);
+  longest = 0;
+  fill(time_, timeRows_, timed, times);
+
+  qint64 first = QDateTime::currentMSecsSinceEpoch() - kDayMs;
+  qint64 last = first + 2 * kDayMs;
+  if (!rows.empty()) {
+    first = chartTime(log_->papers[static_cast<std::size_t>(rows.front())].when);
+    last = chartTime(log_->papers[static_cast<std::size_t>(rows.back())].when);
+  }
+  // A little room either side, so the first and last points are not cut by the frame.
+  const qint64 pad = std::max<qint64>((last - first) / 40, kDayMs / 4);
+  xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - pad),
+                   QDateTime::fromMSecsSinceEpoch(last + pad));
+  xAxis_->setFormat((last - first) / kDayMs > kLongSpanDays ? kMonthFormat : kDayFormat);
+  timeAxis_->setRange(0, longest > 0 ? longest * 1.1 : 10);
+  timeAxis_->applyNiceNumbers();  // 0, 5, 10… rather than 0, 6.6, 13.2…
+  selected_->clear();
+  hoverText_.clear();
+}
+
+void ProgressChart::showSelected(int row) {
+  selected_->clear();
+  if (row < 0 || static_cast<std::size_t>(row) >= log_->papers.size()) return;
+  const LogPaper& paper = log_->papers[static_cast<std::size_t>(row)];
+  if (const auto s = firstScore(paper))
+    selected_->append(static_cast<double>(chartTime(paper.when)), *s);
+}

@@ -1,0 +1,391 @@
+#include "progress_window.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "answer_key.h"
+#include "csv_export.h"
+#include "log_loader.h"
+#include "log_messages.h"
+#include "paper_table_model.h"
+#include "paper_texts.h"
+#include "printer_line_device.h"
+#include "progress_chart.h"
+#include "question_eval.h"
+#include "summary.h"
+
+namespace {
+
+const QString kLogName = QStringLiteral("题目.txt");
+const QString kLastFileKey = QStringLiteral("lastFile");
+const QString kOpen = QStringLiteral("打开…");
+const QString kReprint = QStringLiteral("重印试卷");
+const QString kAnswerKey = QStringLiteral("打印答案");
+const QString kExportCsv = QStringLiteral("导出 CSV");
+const QString kSaveChart = QStringLiteral("保存图表");
+const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最近 30 天"),
+                           QStringLiteral("全部")};
+const QString kOpenTitle = QStringLiteral("打开练习记录");
+const QString kLogFilter = QStringLiteral("练习记录 (*.txt);;所有文件 (*)");
+const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
+const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
+const QString kCsvName = QStringLiteral("成绩册.csv");
+const QString kPngName = QStringLiteral("成绩图表.png");
+const QString kFileLabel = QStringLiteral("练习记录：%1");
+const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
+const QString kAnswerJob = QStringLiteral("算灵宝 答案");
+const QString kUnknownError = QStringLiteral("未知错误");
+constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
+constexpr int kReloadDelayMs = 150;    // lets a block that is being appended finish
+constexpr int kProgressSteps = 1000;
+constexpr int kRowHeight = 22;
+
+// Every command runs in here: whatever it throws is shown in the error box, never passed on.
+template <typename Handler>
+void guarded(QWidget* parent, Handler&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    showProgressError(parent, QString::fromUtf8(error.what()));
+  } catch (...) {
+    showProgressError(parent, kUnknownError);
+  }
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QStringList toQStrings(const std::vector<std::string>& texts) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(texts.size()));
+  for (const std::string& t : texts) list << QString::fromStdString(t);
+  return list;
+}
+
+}  // namespace
+
+void showProgressError(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, kProgressTitle, message, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
+    : QWidget(parent),
+      hooks_(std::move(hooks)),
+      log_(std::make_shared<LogContents>()),
+      loader_(new LogLoader(this)),
+      model_(new PaperTableModel(this)),
+      filter_(new PaperRangeFilter(this)),
+      watcher_(new QFileSystemWatcher(this)) {
+  setObjectName(QStringLiteral("ProgressWindow"));
+  setWindowTitle(kProgressTitle);
+  filter_->setSourceModel(model_);
+  reloadTimer_.setSingleShot(true);
+  reloadTimer_.setInterval(kReloadDelayMs);
+  progressDelay_.setSingleShot(true);
+  progressDelay_.setInterval(kProgressDelayMs);
+  buildControls();
+  wire();
+  updateButtons();
+  resize(1000, 720);
+}
+
+ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::buildControls() {
+  openButton_ = makeButton(this, QStringLiteral("openButton"), kOpen);
+  rangeBox_ = new QComboBox(this);
+  rangeBox_->setObjectName(QStringLiteral("rangeBox"));
+  for (const QString& range : kRanges) rangeBox_->addItem(range);
+  rangeBox_->setCurrentIndex(static_cast<int>(PaperRange::kAll));
+  reprintButton_ = makeButton(this, QStringLiteral("reprintButton"), kReprint);
+  answerKeyButton_ = makeButton(this, QStringLiteral("answerKeyButton"), kAnswerKey);
+  exportCsvButton_ = makeButton(this, QStringLiteral("exportCsvButton"), kExportCsv);
+  saveChartButton_ = makeButton(this, QStringLiteral("saveChartButton"), kSaveChart);
+
+  fileLabel_ = new QLabel(this);
+  fileLabel_->setObjectName(QStringLiteral("fileLabel"));
+  fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  messageLabel_ = new QLabel(this);
+  messageLabel_->setObjectName(QStringLiteral("messageLabel"));
+  messageLabel_->setWordWrap(true);
+  messageLabel_->setStyleSheet(QStringLiteral("color: #a03000;"));
+  messageLabel_->hide();
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setObjectName(QStringLiteral("loadProgress"));
+  progressBar_->setRange(0, kProgressSteps);
+  progressBar_->hide();
+  summaryLabel_ = new QLabel(this);
+  summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
+  summaryLabel_->setWordWrap(true);
+
+  chart_ = new ProgressChart(this);
+  chart_->setObjectName(QStringLiteral("chartView"));
+  chart_->setMinimumHeight(220);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("paperTable"));
+  table_->setModel(filter_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setWordWrap(false);
+  table_->setSortingEnabled(true);
+  table_->sortByColumn(kDateColumn, Qt::DescendingOrder);  // the newest paper first
+  table_->verticalHeader()->hide();
+  // Fixed row heights keep a table of 100,000 papers as quick as one of ten.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setColumnWidth(kDateColumn, 190);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(openButton_);
+  buttons->addWidget(rangeBox_);
+  buttons->addStretch(1);
+  buttons->addWidget(reprintButton_);
+  buttons->addWidget(answerKeyButton_);
+  buttons->addWidget(exportCsvButton_);
+  buttons->addWidget(saveChartButton_);
+
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->addWidget(chart_);
+  splitter->addWidget(table_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  splitter->setChildrenCollapsible(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(fileLabel_);
+  layout->addWidget(messageLabel_);
+  layout->addWidget(progressBar_);
+  layout->addWidget(summaryLabel_);
+  layout->addWidget(splitter, 1);
+}
+
+void ProgressWindow::wire() {
+  connect(openButton_, &QPushButton::clicked, this,
+          [this] { guarded(this, [this] { chooseLog(); }); });
+  connect(reprintButton_, &QPushButton::clicked, this,
+          [this] { guarded(this, [this] { reprintPaper(); }); });
+  connect(answerKeyButton_, &QPushButton::clicked, this,
+          [this] { guarded(this, [this] { printAnswers(); }); });
+  connect(exportCsvButton_, &QPushButton::clicked, this,
+          [this] { guarded(this, [this] { exportCsv(); }); });
+  connect(saveChartButton_, &QPushButton::clicked, this,
+          [this] { guarded(this, [this] { saveChart(); }); });
+  connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    filter_->setRange(static_cast<PaperRange>(index));
+    refreshView();
+  });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    chart_->showSelected(selectedPaper());
+    updateButtons();
+  });
+  connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
+
+  connect(loader_, &LogLoader::progress, this, [this](qint64 done, qint64 total) {
+    progressBar_->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
+  });
+  connect(loader_, &LogLoader::loaded, this, &ProgressWindow::showLog);
+  connect(&progressDelay_, &QTimer::timeout, this, [this] {
+    if (loader_->busy()) progressBar_->show();
+  });
+
+  // The main program appends whole blocks; a change is read again once it has settled.
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    // The log appearing (the first paper) or replaced shows in its folder.
+    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
+  });
+  connect(&reloadTimer_, &QTimer::timeout, this, [this] {
+    keepLine_ = 0;
+    const int paper = selectedPaper();
+    if (paper >= 0) keepLine_ = log_->papers[static_cast<std::size_t>(paper)].line;
+    progressBar_->setValue(0);
+    loader_->load(path_);
+    progressDelay_.start();
+  });
+}
+
+QString ProgressWindow::startFile(const QString& argument) {
+  if (!argument.isEmpty()) {
+    const QFileInfo given(argument);
+    return given.isDir() ? QDir(argument).absoluteFilePath(kLogName) : given.absoluteFilePath();
+  }
+  const QString here = QDir::current().absoluteFilePath(kLogName);
+  if (QFileInfo::exists(here)) return here;
+  const QString last = QSettings().value(kLastFileKey).toString();
+  if (!last.isEmpty() && QFileInfo::exists(last)) return last;
+  return here;
+}
+
+void ProgressWindow::openLog(const QString& path) {
+  path_ = QFileInfo(path).absoluteFilePath();
+  keepLine_ = 0;
+  fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(path_)));
+  reloadTimer_.stop();
+  progressBar_->setValue(0);
+  loader_->load(path_);
+  progressDelay_.start();
+  watch();
+}
+
+bool ProgressWindow::loading() const { return loader_->busy(); }
+
+void ProgressWindow::watch() {
+  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  if (QFileInfo(path_).isFile()) watcher_->addPath(path_);
+  const QString folder = QFileInfo(path_).absolutePath();
+  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
+}
+
+void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log) {
+  progressDelay_.stop();
+  progressBar_->hide();
+  if (path != path_) return;
+  log_ = std::move(log);
+  // A file replaced by another (an editor's save) drops out of the watch: take it up again.
+  if (!watcher_->files().contains(path_) && QFileInfo(path_).isFile()) watcher_->addPath(path_);
+  if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
+
+  model_->setLog(log_);
+  filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
+  const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  messageLabel_->setText(messages.join('\n'));
+  messageLabel_->setVisible(!messages.isEmpty());
+  refreshView();
+  if (keepLine_ != 0) {
+    const auto& papers = log_->papers;
+    const auto it =
+        std::lower_bound(papers.begin(), papers.end(), keepLine_,
+                         [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
+    if (it != papers.end() && it->line == keepLine_)
+      selectPaper(static_cast<int>(it - papers.begin()));
+  }
+  updateButtons();
+  emit logShown();
+}
+
+std::vector<int> ProgressWindow::rowsInView() const {
+  std::vector<int> rows;
+  const auto& papers = log_->papers;
+  const PaperRange range = filter_->range();
+  const std::int64_t now = filter_->now();
+  rows.reserve(papers.size());
+  for (std::size_t i = 0; i < papers.size(); ++i)
+    if (PaperRangeFilter::inRange(papers[i].when, range, now)) rows.push_back(static_cast<int>(i));
+  // Usually in order already; a clock set back or a hand-edited date is put in its place.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&papers](int a, int b) { return papers[a].when < papers[b].when; });
+  return rows;
+}
+
+std::vector<int> ProgressWindow::rowsAsShown() const {
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(filter_->rowCount()));
+  for (int r = 0; r < filter_->rowCount(); ++r)
+    rows.push_back(filter_->mapToSource(filter_->index(r, 0)).row());
+  return rows;
+}
+
+void ProgressWindow::refreshView() {
+  const std::vector<int> rows = rowsInView();
+  chart_->setPapers(log_, rows);
+  chart_->showSelected(selectedPaper());
+  summaryLabel_->setText(summaryText(summarize(*log_, rows)));
+}
+
+int ProgressWindow::selectedPaper() const {
+  const QModelIndexList rows = table_->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return -1;
+  return filter_->mapToSource(rows.first()).row();
+}
+
+void ProgressWindow::selectPaper(int paper) {
+  const QModelIndex index = filter_->mapFromSource(model_->index(paper, 0));
+  if (!index.isValid()) return;
+  table_->selectRow(index.row());
+  table_->scrollTo(index);
+}
+
+void ProgressWindow::updateButtons() {
+  const bool selected = selectedPaper() >= 0;
+  reprintButton_->setEnabled(selected);
+  answerKeyButton_->setEnabled(selected);
+  exportCsvButton_->setEnabled(!log_->papers.empty());
+}
+
+std::unique_ptr<LineDevice> ProgressWindow::printer(const QString& jobName) const {
+  if (hooks_.printers) return hooks_.printers();
+  auto device = std::make_unique<PrinterLineDevice>();
+  device->setJobName(jobName);
+  return device;
+}
+
+void ProgressWindow::chooseLog() {
+  const QString start = path_.isEmpty() ? QDir::currentPath() : QFileInfo(path_).absolutePath();
+  const QString file = hooks_.openFileName
+                           ? hooks_.openFileName(this, start)
+                           : QFileDialog::getOpenFileName(this, kOpenTitle, start, kLogFilter);
+  if (!file.isEmpty()) openLog(file);
+}
+
+void ProgressWindow::reprintPaper() {
+  const int paper = selectedPaper();
+  if (paper < 0) return;
+  const LogPaper& p = log_->papers[static_cast<std::size_t>(paper)];
+  const std::unique_ptr<LineDevice> device =
+      printer(QString::fromUtf8(PrinterLineDevice::kJobName));
+  printPaper(*device, printedPaperFont(), toQStrings(log_->questionsOf(p)));
+}
+
+void ProgressWindow::printAnswers() {
+  const int paper = selectedPaper();
+  if (paper < 0) return;
+  const LogPaper& p = log_->papers[static_cast<std::size_t>(paper)];
+  const std::vector<std::string> questions = log_->questionsOf(p);
+  QStringList answers;
+  for (const std::string& q : questions)
+    answers << QString::fromStdString(answerOfQuestion(q).value_or(std::string()));
+  const std::unique_ptr<LineDevice> device = printer(kAnswerJob);
+  printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers);
+}
+
+void ProgressWindow::exportCsv() {
+  const QString suggested = QDir(QFileInfo(path_).absolutePath()).filePath(kCsvName);
+  const QString file = hooks_.saveFileName
+                           ? hooks_.saveFileName(this, suggested, kCsvFilter)
+                           : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
+  if (file.isEmpty()) return;
+  writeCsvFile(file, papersCsv(*log_, rowsAsShown()));
+}
+
+void ProgressWindow::saveChart() {
+  const QString suggested = QDir(QFileInfo(path_).absolutePath()).filePath(kPngName);
+  const QString file = hooks_.saveFileName
+                           ? hooks_.saveFileName(this, suggested, kPngFilter)
+                           : QFileDialog::getSaveFileName(this, kSaveChart, suggested, kPngFilter);
+  if (file.isEmpty()) return;
+  if (!chart_->grab().save(file, "PNG"))
+    throw std::runtime_error(kCannotSave.arg(file).toStdString());
+}

@@ -1,0 +1,103 @@
+// 算灵宝成绩册: the progress book. Reads the exercise log and shows its papers as a table and a
+// chart; reprints a paper, prints its answer key, exports the table. Never writes the log.
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "line_device.h"
+#include "log_reader.h"
+
+class QComboBox;
+class QFileSystemWatcher;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class LogLoader;
+class PaperRangeFilter;
+class PaperTableModel;
+class ProgressChart;
+
+inline const QString kProgressTitle = QStringLiteral("算灵宝成绩册");
+
+// What the window asks of the system, so tests can stand in for the printer and the file dialogs.
+struct ProgressHooks {
+  std::function<std::unique_ptr<LineDevice>()> printers;  // empty: the default printer
+  // Both return an empty name when the user cancels; empty: the file dialogs.
+  std::function<QString(QWidget* parent, const QString& start)> openFileName;
+  std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
+      saveFileName;
+};
+
+class ProgressWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ProgressWindow(ProgressHooks hooks = {}, QWidget* parent = nullptr);
+  ~ProgressWindow() override;
+
+  // Reads the file (in the background) and watches it from then on.
+  void openLog(const QString& path);
+  [[nodiscard]] const QString& logPath() const { return path_; }
+  [[nodiscard]] bool loading() const;
+
+  // The log file to start with: the folder (or file) named on the command line, else 题目.txt in
+  // the current folder, else the file last opened, else 题目.txt in the current folder.
+  [[nodiscard]] static QString startFile(const QString& argument);
+
+  // The paper in the selected row, or -1.
+  [[nodiscard]] int selectedPaper() const;
+  void selectPaper(int paper);
+
+ signals:
+  void logShown();  // a read has finished and its papers are on screen
+
+ private:
+  void buildControls();
+  void wire();
+  void showLog(const QString& path, std::shared_ptr<const LogContents> log);
+  void refreshView();  // the chart and the summary after the range or the papers changed
+  void updateButtons();
+  void watch();
+  [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
+  [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
+  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
+
+  void chooseLog();
+  void reprintPaper();
+  void printAnswers();
+  void exportCsv();
+  void saveChart();
+
+  ProgressHooks hooks_;
+  QString path_;
+  std::shared_ptr<const LogContents> log_;
+  LogLoader* loader_;
+  PaperTableModel* model_;
+  PaperRangeFilter* filter_;
+  QFileSystemWatcher* watcher_;
+  QTimer reloadTimer_;
+  QTimer progressDelay_;
+  std::uint64_t keepLine_ = 0;  // the date line of the paper to select again after a reload
+
+  QPushButton* openButton_ = nullptr;
+  QComboBox* rangeBox_ = nullptr;
+  QPushButton* reprintButton_ = nullptr;
+  QPushButton* answerKeyButton_ = nullptr;
+  QPushButton* exportCsvButton_ = nullptr;
+  QPushButton* saveChartButton_ = nullptr;
+  QLabel* fileLabel_ = nullptr;
+  QLabel* messageLabel_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QLabel* summaryLabel_ = nullptr;
+  ProgressChart* chart_ = nullptr;
+  QTableView* table_ = nullptr;
+};
+
+// The error box of the progress book: its title, the error icon, the message, OK.
+void showProgressError(QWidget* parent, const QString& message);

@@ -1,0 +1,72 @@
+// The exercise log read back for the progress book: papers, their questions and hand-ins. Plain
+// C++ and iconv, no Qt; the reader never writes the file.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct LogHandIn {
+  double score = 0;           // as logged, e.g. 93.33
+  std::int32_t minutes = -1;  // -1: the time line is missing (the block was cut short)
+  std::int32_t seconds = -1;
+  [[nodiscard]] bool hasTime() const { return minutes >= 0; }
+  [[nodiscard]] std::int64_t totalSeconds() const { return std::int64_t{minutes} * 60 + seconds; }
+};
+
+// Bits of LogPaper::signs.
+enum LogSign : std::uint8_t { kLogPlus = 1, kLogMinus = 2, kLogTimes = 4, kLogDivide = 8 };
+
+struct LogPaper {
+  std::int64_t when = 0;         // the date line as wall-clock seconds from 1970-01-01 00:00:00
+  std::uint64_t line = 0;        // number of the date line in the file, from 1
+  std::uint64_t textOffset = 0;  // where the questions lie in LogContents::compactQuestions
+  std::uint32_t textSize = 0;    //
+  std::uint32_t questionCount = 0;
+  std::uint8_t steps = 0;          // most operators in one question
+  std::uint8_t signs = 0;          // LogSign bits of the signs that occur
+  bool complete = false;           // closed by its empty line
+  std::vector<LogHandIn> handIns;  // in file order; none: not handed in
+};
+
+enum class LogProblem { kNone, kNotFound, kNoPermission, kFolder, kNotAFile, kReadError };
+
+struct LogContents {
+  std::vector<LogPaper> papers;  // in file order
+  // The question lines of all papers, each a line of its own with the signs as single bytes: a
+  // 60 MB log keeps its questions in well under its own size.
+  std::string compactQuestions;
+  std::uint64_t lines = 0;         // lines read
+  std::uint64_t skippedLines = 0;  // lines that fit no block, and hand-ins without a paper
+  std::uint64_t bytesRead = 0;
+  bool utf8 = false;       // the file was UTF-8, not GBK, and was read as UTF-8
+  bool cancelled = false;  // reading stopped before the end on request
+  LogProblem problem = LogProblem::kNone;
+  int errorCode = 0;  // errno behind the problem
+
+  // The question texts of one paper, e.g. "37＋52＝".
+  [[nodiscard]] std::vector<std::string> questionsOf(const LogPaper& paper) const;
+};
+
+struct LogReadOptions {
+  // Called after each piece of the file with the bytes read so far and the file's size.
+  std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+  const std::atomic<bool>* cancel = nullptr;  // set to stop early; what was read is kept
+};
+
+// Reads the file as it stands when it is opened: a file that grows meanwhile is read to the size
+// it had then. Never throws for anything the file holds; problems opening it are reported in
+// LogContents::problem.
+[[nodiscard]] LogContents readExerciseLog(const std::filesystem::path& file,
+                                          const LogReadOptions& options = {});
+
+// "2024年3月8日 09:05:07", the date line of LogPaper::when.
+[[nodiscard]] std::string logDateText(std::int64_t when);
+
+// Wall-clock seconds from 1970-01-01 00:00:00 of a civil date and time (no time zone).
+[[nodiscard]] std::int64_t civilSeconds(int year, int month, int day, int hour, int minute,
+                                        int second);

@@ -1,0 +1,150 @@
+// The answer key's evaluator against the generator: for many real questions of every operator
+// combination, evaluating the question text gives the answer text exactly. The draws come from a
+// seeded source whose seed is printed, so a failure can be drawn again (SLB_SEED=<seed>).
+#include "question_eval.h"
+
+#include <QtTest>
+#include <random>
+
+#include "generator.h"
+
+namespace {
+
+constexpr int kQuestionsPerCombination = 400;
+const char* const kSigns[] = {"＋", "－", "×", "÷"};
+
+class SeededSource final : public RandomSource {
+ public:
+  explicit SeededSource(std::uint64_t seed) : engine_(seed) {}
+  void reseed() override {}  // one seed for the whole run, so the run can be repeated
+  std::int64_t rnd(std::int64_t bound) override {
+    if (bound <= 1) return 0;
+    return std::uniform_int_distribution<std::int64_t>(0, bound - 1)(engine_);
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+std::uint64_t runSeed() {
+  static const std::uint64_t seed = [] {
+    bool ok = false;
+    const auto given = qEnvironmentVariable("SLB_SEED").toULongLong(&ok);
+    return ok ? given : std::random_device{}();
+  }();
+  return seed;
+}
+
+}  // namespace
+
+class QuestionEvalTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qInfo("seed %llu (SLB_SEED repeats a run)", qulonglong(runSeed())); }
+
+  // Operands stay below 10^15 under these limits, so each is written exactly in the question;
+  // answers may still pass 2^53 and 10^18 (A×B×C×D), where only the order of the work keeps the
+  // very same double.
+  void everyCombination_data() {
+    QTest::addColumn<QStringList>("limits");
+    QTest::addColumn<bool>("negative");
+    const QList<QPair<const char*, QStringList>> cases = {
+        {"limits 100", {"100", "100", "100", "100"}},
+        {"small limits", {"6", "5", "4", "3"}},
+        {"limits 0 and 1", {"1", "0", "1", "0"}},
+        {"large limits", {"2147483647", "2147483647", "30000", "10000"}},
+    };
+    for (const auto& [name, limits] : cases) {
+      QTest::addRow("%s, negatives off", name) << limits << false;
+      QTest::addRow("%s, negatives on", name) << limits << true;
+    }
+  }
+
+  void everyCombination() {
+    QFETCH(QStringList, limits);
+    QFETCH(bool, negative);
+    ExerciseSettings s;
+    s.addLimit = limits[0].toStdString();
+    s.subLimit = limits[1].toStdString();
+    s.mulLimit = limits[2].toStdString();
+    s.divLimit = limits[3].toStdString();
+    s.allowNegative = negative;
+    SeededSource random(runSeed() + static_cast<std::uint64_t>(QTest::currentDataTag()[0]));
+    int combinations = 0;
+    int fractions = 0;
+    for (int steps = 1; steps <= 3; ++steps) {
+      const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
+      for (int k = 0; k < count; ++k, ++combinations) {
+        const OperatorSign op1 = kSigns[k % 4];
+        const OperatorSign op2 = steps > 1 ? kSigns[k / 4 % 4] : "";
+        const OperatorSign op3 = steps > 2 ? kSigns[k / 16] : "";
+        for (int n = 0; n < kQuestionsPerCombination; ++n) {
+          const Question q = drawQuestionFor(s, random, op1, op2, op3);
+          const auto answer = answerOfQuestion(q.questionText);
+          if (answer != q.answerText) {
+            QFAIL(qPrintable(QStringLiteral("%1 evaluates to %2, the generator says %3 (seed %4)")
+                                 .arg(QString::fromStdString(q.questionText),
+                                      QString::fromStdString(answer.value_or("nothing")),
+                                      QString::fromStdString(q.answerText))
+                                 .arg(runSeed())));
+          }
+          if (q.answerText.find('.') != std::string::npos) ++fractions;
+        }
+      }
+    }
+    QCOMPARE(combinations, 84);
+    qInfo("%d answers with a fraction", fractions);
+  }
+
+  // Texts the log can hold, a parent's hand included.
+  void texts_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("one step") << "37＋52＝"
+                              << "89";
+    QTest::newRow("× before ＋") << "12÷4＋7×3＝"
+                                 << "24";
+    QTest::newRow("＋ then ×") << "2＋3×4＝"
+                               << "14";
+    QTest::newRow("equal ranks left to right") << "8－3－2＝"
+                                               << "3";
+    QTest::newRow("÷ left to right") << "64÷4÷2＝"
+                                     << "8";
+    QTest::newRow("negative answer") << "3－7＝"
+                                     << "-4";
+    QTest::newRow("the redrawn fraction") << "2×3－1÷3＝"
+                                          << "5.667";
+    QTest::newRow("below one") << "0×5－1÷3＝"
+                               << "-0.333";
+    QTest::newRow("rounds away from zero") << "1÷16＝"
+                                           << "0.063";
+    QTest::newRow("exponent operands") << "1E15－1＝"
+                                       << "999999999999999";
+    QTest::newRow("large answer") << "4.61168601413242E18＋0＝"
+                                  << "4.61168601413242E18";
+    QTest::newRow("division by zero") << "5÷0＝"
+                                      << "";
+    QTest::newRow("no equals sign") << "37＋52"
+                                    << "";
+    QTest::newRow("no operator") << "37＝"
+                                 << "37";
+    QTest::newRow("sign without operand") << "37＋＝"
+                                          << "";
+    QTest::newRow("ASCII signs") << "37+52="
+                                 << "";
+    QTest::newRow("text after equals") << "1＋1＝2"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+
+  void texts() {
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QCOMPARE(QString::fromStdString(answerOfQuestion(question.toStdString()).value_or("")), answer);
+  }
+};
+
+QTEST_GUILESS_MAIN(QuestionEvalTest)
+#include "question_eval_test.moc"

@@ -1,0 +1,340 @@
+// The progress book window offscreen, driven as a parent would: rows and points from a real log,
+// a click on a point selects its row and a click on a row marks its point, the range filter, a
+// block appended by 算灵宝 showing up with the selection kept, and the two print commands.
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "progress_chart.h"
+#include "progress_window.h"
+#include "records_recording_device.h"
+#include "ui_modal.h"
+
+namespace {
+
+const QString kEmptyText =
+    QStringLiteral("还没有练习记录：在算灵宝里出题、交卷后，这里会显示成绩。");
+
+QString dateLine(int daysAgo, int hour) {
+  const QDateTime t(QDate::currentDate().addDays(-daysAgo), QTime(hour, 5, 9));
+  return t.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss"));
+}
+
+// Five papers: 60, 20, 10, 3 and 1 days ago; the one of 10 days ago was never handed in.
+QString fiveDays() {
+  return dateLine(60, 9) + "\n37＋52＝\n80－15＝\n\n成绩:50\n用时:1分0秒\n\n" + dateLine(20, 9) +
+         "\n6×7＝\n56÷8＝\n\n成绩:100\n用时:0分40秒\n\n" + dateLine(10, 9) + "\n9×12＝\n\n" +
+         "这行是手改的\n" + dateLine(3, 9) +
+         "\n2×3－1÷3＝\n12÷4＋7×3＝\n0÷5＝\n\n成绩:66.67\n用时:0分30秒\n\n" + dateLine(1, 9) +
+         "\n18＋66＝\n93－40＝\n\n成绩:100\n用时:0分20秒\n\n";
+}
+
+QByteArray gbk(const QString& text) {
+  QStringEncoder encoder("GBK");
+  QByteArray bytes = encoder(text);
+  return bytes.replace("\n", "\r\n");
+}
+
+// Clicks the drawn point i of a series, where the user sees it.
+void clickPoint(ProgressChart* view, QXYSeries* series, int i) {
+  const QPointF inChart = view->chart()->mapToPosition(series->points().at(i), series);
+  const QPoint at = view->mapFromScene(view->chart()->mapToScene(inChart));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
+
+  void writeLog(const QString& text, QIODevice::OpenMode mode = QIODevice::WriteOnly) {
+    QFile f(logPath());
+    QVERIFY(f.open(mode));
+    f.write(gbk(text));
+  }
+
+  // The window on the test's log, every print going to a recording device kept here.
+  std::unique_ptr<ProgressWindow> openWindow() {
+    ProgressHooks hooks;
+    hooks.saveFileName = [this](QWidget*, const QString&, const QString&) { return saveAs; };
+    // The window drops its device after the job; each one hands what it recorded to the test.
+    hooks.printers = [this]() -> std::unique_ptr<LineDevice> {
+      struct Keeper : RecordingDevice {
+        WindowTest* test = nullptr;
+        void close() override {
+          RecordingDevice::close();
+          test->printedLines << lines;
+          test->printedFonts << font;
+        }
+      };
+      auto keeper = std::make_unique<Keeper>();
+      keeper->test = this;
+      keeper->failOpen = printerMissing;
+      return keeper;
+    };
+    auto window = std::make_unique<ProgressWindow>(std::move(hooks));
+    QSignalSpy shown(window.get(), &ProgressWindow::logShown);
+    window->openLog(logPath());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    if (shown.isEmpty() && !shown.wait(10000)) return nullptr;
+    return window;
+  }
+
+  template <typename T>
+  static T* child(ProgressWindow& w, const char* name) {
+    return w.findChild<T*>(QString::fromLatin1(name));
+  }
+
+ public:
+  QList<QStringList> printedLines;
+  QList<QFont> printedFonts;
+  bool printerMissing = false;
+  QString saveAs;  // what the save dialog answers
+
+ private slots:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
+  }
+
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->filePath("settings"));
+    printedLines.clear();
+    printedFonts.clear();
+    printerMissing = false;
+    saveAs.clear();
+  }
+
+  void noLogYet() {
+    auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("算灵宝成绩册"));
+    QCOMPARE(child<QLabel>(*w, "messageLabel")->text(), kEmptyText);
+    QVERIFY(child<QLabel>(*w, "messageLabel")->isVisible());
+    QCOMPARE(child<QTableView>(*w, "paperTable")->model()->rowCount(), 0);
+    QCOMPARE(child<ProgressChart>(*w, "chartView")->scoreSeries()->count(), 0);
+
+    // The first paper written by 算灵宝 shows up without a word from the user.
+    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    writeLog(fiveDays());
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(child<QTableView>(*w, "paperTable")->model()->rowCount(), 5);
+  }
+
+  void rowsPointsAndSelection() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* table = child<QTableView>(*w, "paperTable");
+    auto* chart = child<ProgressChart>(*w, "chartView");
+    QCOMPARE(child<QLabel>(*w, "messageLabel")->text(), QStringLiteral("有 1 行无法识别，已跳过"));
+
+    // Newest first; the paper never handed in says so.
+    QCOMPARE(table->model()->rowCount(), 5);
+    QCOMPARE(table->model()->index(0, 0).data().toString(), dateLine(1, 9));
+    QCOMPARE(table->model()->index(2, 4).data().toString(), QStringLiteral("未交卷"));
+    QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("3"));
+    QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("3"));
+    QCOMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("＋－×÷"));
+    QCOMPARE(table->model()->index(1, 6).data().toString(), QStringLiteral("10.0"));
+
+    // Four papers handed in: four scores and four times per question, oldest first.
+    QCOMPARE(chart->scoreSeries()->count(), 4);
+    QCOMPARE(chart->timeSeries()->count(), 4);
+    QCOMPARE(chart->scoreSeries()->at(0).y(), 50.0);
+    QCOMPARE(chart->timeSeries()->at(0).y(), 30.0);
+    QCOMPARE(chart->scoreSeries()->at(2).y(), 66.67);
+    QCOMPARE(child<QLabel>(*w, "summaryLabel")->text(),
+             QStringLiteral(
+                 "共 5 张试卷，交卷 4 张 · 平均成绩 79.17 · 最高 100 · 平均每题用时 16.7 秒 · "
+                 "走势：交卷超过 10 张后显示"));
+
+    // A click on the third point selects the paper of three days ago.
+    QVERIFY(!child<QPushButton>(*w, "reprintButton")->isEnabled());
+    clickPoint(chart, chart->scoreSeries(), 2);
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().first().data().toString(), dateLine(3, 9));
+    QVERIFY(child<QPushButton>(*w, "reprintButton")->isEnabled());
+    QCOMPARE(chart->selectedSeries()->count(), 1);
+    QCOMPARE(chart->selectedSeries()->at(0), chart->scoreSeries()->at(2));
+
+    // A click on a row marks its point.
+    const QRect row = table->visualRect(table->model()->index(3, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(table->selectionModel()->selectedRows().first().data().toString(), dateLine(20, 9));
+    QCOMPARE(chart->selectedSeries()->count(), 1);
+    QCOMPARE(chart->selectedSeries()->at(0), chart->scoreSeries()->at(1));
+
+    // The paper never handed in has no point to mark.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(2, 0)).center());
+    QCOMPARE(chart->selectedSeries()->count(), 0);
+
+    // Hovering a point names its paper.
+    const QPointF p =
+        chart->chart()->mapToPosition(chart->scoreSeries()->at(3), chart->scoreSeries());
+    QTest::mouseMove(chart->viewport(), chart->mapFromScene(chart->chart()->mapToScene(p)));
+    QTRY_VERIFY(chart->hoverText().startsWith(dateLine(1, 9)));
+    QVERIFY(chart->hoverText().contains(QStringLiteral("成绩 100")));
+    QCOMPARE(chart->chart()->toolTip(), chart->hoverText());  // what the tooltip shows
+  }
+
+  void sortAndRange() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* table = child<QTableView>(*w, "paperTable");
+    auto* chart = child<ProgressChart>(*w, "chartView");
+    auto* range = child<QComboBox>(*w, "rangeBox");
+    QCOMPARE(range->currentText(), QStringLiteral("全部"));
+
+    // Scores sort as numbers, a paper not handed in below them all.
+    const int scoreX = table->horizontalHeader()->sectionViewportPosition(4) + 5;
+    QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(scoreX, 5));
+    QStringList scores;
+    for (int r = 0; r < 5; ++r) scores << table->model()->index(r, 4).data().toString();
+    const bool ascending = scores.first() == QStringLiteral("未交卷");
+    if (!ascending) std::reverse(scores.begin(), scores.end());
+    QCOMPARE(scores, (QStringList{"未交卷", "50", "66.67", "100", "100"}));
+
+    range->setCurrentIndex(range->findText(QStringLiteral("最近 7 天")));
+    QCOMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(chart->scoreSeries()->count(), 2);
+    QVERIFY(child<QLabel>(*w, "summaryLabel")
+                ->text()
+                .startsWith(QStringLiteral("共 2 张试卷，交卷 2 张")));
+    range->setCurrentIndex(range->findText(QStringLiteral("最近 30 天")));
+    QCOMPARE(table->model()->rowCount(), 4);
+    QCOMPARE(chart->scoreSeries()->count(), 3);
+  }
+
+  // 算灵宝 appends a hand-in and a new paper; the window reads them and keeps the row selected.
+  void appendedBlocksKeepTheSelection() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* table = child<QTableView>(*w, "paperTable");
+    w->selectPaper(2);  // ten days ago, not handed in
+    QCOMPARE(table->selectionModel()->selectedRows().first().data().toString(), dateLine(10, 9));
+
+    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    writeLog(dateLine(0, 8) + "\n1＋1＝\n\n成绩:100\n用时:0分3秒\n\n", QIODevice::Append);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(table->model()->rowCount(), 6);
+    QCOMPARE(table->model()->index(0, 0).data().toString(), dateLine(0, 8));
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().first().data().toString(), dateLine(10, 9));
+  }
+
+  void reprintAndAnswerKey() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    w->selectPaper(3);  // three days ago: 2×3－1÷3＝, 12÷4＋7×3＝, 0÷5＝
+    QTest::mouseClick(child<QPushButton>(*w, "reprintButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
+    QCOMPARE(printedLines.size(), 2);
+    QCOMPARE(printedLines[0],
+             (QStringList{"", "", "", "题目", "", "2×3－1÷3＝", "", "12÷4＋7×3＝", "", "0÷5＝"}));
+    QCOMPARE(printedLines[1], (QStringList{"", "", "", "答案", "", "2×3－1÷3＝5.667", "",
+                                           "12÷4＋7×3＝24", "", "0÷5＝0"}));
+    for (const QFont& font : printedFonts) {
+      QCOMPARE(font.family(), QStringLiteral("宋体"));
+      QCOMPARE(font.pointSize(), 10);
+    }
+  }
+
+  void printerMissingShowsTheErrorBox() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    w->selectPaper(0);
+    printerMissing = true;
+    ModalAnswerer answerer;
+    QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("算灵宝成绩册"));
+    QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer.boxes()[0].text,
+             QStringLiteral("There is no default printer currently selected"));
+    QVERIFY(printedLines.isEmpty());
+  }
+
+  // The CSV holds the rows as the table shows them: the range's papers in the table's order.
+  void exportCsvAndChart() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* range = child<QComboBox>(*w, "rangeBox");
+    range->setCurrentIndex(range->findText(QStringLiteral("最近 30 天")));
+    saveAs = dir_->filePath(QStringLiteral("成绩册.csv"));
+    QTest::mouseClick(child<QPushButton>(*w, "exportCsvButton"), Qt::LeftButton);
+    QFile csv(saveAs);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 1 + 4 + 1);  // header, four papers, the end of the last line
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF日期时间,题量"));
+    QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,10.0"));  // yesterday's, newest first
+    QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,20.0"));
+
+    saveAs = dir_->filePath(QStringLiteral("图表.png"));
+    QTest::mouseClick(child<QPushButton>(*w, "saveChartButton"), Qt::LeftButton);
+    QImage png;
+    QVERIFY(png.load(saveAs, "PNG"));
+    QCOMPARE(png.size(), child<ProgressChart>(*w, "chartView")->size() * w->devicePixelRatio());
+  }
+
+  void startFile_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("logHere");
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder named") << "named" << true << ""
+                                  << "named/题目.txt";
+    QTest::newRow("file named") << "named/other.txt" << true << ""
+                                << "named/other.txt";
+    QTest::newRow("log in the current folder") << "" << true << "named/other.txt"
+                                               << "题目.txt";
+    QTest::newRow("else the last file") << "" << false << "named/other.txt"
+                                        << "named/other.txt";
+    QTest::newRow("else the current folder") << "" << false << ""
+                                             << "题目.txt";
+  }
+
+  void startFile() {
+    QFETCH(QString, argument);
+    QFETCH(bool, logHere);
+    QFETCH(QString, remembered);
+    QFETCH(QString, expected);
+    QDir dir(dir_->path());
+    QVERIFY(dir.mkpath(QStringLiteral("named")));
+    QFile(dir.filePath("named/other.txt")).open(QIODevice::WriteOnly);
+    if (logHere) writeLog(fiveDays());
+    if (!remembered.isEmpty()) QSettings().setValue("lastFile", dir.filePath(remembered));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    const QString got = ProgressWindow::startFile(argument);
+    QDir::setCurrent(cwd);
+    QCOMPARE(got, dir.filePath(expected));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

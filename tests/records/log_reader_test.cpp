@@ -1,0 +1,324 @@
+// The exercise log read back: blocks as a parent's hand or a cut-off write leaves them, and files
+// that are no log at all.
+#include "log_reader.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <ctime>
+
+#include "exercise_log.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// The log's worked example: ten one-step questions, handed in with nine right after 3:25.
+const QString kWorkedExample = QStringLiteral(
+    "2024年3月8日 14:05:09\n37＋52＝\n80－15＝\n6×7＝\n56÷8＝\n45＋9＝\n71－38＝\n9×12＝\n0÷5＝\n"
+    "18＋66＝\n93－40＝\n\n成绩:90\n用时:3分25秒\n\n");
+const QString kWorkedPaper = QStringLiteral("2024年3月8日 14:05:09 10题 1步 ＋－×÷ 90@3:25");
+
+// An independent GBK encoder (ICU through Qt), with the writer's CR LF unless told otherwise.
+QByteArray gbk(const QString& text, bool crlf = true) {
+  QStringEncoder encoder("GBK");
+  QByteArray bytes = encoder(text);
+  return crlf ? bytes.replace("\n", "\r\n") : bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// One line per paper: date, questions, steps, signs, hand-ins; and the skipped count.
+QStringList describe(const LogContents& log) {
+  QStringList out;
+  for (const LogPaper& p : log.papers) {
+    QString signs;
+    const char* names[] = {"＋", "－", "×", "÷"};
+    for (int i = 0; i < 4; ++i)
+      if (p.signs & (1 << i)) signs += QString::fromUtf8(names[i]);
+    QString line = QString::fromStdString(logDateText(p.when)) +
+                   QStringLiteral(" %1题 %2步 ").arg(p.questionCount).arg(p.steps) + signs;
+    for (const LogHandIn& h : p.handIns) {
+      line += QStringLiteral(" %1@").arg(h.score);
+      line += h.hasTime() ? QStringLiteral("%1:%2").arg(h.minutes).arg(h.seconds, 2, 10, QChar('0'))
+                          : QStringLiteral("?");
+    }
+    if (!p.complete) line += QStringLiteral(" (cut)");
+    out << line;
+  }
+  out << QStringLiteral("skipped %1").arg(log.skippedLines);
+  return out;
+}
+
+}  // namespace
+
+class LogReaderTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
+  std::filesystem::path logFile() const { return std::filesystem::path(logPath().toStdString()); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void blocks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("crlf");
+    QTest::addColumn<QStringList>("papers");
+
+    QTest::newRow("worked example")
+        << kWorkedExample << true << QStringList{kWorkedPaper, "skipped 0"};
+    QTest::newRow("LF only") << kWorkedExample << false << QStringList{kWorkedPaper, "skipped 0"};
+    QTest::newRow("two papers without hand-in")
+        << QStringLiteral(
+               "2024年3月8日 14:05:09\n1＋2＝\n\n2024年3月9日 08:00:00\n12÷4＋7×3＝\n"
+               "8×6－15＝\n\n")
+        << true
+        << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋", "2024年3月9日 08:00:00 2题 3步 ＋－×÷",
+                       "skipped 0"};
+    QTest::newRow("hand-in without paper")
+        << QStringLiteral("成绩:80\n用时:1分2秒\n\n") + kWorkedExample << true
+        << QStringList{kWorkedPaper, "skipped 2"};
+    QTest::newRow("hand-edited lines")
+        << QStringLiteral(
+               "2024年3月8日 14:05:09\n1＋2＝\n1+2=\n明天再做\n3－1＝\n\n谁写的\n"
+               "成绩:100\n用时:0分9秒\n\n")
+        << true << QStringList{"2024年3月8日 14:05:09 2题 1步 ＋－ 100@0:09", "skipped 3"};
+    QTest::newRow("paper cut short by the next paper")
+        << QStringLiteral("2024年3月8日 14:05:09\n1＋2＝\n2024年3月8日 14:06:00\n5×5＝\n\n") << true
+        << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋ (cut)", "2024年3月8日 14:06:00 1题 1步 ×",
+                       "skipped 0"};
+    QTest::newRow("paper cut short by its hand-in")
+        << QStringLiteral("2024年3月8日 14:05:09\n1＋2＝\n成绩:100\n用时:0分5秒\n\n") << true
+        << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋ 100@0:05 (cut)", "skipped 0"};
+    QTest::newRow("hand-in cut short, file cut mid-line")
+        << QStringLiteral(
+               "2024年3月8日 14:05:09\n1＋2＝\n\n成绩:50\n2024年3月8日 14:07:00\n9÷3＝\n"
+               "\n成绩:93.33\n用时:75分")
+        << true
+        << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋ 50@?",
+                       "2024年3月8日 14:07:00 1题 1步 ÷ 93.33@?", "skipped 1"};
+    QTest::newRow("second hand-in of one paper")
+        << kWorkedExample + QStringLiteral("成绩:100\n用时:4分2秒\n\n") << true
+        << QStringList{kWorkedPaper + " 100@4:02", "skipped 0"};
+    QTest::newRow("paper without questions, blank lines between blocks")
+        << QStringLiteral("\n2024年12月31日 23:59:59\n\n\n\n成绩:0\n用时:0分1秒\n\n\n") << true
+        << QStringList{"2024年12月31日 23:59:59 0题 0步  0@0:01", "skipped 0"};
+    QTest::newRow("large operands and the most operators")
+        << QStringLiteral(
+               "2024年3月8日 14:05:09\n1E15＋4.61168601413242E18＝\n"
+               "1＋2＋3＋4＝\n1＋2＋3＋4＋5＝\n\n")
+        << true << QStringList{"2024年3月8日 14:05:09 2题 3步 ＋", "skipped 1"};
+    QTest::newRow("dates that are no dates")
+        << QStringLiteral(
+               "2024年13月8日 14:05:09\n2024年3月8日 24:05:09\n2024年3月8日14:05:09\n"
+               "2024年3月8日 14:05:09\n\n")
+        << true << QStringList{"2024年3月8日 14:05:09 0题 0步 ", "skipped 3"};
+  }
+
+  void blocks() {
+    QFETCH(QString, text);
+    QFETCH(bool, crlf);
+    QFETCH(QStringList, papers);
+    writeFile(logPath(), gbk(text, crlf));
+    const LogContents log = readExerciseLog(logFile());
+    QCOMPARE(log.problem, LogProblem::kNone);
+    QCOMPARE(describe(log), papers);
+  }
+
+  // What the writer writes, the reader reads, question texts included.
+  void readsWhatTheWriterWrites() {
+    const std::vector<std::string> questions = {"37＋52＝", "12÷4＋7×3＝", "8×6－15＝"};
+    std::tm tm{};
+    tm.tm_year = 124;
+    tm.tm_mon = 2;
+    tm.tm_mday = 8;
+    tm.tm_hour = 9;
+    tm.tm_min = 5;
+    tm.tm_sec = 7;
+    tm.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    {
+      ExerciseLog writer(logFile(), [when] { return when; });
+      writer.beginPaper();
+      for (const auto& q : questions) writer.writeQuestion(q);
+      writer.endPaper();
+      writer.beginHandIn();
+      writer.writeHandIn("66.67", "1", "5");
+    }
+    const LogContents log = readExerciseLog(logFile());
+    QCOMPARE(log.papers.size(), std::size_t{1});
+    QCOMPARE(logDateText(log.papers[0].when), formatLogDate(when));
+    QCOMPARE(log.papers[0].line, std::uint64_t{1});
+    QCOMPARE(log.questionsOf(log.papers[0]), questions);
+    QCOMPARE(log.papers[0].handIns.size(), std::size_t{1});
+    QCOMPARE(log.papers[0].handIns[0].score, 66.67);
+    QCOMPARE(log.papers[0].handIns[0].totalSeconds(), std::int64_t{65});
+    QCOMPARE(log.lines, std::uint64_t{8});
+  }
+
+  void notALog_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<LogProblem>("problem");
+    QTest::newRow("no file") << "missing" << LogProblem::kNotFound;
+    QTest::newRow("a folder") << "folder" << LogProblem::kFolder;
+    QTest::newRow("a pipe") << "fifo" << LogProblem::kNotAFile;
+    QTest::newRow("no read permission") << "unreadable" << LogProblem::kNoPermission;
+  }
+
+  void notALog() {
+    QFETCH(QString, what);
+    QFETCH(LogProblem, problem);
+    const QByteArray path = QFile::encodeName(logPath());
+    if (what == "folder") QVERIFY(QDir().mkdir(logPath()));
+    if (what == "fifo") QCOMPARE(mkfifo(path.constData(), 0600), 0);
+    if (what == "unreadable") {
+      writeFile(logPath(), gbk(kWorkedExample));
+      QCOMPARE(chmod(path.constData(), 0200), 0);
+      // Root reads every file: the read is then made by a child that has become nobody.
+      if (geteuid() == 0) {
+        QCOMPARE(chmod(QFile::encodeName(dir_->path()).constData(), 0755), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+          if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+          const LogContents log = readExerciseLog(logFile());
+          _exit(log.papers.empty() ? static_cast<int>(log.problem) : 101);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), static_cast<int>(problem));
+        return;
+      }
+    }
+    const LogContents log = readExerciseLog(logFile());
+    QCOMPARE(log.problem, problem);
+    QVERIFY(log.papers.empty());
+  }
+
+  // Garbage is skipped line by line; what is a log around it is still read.
+  void garbageAroundALog_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<qulonglong>("skipped");
+    QByteArray noise(200000, '\0');
+    QRandomGenerator random(20261214);  // fixed: the count of line ends in it is then fixed too
+    for (auto& c : noise) c = static_cast<char>(random.bounded(256));
+    // Blank lines carry nothing and are not counted.
+    qulonglong noiseLines = 0;
+    for (QByteArray line : noise.split('\n')) {
+      if (line.endsWith('\r')) line.chop(1);
+      if (!line.isEmpty()) ++noiseLines;
+    }
+    QTest::newRow("binary garbage") << noise + "\n" << noise << 2 * noiseLines;
+    QTest::newRow("a line of 2 MB without line end") << QByteArray(2 << 20, 'x') + "\r\n"
+                                                     << QByteArray() << qulonglong{1};
+    QTest::newRow("invalid GBK inside a question") << QByteArray(
+                                                          "2024\xC4\xEA"
+                                                          "3\xD4\xC2"
+                                                          "1\xC8\xD5 10:00:00\r\n1\xA3\x0A\r\n\r\n")
+                                                   << QByteArray("\xFF\xFF") << qulonglong{2};
+  }
+
+  void garbageAroundALog() {
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(qulonglong, skipped);
+    writeFile(logPath(), before + gbk(kWorkedExample) + after);
+    const LogContents log = readExerciseLog(logFile());
+    QCOMPARE(log.problem, LogProblem::kNone);
+    QVERIFY(!log.utf8);
+    const QStringList got = describe(log);
+    QVERIFY2(got.contains(kWorkedPaper), qPrintable(got.join('\n')));
+    QCOMPARE(qulonglong(log.skippedLines), skipped);
+  }
+
+  // A log an editor saved as UTF-8 is read as UTF-8 and says so.
+  void utf8File_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("without byte-order mark") << kWorkedExample.toUtf8();
+    QTest::newRow("with byte-order mark") << QByteArray("\xEF\xBB\xBF") + kWorkedExample.toUtf8();
+  }
+
+  void utf8File() {
+    QFETCH(QByteArray, bytes);
+    writeFile(logPath(), bytes);
+    const LogContents log = readExerciseLog(logFile());
+    QVERIFY(log.utf8);
+    QCOMPARE(describe(log), (QStringList{kWorkedPaper, "skipped 0"}));
+  }
+
+  // The file is read as it was when opened: a block appended meanwhile waits for the next read,
+  // and a file that never stops growing cannot keep the reader going.
+  void fileGrowingWhileRead() {
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i) many += gbk(kWorkedExample);  // well over one piece
+    writeFile(logPath(), many);
+    QFile appender(logPath());
+    QVERIFY(appender.open(QIODevice::Append));
+    int calls = 0;
+    LogReadOptions options;
+    options.progress = [&](std::uint64_t done, std::uint64_t total) {
+      ++calls;
+      QCOMPARE(total, std::uint64_t(many.size()));
+      QVERIFY(done <= total);
+      appender.write(gbk(kWorkedExample));
+      appender.flush();
+    };
+    const LogContents log = readExerciseLog(logFile(), options);
+    QVERIFY(calls > 1);
+    QCOMPARE(log.papers.size(), std::size_t{20000});
+    QCOMPARE(log.bytesRead, std::uint64_t(many.size()));
+    QCOMPARE(log.skippedLines, std::uint64_t{0});
+  }
+
+  void cancelKeepsWhatWasRead() {
+    QByteArray many;
+    for (int i = 0; i < 20000; ++i) many += gbk(kWorkedExample);
+    writeFile(logPath(), many);
+    std::atomic<bool> cancel = false;
+    LogReadOptions options;
+    options.cancel = &cancel;
+    options.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
+    const LogContents log = readExerciseLog(logFile(), options);
+    QVERIFY(log.cancelled);
+    QVERIFY(!log.papers.empty());
+    QVERIFY(log.papers.size() < 20000);
+  }
+
+  void dateText_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leap day") << 2024 << 2 << 29 << "2024年2月29日 13:14:15";
+    QTest::newRow("new year") << 2027 << 1 << 1 << "2027年1月1日 13:14:15";
+    QTest::newRow("before 1970") << 1969 << 12 << 31 << "1969年12月31日 13:14:15";
+  }
+
+  void dateText() {
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(logDateText(civilSeconds(year, month, day, 13, 14, 15))), text);
+  }
+};
+
+QTEST_GUILESS_MAIN(LogReaderTest)
+#include "log_reader_test.moc"
