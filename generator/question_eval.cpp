@@ -41,10 +41,10 @@ std::optional<double> readOperand(std::string_view& text) {
 enum class Sign { kPlus, kMinus, kTimes, kDivide, kEquals, kNone };
 
 Sign readSign(std::string_view& text) {
-  const std::pair<std::string_view, Sign> signs[] = {{kPlusText, Sign::kPlus},
-                                                     {kMinusText, Sign::kMinus},
-                                                     {kTimesText, Sign::kTimes},
-                                                     {kDivideText, Sign::kDivide},
+  const std::pair<std::string_view, Sign> signs[] = {{kPlus, Sign::kPlus},
+                                                     {kMinus, Sign::kMinus},
+                                                     {kTimes, Sign::kTimes},
+                                                     {kDivide, Sign::kDivide},
                                                      {kEquals, Sign::kEquals}};
   for (const auto& [sign, kind] : signs) {
     if (text.starts_with(sign)) {

@@ -10,8 +10,6 @@ const QString kTitles[kColumnCount] = {QStringLiteral("日期时间"), QStringLi
                                        QStringLiteral("步数"),     QStringLiteral("运算"),
                                        QStringLiteral("成绩"),     QStringLiteral("用时"),
                                        QStringLiteral("每题用时")};
-const QString kSigns[] = {QStringLiteral("＋"), QStringLiteral("－"), QStringLiteral("×"),
-                          QStringLiteral("÷")};
 const QString kTimeText = QStringLiteral("%1分%2秒");
 const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");
@@ -33,7 +31,7 @@ QString dateText(const LogPaper& paper) { return QString::fromStdString(logDateT
 QString signsText(const LogPaper& paper) {
   QString text;
   for (int i = 0; i < 4; ++i)
-    if (paper.signs & (1 << i)) text += kSigns[i];
+    if (paper.signs & (1 << i)) text += QString::fromStdString(kSigns[i]);
   return text;
 }
 

@@ -4,45 +4,19 @@
 #include "question_eval.h"
 
 #include <QtTest>
-#include <random>
 
 #include "generator.h"
+#include "seeded_source.h"
 
 namespace {
 
 constexpr int kQuestionsPerCombination = 400;
-const char* const kSigns[] = {"＋", "－", "×", "÷"};
-
-class SeededSource final : public RandomSource {
- public:
-  explicit SeededSource(std::uint64_t seed) : engine_(seed) {}
-  void reseed() override {}  // one seed for the whole run, so the run can be repeated
-  std::int64_t rnd(std::int64_t bound) override {
-    if (bound <= 1) return 0;
-    return std::uniform_int_distribution<std::int64_t>(0, bound - 1)(engine_);
-  }
-
- private:
-  std::mt19937_64 engine_;
-};
-
-std::uint64_t runSeed() {
-  static const std::uint64_t seed = [] {
-    bool ok = false;
-    const auto given = qEnvironmentVariable("SLB_SEED").toULongLong(&ok);
-    return ok ? given : std::random_device{}();
-  }();
-  return seed;
-}
-
 }  // namespace
 
 class QuestionEvalTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { qInfo("seed %llu (SLB_SEED repeats a run)", qulonglong(runSeed())); }
-
   // Operands stay below 10^15 under these limits, so each is written exactly in the question;
   // answers may still pass 2^53 and 10^18 (A×B×C×D), where only the order of the work keeps the
   // very same double.
@@ -70,30 +44,28 @@ class QuestionEvalTest : public QObject {
     s.mulLimit = limits[2].toStdString();
     s.divLimit = limits[3].toStdString();
     s.allowNegative = negative;
-    SeededSource random(runSeed() + static_cast<std::uint64_t>(QTest::currentDataTag()[0]));
-    int combinations = 0;
+    SeededSource random;  // prints its seed
     int fractions = 0;
     for (int steps = 1; steps <= 3; ++steps) {
       const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
-      for (int k = 0; k < count; ++k, ++combinations) {
+      for (int k = 0; k < count; ++k) {
         const OperatorSign op1 = kSigns[k % 4];
         const OperatorSign op2 = steps > 1 ? kSigns[k / 4 % 4] : "";
         const OperatorSign op3 = steps > 2 ? kSigns[k / 16] : "";
         for (int n = 0; n < kQuestionsPerCombination; ++n) {
+          random.reseed();
           const Question q = drawQuestionFor(s, random, op1, op2, op3);
           const auto answer = answerOfQuestion(q.questionText);
           if (answer != q.answerText) {
-            QFAIL(qPrintable(QStringLiteral("%1 evaluates to %2, the generator says %3 (seed %4)")
+            QFAIL(qPrintable(QStringLiteral("%1 evaluates to %2, the generator says %3")
                                  .arg(QString::fromStdString(q.questionText),
                                       QString::fromStdString(answer.value_or("nothing")),
-                                      QString::fromStdString(q.answerText))
-                                 .arg(runSeed())));
+                                      QString::fromStdString(q.answerText))));
           }
           if (q.answerText.find('.') != std::string::npos) ++fractions;
         }
       }
     }
-    QCOMPARE(combinations, 84);
     qInfo("%d answers with a fraction", fractions);
   }
 
