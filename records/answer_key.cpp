@@ -1,13 +1,9 @@
 #include "answer_key.h"
 
 namespace {
-constexpr const char* kPrintFamily = "宋体";
-constexpr int kPrintPoints = 10;
 constexpr const char* kHeading = "答案";
 constexpr int kLinesAbove = 3;
 }  // namespace
-
-QFont printedPaperFont() { return QFont(QString::fromUtf8(kPrintFamily), kPrintPoints); }
 
 void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
                     const QStringList& answers) {

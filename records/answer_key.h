@@ -1,13 +1,10 @@
-// The answer key of a paper, on the printed paper's layout, and the font both are printed in.
+// The answer key of a paper, on the printed paper's layout.
 #pragma once
 
 #include <QFont>
 #include <QStringList>
 
 #include "line_device.h"
-
-// The question labels' font as the printer gets it: 宋体, 10 points.
-[[nodiscard]] QFont printedPaperFont();
 
 // Three empty lines, "答案", then for each question an empty line and the question followed by
 // its answer ("37＋52＝89"). answers[i] belongs to questions[i]; an empty one leaves the

@@ -1,9 +1,13 @@
 #include "line_device.h"
 
 namespace {
+constexpr const char* kPrintFamily = "宋体";
+constexpr int kPrintPoints = 10;  // the question labels' 13 pixels on a 96-dots-per-inch screen
 constexpr const char* kHeading = "题目";
 constexpr int kLinesAbove = 3;
 }  // namespace
+
+QFont printedPaperFont() { return QFont(QString::fromUtf8(kPrintFamily), kPrintPoints); }
 
 void printPaper(LineDevice& device, const QFont& font, const QStringList& questions) {
   device.open();

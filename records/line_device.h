@@ -18,5 +18,9 @@ class LineDevice {
 // the system has none, and a clear message when the printer cannot be opened.
 #include "printer_line_device.h"  // NOLINT: needs LineDevice above
 
+// The question labels' font as the printer gets it: 宋体, 10 points. The paper and its answer key
+// are printed in it.
+[[nodiscard]] QFont printedPaperFont();
+
 // The printed paper: three empty lines, "题目", then an empty line and each question.
 void printPaper(LineDevice& device, const QFont& font, const QStringList& questions);

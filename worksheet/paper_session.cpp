@@ -1,6 +1,5 @@
 #include "paper_session.h"
 
-#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +26,6 @@ const QString kThreeSmiles = QStringLiteral("☺☺☺");
 const QString kTwoSmiles = QStringLiteral("☺☺");
 const QString kOneSmile = QStringLiteral("☺");
 const QString kFrown = QStringLiteral("☹");
-
-// The question labels' 13 pixels on the 96-dots-per-inch screen.
-constexpr int kPrintPoints = 10;
 
 // x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
 // rounding mode the process runs in.
@@ -169,7 +165,7 @@ void PaperSession::Button3Click() {
   const std::unique_ptr<LineDevice> device = printers_();
   QStringList questions;
   for (int i = 1; i <= questionCount_; ++i) questions << worksheet_.row(i).question->text();
-  printPaper(*device, QFont(kQuestionFamily, kPrintPoints), questions);
+  printPaper(*device, printedPaperFont(), questions);
 }
 
 void PaperSession::Button4Click() {
