@@ -13,10 +13,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_bytes.h"
 #include "printer_line_device.h"
 #include "progress_window.h"
 
@@ -62,10 +62,7 @@ class PrintJobTest : public QObject {
     QVERIFY(dir.isValid());
     QFile log(dir.filePath(QStringLiteral("题目.txt")));
     QVERIFY(log.open(QIODevice::WriteOnly));
-    QStringEncoder gbk("GBK");
-    log.write(QByteArray(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n"
-                                            "12÷4＋7×3＝\n\n")))
-                  .replace("\n", "\r\n"));
+    log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n12÷4＋7×3＝\n\n")));
     log.close();
 
     // slb-print-test-… marks a test's own job, so the main window's print test, which looks for

@@ -13,9 +13,9 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "modal_box.h"
 #include "printer_line_device.h"
 #include "program_start.h"
-#include "ui_modal.h"
 
 class TestPrintJob : public QObject {
   Q_OBJECT

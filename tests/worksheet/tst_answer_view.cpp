@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_bytes.h"
 #include "worksheet_fixture.h"
 
 namespace {
