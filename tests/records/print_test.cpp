@@ -246,15 +246,12 @@ class PrintTest : public QObject {
       device.setJobName(job);
       printPaper(device, printFont(), paper(count));
     }
-    const int id = cupsQueue::waitForJobId(job);
-    QVERIFY2(id > 0, qPrintable("CUPS has no job named " + job));
-    const QString found = cupsQueue::waitForJobPdf(out, id);
-    QVERIFY2(!found.isEmpty(),
-             qPrintable(QStringLiteral("no PDF of job %1 in %2").arg(id).arg(out)));
-    const int got = cupsQueue::waitForPages(found);
+    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out);
+    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
+    const int got = cupsQueue::waitForPages(found.path);
     qInfo("%d questions: PDF after %lld ms", count, static_cast<long long>(timer.elapsed()));
     QCOMPARE(got, pages);
-    QFile::remove(found);
+    QFile::remove(found.path);
   }
 };
 
