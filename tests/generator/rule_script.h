@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator.h"
+#include "many_draws.h"
 #include "scripted_random.h"
 
 using Script = std::vector<ScriptedDraw>;
@@ -28,16 +29,6 @@ inline ScriptedDraw plainDiv(std::int64_t v) { return {kDiv, v}; }
 inline ScriptedDraw ten(std::int64_t v) { return {10, v}; }
 // rnd(trunc(x)) or any other draw with its bound given.
 inline ScriptedDraw below(std::int64_t x, std::int64_t v) { return {x, v}; }
-
-inline ExerciseSettings settingsWith(const QStringList& limits, bool negative) {
-  ExerciseSettings s;
-  s.addLimit = limits.at(0).toStdString();
-  s.subLimit = limits.at(1).toStdString();
-  s.mulLimit = limits.at(2).toStdString();
-  s.divLimit = limits.at(3).toStdString();
-  s.allowNegative = negative;
-  return s;
-}
 
 // "＋×" → the signs of op1, op2 (op3 empty).
 inline std::vector<OperatorSign> signsOf(const QString& ops) {

@@ -92,18 +92,12 @@ class TestProperties : public QObject {
 };
 
 void TestProperties::everyCombination_data() {
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  const QList<QPair<const char*, QStringList>> cases = {
+  addLimitRows({
       {"small limits", {"6", "5", "4", "3"}},
       {"limits 0 and 1", {"1", "0", "1", "0"}},
       {"limits 100", {"100", "100", "100", "100"}},
       {"large limits", {"1000000", "1000000", "3000", "3000"}},
-  };
-  for (const auto& [name, limits] : cases) {
-    QTest::addRow("%s, negatives off", name) << limits << false;
-    QTest::addRow("%s, negatives on", name) << limits << true;
-  }
+  });
 }
 
 void TestProperties::everyCombination() {
@@ -111,20 +105,14 @@ void TestProperties::everyCombination() {
   QFETCH(bool, negative);
   const ExerciseSettings s = settingsWith(limits, negative);
   SeededSource random;
-  for (int steps = 1; steps <= 3; ++steps) {
-    const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
-    for (int k = 0; k < count; ++k) {
-      const OperatorSign op1 = kSigns[k % 4];
-      const OperatorSign op2 = steps > 1 ? kSigns[k / 4 % 4] : "";
-      const OperatorSign op3 = steps > 2 ? kSigns[k / 16] : "";
-      for (int n = 0; n < kQuestionsPerCase; ++n) {
-        random.reseed();
-        const Question q = drawQuestionFor(s, random, op1, op2, op3);
-        const QString problem = check(q, s, steps);
-        if (!problem.isEmpty()) {
-          QFAIL(qPrintable(QString::fromStdString(q.questionText + " " + q.answerText + ": ") +
-                           problem));
-        }
+  for (const SignSequence& signs : everySignSequence()) {
+    for (int n = 0; n < kQuestionsPerCase; ++n) {
+      random.reseed();
+      const Question q = drawQuestionFor(s, random, signs.op1, signs.op2, signs.op3);
+      const QString problem = check(q, s, signs.steps);
+      if (!problem.isEmpty()) {
+        QFAIL(qPrintable(QString::fromStdString(q.questionText + " " + q.answerText + ": ") +
+                         problem));
       }
     }
   }

@@ -2,11 +2,11 @@
 // reason and exit status when there is nothing to export.
 #include <QFile>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "csv_export.h"
+#include "file_bytes.h"
 #include "log_reader.h"
 
 namespace {
@@ -28,17 +28,6 @@ const QByteArray kCsv =
     "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,13.3\r\n";
 
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
-
-QByteArray gbk(const QString& text) {
-  QStringEncoder encoder("GBK");
-  QByteArray bytes = encoder(text);
-  return bytes.replace("\n", "\r\n");
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Run {
   int status = -1;
@@ -114,13 +103,13 @@ class CsvTest : public QObject {
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray::fromHex("7f454c460201010a0000fffe0a"));  // the start of a program
     garbage.close();
-    const QByteArray logBefore = readAll(path(QStringLiteral("题目.txt")));
+    const QByteArray logBefore = fileBytes(path(QStringLiteral("题目.txt")));
 
     const Run run = runProgram(args, dir_->path());
     QCOMPARE(run.status, status);
     QVERIFY2(run.errors.startsWith(errors), qPrintable(run.errors));
-    QCOMPARE(readAll(path(QStringLiteral("out.csv"))), status == 0 ? kCsv : QByteArray());
-    QCOMPARE(readAll(path(QStringLiteral("题目.txt"))), logBefore);  // never written
+    QCOMPARE(fileBytes(path(QStringLiteral("out.csv"))), status == 0 ? kCsv : QByteArray());
+    QCOMPARE(fileBytes(path(QStringLiteral("题目.txt"))), logBefore);  // never written
   }
 };
 

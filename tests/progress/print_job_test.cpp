@@ -1,46 +1,23 @@
 // "打印答案" through the real print queue: the window's answer key goes to the system's default
 // printer (the CUPS queue with the virtual PDF printer that scripts/printer sets up) and the PDF
 // that comes out is read back. Other engineers and tests print to the same queue at the same time,
-// so the job carries a name of its own and only the PDF of exactly that name is ours.
-#include <unistd.h>
-
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
+// so the job carries a name of its own and only the PDF of that job's id is ours.
 #include <QFile>
-#include <QFileInfo>
-#include <QPrinterInfo>
-#include <QProcess>
+#include <QHash>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "cups_queue.h"
+#include "file_bytes.h"
 #include "printer_line_device.h"
 #include "progress_window.h"
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The title cups-pdf gave the PDF: the job's name, which it writes in parentheses.
-QString pdfTitle(const QString& file) {
-  for (const QString& line : run(QStringLiteral("pdfinfo"), {file}).split('\n')) {
-    if (!line.startsWith(QStringLiteral("Title:"))) continue;
-    QString title = line.mid(6).trimmed();
-    if (title.startsWith('(') && title.endsWith(')')) title = title.mid(1, title.size() - 2);
-    return title;
-  }
-  return {};
-}
-
-constexpr qint64 kWaitMs = 180000;
+// cups-pdf writes the PDF a while after the job is handed over; busy queues take a minute or more.
+constexpr int kWaitMs = 180000;
 
 }  // namespace
 
@@ -49,30 +26,19 @@ class PrintJobTest : public QObject {
 
  private slots:
   void answerKeyReadBack() {
-    if (!run(QStringLiteral("lpstat"), {"-r"}).contains(QStringLiteral("is running")))
-      QSKIP("cupsd is not running; scripts/printer setup starts it");
-    if (QPrinterInfo::defaultPrinter().isNull())
-      QSKIP("no default printer; scripts/printer setup makes one");
-    const QString out =
-        run(QDir(qEnvironmentVariable("SLB_SOURCE_DIR")).filePath("scripts/printer"), {"outdir"})
-            .trimmed();
-    QVERIFY(!out.isEmpty());
+    const QString noQueue = cupsQueue::whyNoQueue();
+    if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
+    const QString out = cupsQueue::outputDir();
+    QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile log(dir.filePath(QStringLiteral("题目.txt")));
     QVERIFY(log.open(QIODevice::WriteOnly));
-    QStringEncoder gbk("GBK");
-    log.write(QByteArray(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n"
-                                            "12÷4＋7×3＝\n\n")))
-                  .replace("\n", "\r\n"));
+    log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n12÷4＋7×3＝\n\n")));
     log.close();
 
-    // slb-print-test-… marks a test's own job, so the main window's print test, which looks for
-    // the window's job among the new PDFs, passes this one by.
-    const QString job = QStringLiteral("slb-print-test-progress-key-%1-%2")
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(QDateTime::currentMSecsSinceEpoch());
+    const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-progress-key"));
     ProgressHooks hooks;
     hooks.printers = [job] {
       auto device = std::make_unique<PrinterLineDevice>();
@@ -86,26 +52,15 @@ class PrintJobTest : public QObject {
     QVERIFY(shown.wait(10000));
     window.selectPaper(0);
 
-    QElapsedTimer timer;
-    timer.start();
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("answerKeyButton")),
                       Qt::LeftButton);
 
-    // cups-pdf names the file after the job's title (with a suffix of its own) and writes it a
-    // while after the job is handed over, busy queues taking a minute or more; the PDF is ours
-    // when its title is exactly our job's, and read once it is whole.
-    QString pdf;
-    QString text;
-    while (text.trimmed().isEmpty() && timer.elapsed() < kWaitMs) {
-      QTest::qWait(200);
-      for (const QFileInfo& fi : QDir(out).entryInfoList({job + "*.pdf"}, QDir::Files)) {
-        if (pdfTitle(fi.absoluteFilePath()) != job) continue;
-        pdf = fi.absoluteFilePath();
-        text = run(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
-      }
-    }
-    QVERIFY2(!pdf.isEmpty(), qPrintable("no PDF of job " + job + " in " + out));
-    QFile::remove(pdf);
+    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out, kWaitMs);
+    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
+    QVERIFY2(cupsQueue::waitForPages(found.path, kWaitMs) > 0, "the PDF never became whole");
+    const QString text =
+        cupsQueue::runTool(QStringLiteral("pdftotext"), {"-layout", found.path, "-"});
+    QFile::remove(found.path);
     QStringList lines;
     for (const QString& line : text.split('\n'))
       if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');

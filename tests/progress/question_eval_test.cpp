@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "generator.h"
+#include "many_draws.h"
 #include "seeded_source.h"
 
 namespace {
@@ -21,49 +22,32 @@ class QuestionEvalTest : public QObject {
   // answers may still pass 2^53 and 10^18 (A×B×C×D), where only the order of the work keeps the
   // very same double.
   void everyCombination_data() {
-    QTest::addColumn<QStringList>("limits");
-    QTest::addColumn<bool>("negative");
-    const QList<QPair<const char*, QStringList>> cases = {
+    addLimitRows({
         {"limits 100", {"100", "100", "100", "100"}},
         {"small limits", {"6", "5", "4", "3"}},
         {"limits 0 and 1", {"1", "0", "1", "0"}},
         {"large limits", {"2147483647", "2147483647", "30000", "10000"}},
-    };
-    for (const auto& [name, limits] : cases) {
-      QTest::addRow("%s, negatives off", name) << limits << false;
-      QTest::addRow("%s, negatives on", name) << limits << true;
-    }
+    });
   }
 
   void everyCombination() {
     QFETCH(QStringList, limits);
     QFETCH(bool, negative);
-    ExerciseSettings s;
-    s.addLimit = limits[0].toStdString();
-    s.subLimit = limits[1].toStdString();
-    s.mulLimit = limits[2].toStdString();
-    s.divLimit = limits[3].toStdString();
-    s.allowNegative = negative;
+    const ExerciseSettings s = settingsWith(limits, negative);
     SeededSource random;  // prints its seed
     int fractions = 0;
-    for (int steps = 1; steps <= 3; ++steps) {
-      const int count = steps == 1 ? 4 : steps == 2 ? 16 : 64;
-      for (int k = 0; k < count; ++k) {
-        const OperatorSign op1 = kSigns[k % 4];
-        const OperatorSign op2 = steps > 1 ? kSigns[k / 4 % 4] : "";
-        const OperatorSign op3 = steps > 2 ? kSigns[k / 16] : "";
-        for (int n = 0; n < kQuestionsPerCombination; ++n) {
-          random.reseed();
-          const Question q = drawQuestionFor(s, random, op1, op2, op3);
-          const auto answer = answerOfQuestion(q.questionText);
-          if (answer != q.answerText) {
-            QFAIL(qPrintable(QStringLiteral("%1 evaluates to %2, the generator says %3")
-                                 .arg(QString::fromStdString(q.questionText),
-                                      QString::fromStdString(answer.value_or("nothing")),
-                                      QString::fromStdString(q.answerText))));
-          }
-          if (q.answerText.find('.') != std::string::npos) ++fractions;
+    for (const SignSequence& signs : everySignSequence()) {
+      for (int n = 0; n < kQuestionsPerCombination; ++n) {
+        random.reseed();
+        const Question q = drawQuestionFor(s, random, signs.op1, signs.op2, signs.op3);
+        const auto answer = answerOfQuestion(q.questionText);
+        if (answer != q.answerText) {
+          QFAIL(qPrintable(QStringLiteral("%1 evaluates to %2, the generator says %3")
+                               .arg(QString::fromStdString(q.questionText),
+                                    QString::fromStdString(answer.value_or("nothing")),
+                                    QString::fromStdString(q.answerText))));
         }
+        if (q.answerText.find('.') != std::string::npos) ++fractions;
       }
     }
     qInfo("%d answers with a fraction", fractions);

@@ -9,15 +9,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_bytes.h"
+#include "modal_box.h"
 #include "progress_chart.h"
 #include "progress_window.h"
-#include "records_recording_device.h"
-#include "ui_modal.h"
+#include "recording_device.h"
 
 namespace {
 
@@ -36,12 +36,6 @@ QString fiveDays() {
          "这行是手改的\n" + dateLine(3, 9) +
          "\n2×3－1÷3＝\n12÷4＋7×3＝\n0÷5＝\n\n成绩:66.67\n用时:0分30秒\n\n" + dateLine(1, 9) +
          "\n18＋66＝\n93－40＝\n\n成绩:100\n用时:0分20秒\n\n";
-}
-
-QByteArray gbk(const QString& text) {
-  QStringEncoder encoder("GBK");
-  QByteArray bytes = encoder(text);
-  return bytes.replace("\n", "\r\n");
 }
 
 // Clicks the drawn point i of a series, where the user sees it.
@@ -77,8 +71,8 @@ class WindowTest : public QObject {
         WindowTest* test = nullptr;
         void close() override {
           RecordingDevice::close();
-          test->printedLines << lines;
-          test->printedFonts << font;
+          test->printedLines << printed().lines;
+          test->printedFonts << printed().font;
         }
       };
       auto keeper = std::make_unique<Keeper>();

@@ -8,12 +8,12 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <ctime>
 
 #include "exercise_log.h"
+#include "file_bytes.h"
+#include "local_time.h"
 
 namespace {
 
@@ -24,19 +24,6 @@ const QString kWorkedExample = QStringLiteral(
     "2024年3月8日 14:05:09\n37＋52＝\n80－15＝\n6×7＝\n56÷8＝\n45＋9＝\n71－38＝\n9×12＝\n0÷5＝\n"
     "18＋66＝\n93－40＝\n\n成绩:90\n用时:3分25秒\n\n");
 const QString kWorkedPaper = QStringLiteral("2024年3月8日 14:05:09 10题 1步 ＋－×÷ 90@3:25");
-
-// An independent GBK encoder (ICU through Qt), with the writer's CR LF unless told otherwise.
-QByteArray gbk(const QString& text, bool crlf = true) {
-  QStringEncoder encoder("GBK");
-  QByteArray bytes = encoder(text);
-  return crlf ? bytes.replace("\n", "\r\n") : bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // One line per paper: date, questions, steps, signs, hand-ins; and the skipped count.
 QStringList describe(const LogContents& log) {
@@ -144,15 +131,7 @@ class LogReaderTest : public QObject {
   // What the writer writes, the reader reads, question texts included.
   void readsWhatTheWriterWrites() {
     const std::vector<std::string> questions = {"37＋52＝", "12÷4＋7×3＝", "8×6－15＝"};
-    std::tm tm{};
-    tm.tm_year = 124;
-    tm.tm_mon = 2;
-    tm.tm_mday = 8;
-    tm.tm_hour = 9;
-    tm.tm_min = 5;
-    tm.tm_sec = 7;
-    tm.tm_isdst = -1;
-    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    const auto when = localTime(2024, 3, 8, 9, 5, 7);
     {
       ExerciseLog writer(logFile(), [when] { return when; });
       writer.beginPaper();

@@ -10,52 +10,22 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <ctime>
 #include <thread>
 
 #include "exercise_log.h"
+#include "file_bytes.h"
+#include "local_time.h"
 
 using TimePoint = std::chrono::system_clock::time_point;
 Q_DECLARE_METATYPE(TimePoint)
 
 namespace {
 
-TimePoint localTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-}
-
 ExerciseLog::Clock fixedClock(TimePoint t) {
   return [t] { return t; };
-}
-
-// An independent GBK encoder (ICU through Qt) to state expected bytes as readable text.
-QByteArray gbkLines(const QString& text) {
-  QStringEncoder encoder("GBK");
-  QByteArray bytes = encoder(text);
-  return bytes.replace("\n", "\r\n");
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 // A second holder of the log's lock, as another copy of the program would be.
@@ -142,7 +112,7 @@ class LogTest : public QObject {
         "\xD3\xC3\xCA\xB1:3\xB7\xD6"
         "25\xC3\xEB\r\n"
         "\r\n";
-    const QByteArray actual = readAll(logPath());
+    const QByteArray actual = fileBytes(logPath());
     QCOMPARE(actual.toHex(' '), expected.toHex(' '));
     QVERIFY(actual.contains(QByteArray::fromHex("3337A3AB3532A3BD0D0A")));
     QVERIFY(actual.contains(QByteArray::fromHex("B3C9BCA83A39300D0A")));
@@ -183,7 +153,7 @@ class LogTest : public QObject {
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, ended);
     QFETCH(QString, added);
-    if (!before.isEmpty()) writeAll(logPath(), before);
+    if (!before.isEmpty()) writeFile(logPath(), before);
 
     std::unique_ptr<ExerciseLog> log;
     for (const QString& step : steps) {
@@ -210,7 +180,7 @@ class LogTest : public QObject {
           QFAIL("unknown step");
       }
     }
-    QCOMPARE(readAll(logPath()), before + ended + gbkLines(added));
+    QCOMPARE(fileBytes(logPath()), before + ended + gbk(added));
   }
 
   void dateLine_data() {
@@ -285,8 +255,8 @@ class LogTest : public QObject {
   // A real failing append in the middle of a block: the file-size limit lets part of the block
   // through, then refuses the rest. The file must be cut back to exactly what it held.
   void failedAppendLeavesFileUnchanged() {
-    const QByteArray before = gbkLines("2024年3月8日 14:05:09\n1＋1＝\n\n");
-    writeAll(logPath(), before);
+    const QByteArray before = gbk("2024年3月8日 14:05:09\n1＋1＝\n\n");
+    writeFile(logPath(), before);
 
     rlimit old{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
@@ -308,7 +278,7 @@ class LogTest : public QObject {
     }
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(message, QStringLiteral("I/O error 27"));
-    QCOMPARE(readAll(logPath()), before);
+    QCOMPARE(fileBytes(logPath()), before);
     QVERIFY(lockIsFree(logPath()));
   }
 
@@ -329,7 +299,7 @@ class LogTest : public QObject {
     const QString path = sub + QStringLiteral("/题目.txt");
     const QByteArray before("kept\r\n");
     if (!readOnlyDirectory) {
-      writeAll(path, before);
+      writeFile(path, before);
       QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
     }
     QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
@@ -354,13 +324,13 @@ class LogTest : public QObject {
     if (readOnlyDirectory) {
       QVERIFY(!QFile::exists(path));
     } else {
-      QCOMPARE(readAll(path), before);
+      QCOMPARE(fileBytes(path), before);
     }
   }
 
   // The immutable flag refuses even root (EPERM), the way a write-protected file does.
   void immutableLog() {
-    writeAll(logPath(), "kept\r\n");
+    writeFile(logPath(), "kept\r\n");
     const int fd = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY);
     QVERIFY(fd >= 0);
     int flags = 0;
@@ -386,7 +356,7 @@ class LogTest : public QObject {
     ::close(fd);
     QCOMPARE(paper, QStringLiteral("File access denied"));
     QCOMPARE(handIn, QStringLiteral("File access denied"));
-    QCOMPARE(readAll(logPath()), QByteArray("kept\r\n"));
+    QCOMPARE(fileBytes(logPath()), QByteArray("kept\r\n"));
   }
 
   void lockHeldElsewhere_data() {
@@ -397,7 +367,7 @@ class LogTest : public QObject {
 
   void lockHeldElsewhere() {
     QFETCH(bool, handIn);
-    writeAll(logPath(), "kept");  // not even the missing line end is added
+    writeFile(logPath(), "kept");  // not even the missing line end is added
     LockHolder holder(logPath());
     QVERIFY(holder.fd >= 0);
     ExerciseLog log(logFile(), fixedClock(kPaperTime));
@@ -412,13 +382,13 @@ class LogTest : public QObject {
     const qint64 waited = timer.elapsed();
     QCOMPARE(message, QStringLiteral("File access denied"));
     QVERIFY2(waited >= 1900 && waited < 5000, qPrintable(QString::number(waited)));
-    QCOMPARE(readAll(logPath()), QByteArray("kept"));
+    QCOMPARE(fileBytes(logPath()), QByteArray("kept"));
   }
 
   // A holder that lets go within the wait, here after a whole second, is waited for, and the
   // block is written whole.
   void lockReleasedWithinWait() {
-    writeAll(logPath(), "kept\r\n");
+    writeFile(logPath(), "kept\r\n");
     LockHolder holder(logPath());
     QVERIFY(holder.fd >= 0);
     std::thread releaser([&holder] {
@@ -435,7 +405,7 @@ class LogTest : public QObject {
     }
     releaser.join();
     QVERIFY(ok);
-    QCOMPARE(readAll(logPath()), "kept\r\n" + gbkLines("2024年3月8日 14:05:09\n\n"));
+    QCOMPARE(fileBytes(logPath()), "kept\r\n" + gbk("2024年3月8日 14:05:09\n\n"));
   }
 
   // Held from begin to end; an unfinished block is dropped and the lock released.
@@ -448,7 +418,7 @@ class LogTest : public QObject {
       log.endPaper();
       QVERIFY(lockIsFree(logPath()));
     }
-    const QByteArray written = readAll(logPath());
+    const QByteArray written = fileBytes(logPath());
     {
       ExerciseLog log(logFile());
       log.beginHandIn();
@@ -460,7 +430,7 @@ class LogTest : public QObject {
       log.writeQuestion("2＋2＝");
     }
     QVERIFY(lockIsFree(logPath()));
-    QCOMPARE(readAll(logPath()), written);
+    QCOMPARE(fileBytes(logPath()), written);
   }
 
   // Eight copies of the program write at once, each holding the lock for 100 ms as a slow disk
@@ -502,11 +472,11 @@ class LogTest : public QObject {
     }
     QCOMPARE(refused, 0);
 
-    const QByteArray log = readAll(logPath());
+    const QByteArray log = fileBytes(logPath());
     qsizetype expectedSize = 0;
     for (int k = 1; k <= kWriters; ++k) {
       const QString q = QStringLiteral("%1＋%1＝\n").arg(k);
-      const QByteArray block = gbkLines("2024年3月8日 14:05:09\n" + q + q + q + "\n");
+      const QByteArray block = gbk("2024年3月8日 14:05:09\n" + q + q + q + "\n");
       QVERIFY2(log.count(block) == 1, qPrintable(QString::number(k)));
       expectedSize += block.size();
     }

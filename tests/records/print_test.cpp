@@ -11,7 +11,7 @@
 #include "cups_queue.h"
 #include "line_device.h"
 #include "printer_line_device.h"
-#include "records_recording_device.h"
+#include "recording_device.h"
 
 namespace {
 
@@ -110,19 +110,19 @@ class PrintTest : public QObject {
     const QStringList questions = paper(count);
     printPaper(device, printFont(), questions);
 
-    QCOMPARE(device.events, (QStringList{"open", "font", "close"}));
-    QCOMPARE(device.font, printFont());
+    QCOMPARE(device.printed().events, (QStringList{"open", "font", "close"}));
+    QCOMPARE(device.printed().font, printFont());
     QStringList expected{"", "", "", "题目"};
     for (const QString& q : questions) expected << QString() << q;
-    QCOMPARE(device.lines.size(), 4 + 2 * count);
-    QCOMPARE(device.lines, expected);
+    QCOMPARE(device.printed().lines.size(), 4 + 2 * count);
+    QCOMPARE(device.printed().lines, expected);
   }
 
   void printerErrorStopsBeforeAnyLine() {
     RecordingDevice device;
     device.failOpen = true;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, printPaper(device, printFont(), paper(10)));
-    QVERIFY(device.lines.isEmpty());
+    QVERIFY(device.printed().lines.isEmpty());
   }
 
   void pdfRendering_data() {
@@ -246,15 +246,12 @@ class PrintTest : public QObject {
       device.setJobName(job);
       printPaper(device, printFont(), paper(count));
     }
-    const int id = cupsQueue::waitForJobId(job);
-    QVERIFY2(id > 0, qPrintable("CUPS has no job named " + job));
-    const QString found = cupsQueue::waitForJobPdf(out, id);
-    QVERIFY2(!found.isEmpty(),
-             qPrintable(QStringLiteral("no PDF of job %1 in %2").arg(id).arg(out)));
-    const int got = cupsQueue::waitForPages(found);
+    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out);
+    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
+    const int got = cupsQueue::waitForPages(found.path);
     qInfo("%d questions: PDF after %lld ms", count, static_cast<long long>(timer.elapsed()));
     QCOMPARE(got, pages);
-    QFile::remove(found);
+    QFile::remove(found.path);
   }
 };
 

@@ -116,4 +116,17 @@ inline int waitForPages(const QString& pdf, int timeoutMs = 60000) {
   }
 }
 
+// The PDF of the job named exactly job in dir, or why there is none.
+struct JobPdf {
+  QString path;
+  QString missing;  // empty when path is there
+};
+inline JobPdf waitForPdfOf(const QString& job, const QString& dir, int timeoutMs = 60000) {
+  const int id = waitForJobId(job, timeoutMs);
+  if (id <= 0) return {QString(), "CUPS has no job named " + job};
+  const QString pdf = waitForJobPdf(dir, id, timeoutMs);
+  if (pdf.isEmpty()) return {QString(), QStringLiteral("no PDF of job %1 in %2").arg(id).arg(dir)};
+  return {pdf, QString()};
+}
+
 }  // namespace cupsQueue

@@ -3,9 +3,6 @@
 // test changes, as the window's settings group would hand them out.
 #pragma once
 
-#include <iconv.h>
-
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +17,6 @@
 #include <vector>
 
 #include "answer_password.h"
-#include "line_device.h"
 #include "paper_session.h"
 #include "worksheet.h"
 
@@ -106,49 +102,8 @@ inline Question question(const char* text, const char* answer) {
   return q;
 }
 
-// Every line the printer got, with "<open>", "<font family size>" and "<close>" marking the job.
-struct RecordingLineDevice : LineDevice {
-  std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-  void open() override { *log << QStringLiteral("<open>"); }
-  void setFont(const QFont& f) override {
-    *log << QStringLiteral("<font %1 %2 %3>")
-                .arg(f.family())
-                .arg(f.pointSize())
-                .arg(f.bold() || f.italic() ? "styled" : "regular");
-  }
-  void writeLine(const QString& line) override { *log << line; }
-  void close() override { *log << QStringLiteral("<close>"); }
-};
-
 // Types text key by key, also characters no key of the keyboard map has (the full-width "５").
 inline void typeInto(QWidget* field, const QString& text) {
   for (const QChar ch : text)
     QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-inline QByteArray toGbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 4, '\0');
-  char* inp = in.data();
-  char* outp = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  const std::size_t rc = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not GBK: " + utf8);
-  return QByteArray(out.data(), static_cast<qsizetype>(out.size() - outLeft));
-}
-
-// The log lines as GBK bytes, each ended by CR LF.
-inline QByteArray gbkLines(const QStringList& lines) {
-  QByteArray bytes;
-  for (const QString& line : lines) bytes += toGbk(line.toStdString()) + "\r\n";
-  return bytes;
-}
-
-inline QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
 }

@@ -10,18 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
 
 #include "answer_password.h"
+#include "settings_folder.h"
 
 namespace {
-
-QString settingsFile() {
-  return QSettings(QSettings::UserScope, "suanlingbao", "suanlingbao").fileName();
-}
 
 QString settingsFolder() { return QFileInfo(settingsFile()).absolutePath(); }
 
@@ -98,10 +94,7 @@ class PasswdTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(config_.isValid());
-    // Settings go to a throw-away configuration directory, for this process and the tool.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-    QVERIFY2(settingsFile().startsWith(config_.path()), qPrintable(settingsFile()));
+    keepSettingsIn(config_);
     umask_ = umask(0);  // the most open umask there is: every right must come from the code
   }
   void cleanupTestCase() { umask(umask_); }

@@ -9,28 +9,19 @@
 #include <QTimer>
 #include <QtTest>
 #include <chrono>
-#include <ctime>
 #include <memory>
 
 #include "exercise_log.h"
+#include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
+#include "local_time.h"
 #include "program_start.h"
 #include "worksheet_fixture.h"
 
 namespace {
 
-std::chrono::system_clock::time_point march8() {
-  std::tm t{};
-  t.tm_year = 2024 - 1900;
-  t.tm_mon = 2;
-  t.tm_mday = 8;
-  t.tm_hour = 14;
-  t.tm_min = 5;
-  t.tm_sec = 9;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
+std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
 const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
 
 // Ten questions, the answers the child types, and what the marks then say.
@@ -52,7 +43,7 @@ QStringList paperLines() {
   return lines << "";
 }
 
-int handInBlocks(const QByteArray& log) { return int(log.count(toGbk("成绩:"))); }
+int handInBlocks(const QByteArray& log) { return int(log.count(gbk(QStringLiteral("成绩:")))); }
 
 }  // namespace
 

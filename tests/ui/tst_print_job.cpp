@@ -13,9 +13,9 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "modal_box.h"
 #include "printer_line_device.h"
 #include "program_start.h"
-#include "ui_modal.h"
 
 class TestPrintJob : public QObject {
   Q_OBJECT
@@ -74,13 +74,10 @@ class TestPrintJob : public QObject {
     QTest::mouseClick(findControl(form.get(), QStringLiteral("button3")), Qt::LeftButton);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 
-    const int id = cupsQueue::waitForJobId(job);
-    QVERIFY2(id > 0, qPrintable("CUPS has no job named " + job));
-    const QString found = cupsQueue::waitForJobPdf(out, id);
-    QVERIFY2(!found.isEmpty(),
-             qPrintable(QStringLiteral("no PDF of job %1 in %2").arg(id).arg(out)));
-    QCOMPARE(cupsQueue::waitForPages(found), pages);
-    QFile::remove(found);
+    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out);
+    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
+    QCOMPARE(cupsQueue::waitForPages(found.path), pages);
+    QFile::remove(found.path);
   }
 
   // The default printer is taken away for this process only (LPDEST names no queue), so other

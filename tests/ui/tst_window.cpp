@@ -23,8 +23,8 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "modal_box.h"
 #include "program_start.h"
-#include "ui_modal.h"
 #include "worksheet.h"
 
 namespace {

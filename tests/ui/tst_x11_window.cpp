@@ -20,6 +20,7 @@
 
 #include "find_control.h"
 #include "form1.h"
+#include "modal_box.h"
 #include "program_start.h"
 
 namespace {
@@ -51,41 +52,6 @@ bool windowManagerRunning() {
               {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
   return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
 }
-
-// What a message box showed on the screen.
-struct ShownBox {
-  QString text;
-  QString netWmName;  // _NET_WM_NAME, the title a window manager shows
-  QString wmName;     // WM_NAME, the older title property
-  QString okText;
-};
-
-// Waits for the next modal message box, records it once it is on the screen, presses its OK.
-class BoxWatcher {
- public:
-  BoxWatcher() { poll(); }
-  ~BoxWatcher() { *alive_ = false; }
-  BoxWatcher(const BoxWatcher&) = delete;
-  BoxWatcher& operator=(const BoxWatcher&) = delete;
-  [[nodiscard]] const QList<ShownBox>& boxes() const { return *boxes_; }
-
- private:
-  void poll() {
-    QTimer::singleShot(20, [this, alive = alive_] {
-      if (!*alive) return;
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box != nullptr && QTest::qWaitForWindowExposed(box)) {
-        QAbstractButton* ok = box->button(QMessageBox::Ok);
-        boxes_->append({box->text(), xProperty(box->winId(), "_NET_WM_NAME"),
-                        xProperty(box->winId(), "WM_NAME"), ok ? ok->text() : QString()});
-        if (ok) QTest::mouseClick(ok, Qt::LeftButton);
-      }
-      if (*alive) poll();
-    });
-  }
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::shared_ptr<QList<ShownBox>> boxes_ = std::make_shared<QList<ShownBox>>();
-};
 
 bool isRedInk(QRgb p) { return qRed(p) >= 160 && qGreen(p) <= 110 && qBlue(p) <= 110; }
 
@@ -189,7 +155,10 @@ class TestX11Window : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, title);
     const QString blocker = work_.filePath(QStringLiteral("题目.txt"));
-    BoxWatcher watcher;
+    QStringList shownTitles;  // _NET_WM_NAME and WM_NAME: what a window manager shows, old or new
+    ModalAnswerer answerer([&shownTitles](QMessageBox& box) {
+      shownTitles << xProperty(box.winId(), "_NET_WM_NAME") << xProperty(box.winId(), "WM_NAME");
+    });
     if (how == "key") {
       QTest::keyClick(control(QStringLiteral("Edit1")), Qt::Key_A);
     } else if (how == "untick") {
@@ -202,11 +171,10 @@ class TestX11Window : public QObject {
       QTest::mouseClick(control(QStringLiteral("Button1")), Qt::LeftButton);
       QVERIFY(QDir().rmdir(blocker));
     }
-    QTRY_COMPARE(watcher.boxes().size(), 1);
-    const ShownBox& box = watcher.boxes().first();
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    const SeenBox& box = answerer.boxes().first();
     if (!text.isEmpty()) QCOMPARE(box.text, text);
-    QCOMPARE(box.netWmName, title);
-    QCOMPARE(box.wmName, title);
+    QCOMPARE(shownTitles, QStringList({title, title}));
     QCOMPARE(box.okText, kOk);
   }
 

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "file_bytes.h"
+#include "settings_folder.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -12,10 +14,6 @@ namespace {
 const QString kShowAnswers = QStringLiteral("看答案");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
-
-QString settingsFile() {
-  return QSettings(QSettings::UserScope, "suanlingbao", "suanlingbao").fileName();
-}
 
 }  // namespace
 
@@ -26,12 +24,7 @@ class AnswerViewTest : public QObject {
   std::unique_ptr<QTemporaryDir> work_;
 
  private slots:
-  void initTestCase() {
-    QVERIFY(config_.isValid());
-    // Settings go to a throw-away configuration directory, for this process and the tool.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-    QVERIFY2(settingsFile().startsWith(config_.path()), qPrintable(settingsFile()));
-  }
+  void initTestCase() { keepSettingsIn(config_); }
   void init() {
     work_ = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir::setCurrent(work_->path()));

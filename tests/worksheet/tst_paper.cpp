@@ -3,11 +3,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
-#include <ctime>
 
+#include "file_bytes.h"
+#include "local_time.h"
+#include "modal_box.h"
+#include "recording_device.h"
 #include "seeded_source.h"
 #include "worksheet_fixture.h"
-#include "worksheet_modal.h"
 
 namespace {
 
@@ -17,17 +19,7 @@ const QString kThreeSmiles = QStringLiteral("☺☺☺");
 const QString kFrown = QStringLiteral("☹");
 const QString kLog = QStringLiteral("题目.txt");
 
-std::chrono::system_clock::time_point march8() {
-  std::tm t{};
-  t.tm_year = 2024 - 1900;
-  t.tm_mon = 2;
-  t.tm_mday = 8;
-  t.tm_hour = 14;
-  t.tm_min = 5;
-  t.tm_sec = 9;
-  t.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
-}
+std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
 const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
 
 PaperSession::LogFactory logAtMarch8() {
@@ -565,14 +557,15 @@ class PaperTest : public QObject {
       return question("1＋1＝", "2");
     });
     f.settings.addEnabled = f.settings.subEnabled = false;
-    const auto box = answerNextBox();
+    ModalAnswerer answerer;
     f.session->Button1Click();
 
-    QVERIFY(box->seen);
-    QCOMPARE(box->title, QStringLiteral("友情提示"));
-    QCOMPARE(box->text, QStringLiteral("请至少选择一种运算哟！"));
-    QCOMPARE(box->icon, QMessageBox::NoIcon);
-    QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answerer.boxes().size(), 1);
+    const SeenBox& box = answerer.boxes().first();
+    QCOMPARE(box.title, QStringLiteral("友情提示"));
+    QCOMPARE(box.text, QStringLiteral("请至少选择一种运算哟！"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(draws, 0);
     QCOMPARE(f.session->questionCount(), 0);
     QVERIFY(f.c.panel1->isHidden() && !f.c.button2->isEnabled() && !f.c.button3->isEnabled());
@@ -589,17 +582,14 @@ class PaperTest : public QObject {
   }
   void printedLines() {
     QFETCH(int, questions);
-    auto printed = std::make_shared<QStringList>();
+    auto printed = std::make_shared<Printout>();
     std::vector<Question> script;
     for (int i = 1; i <= questions; ++i) {
       const std::string text = std::to_string(i) + "＋1＝";
       script.push_back(question(text.c_str(), "x"));
     }
-    WorksheetFixture f(scriptedQuestions(script), {}, [printed] {
-      auto device = std::make_unique<RecordingLineDevice>();
-      device->log = printed;
-      return device;
-    });
+    WorksheetFixture f(scriptedQuestions(script), {},
+                       [printed] { return std::make_unique<RecordingDevice>(printed); });
     if (questions == 0)
       f.chooseNoCount();
     else
@@ -608,22 +598,22 @@ class PaperTest : public QObject {
     f.row(1).entry->setText(QStringLiteral("typed"));
     f.session->Button3Click();
 
-    QStringList expected{"<open>", "<font 宋体 10 regular>", "", "", "", "题目"};
+    QCOMPARE(printed->events, (QStringList{"open", "font", "close"}));
+    QCOMPARE(printed->font.family(), QStringLiteral("宋体"));
+    QCOMPARE(printed->font.pointSize(), 10);
+    QVERIFY(!printed->font.bold() && !printed->font.italic());
+    QStringList expected{"", "", "", "题目"};
     for (int i = 1; i <= questions; ++i) expected << "" << QString::number(i) + "＋1＝";
-    expected << "<close>";
-    QCOMPARE(*printed, expected);
+    QCOMPARE(printed->lines, expected);
   }
 
   void failedPrintChangesNothing() {
-    struct NoPrinter : RecordingLineDevice {
-      void open() override {
-        throw std::runtime_error("There is no default printer currently selected");
-      }
-    };
     int presses = 0;
     WorksheetFixture f(scriptedQuestions(repeated(10)), {}, [&presses] {
       ++presses;
-      return std::make_unique<NoPrinter>();
+      auto device = std::make_unique<RecordingDevice>();
+      device->failOpen = true;
+      return device;
     });
     f.session->Button1Click();
     f.session->Timer1Timer();

@@ -1,0 +1,55 @@
+// A LineDevice that keeps what it was told, for checking the printed lines without a printer.
+// It refuses a line outside a job or before the job's font, so with events {open, font, close}
+// the lines came between the font and the close.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "line_device.h"
+
+struct Printout {
+  QStringList events;  // "open", "font", "close" in the order they came
+  QStringList lines;
+  QFont font;  // the last one set
+};
+
+class RecordingDevice : public LineDevice {
+ public:
+  // The record may be shared, so a test still reads it once the program has dropped the device.
+  explicit RecordingDevice(std::shared_ptr<Printout> into = std::make_shared<Printout>())
+      : printout_(std::move(into)) {}
+
+  [[nodiscard]] const Printout& printed() const { return *printout_; }
+
+  bool failOpen = false;  // open() fails as it does without a default printer
+
+  void open() override {
+    if (failOpen) throw std::runtime_error("There is no default printer currently selected");
+    printout_->events << QStringLiteral("open");
+    inJob_ = true;
+    fontInJob_ = false;
+  }
+  void setFont(const QFont& f) override {
+    printout_->font = f;
+    printout_->events << QStringLiteral("font");
+    fontInJob_ = true;
+  }
+  void writeLine(const QString& line) override {
+    if (!inJob_) throw std::logic_error("line written outside a job");
+    if (!fontInJob_) throw std::logic_error("line written before the job's font");
+    printout_->lines << line;
+  }
+  void close() override {
+    printout_->events << QStringLiteral("close");
+    inJob_ = false;
+  }
+
+ private:
+  std::shared_ptr<Printout> printout_;
+  bool inJob_ = false;
+  bool fontInJob_ = false;
+};
