@@ -18,6 +18,11 @@ const QString kTimeName = QStringLiteral("每题用时（秒）");
 const QString kSelectedName = QStringLiteral("选中的试卷");
 const QString kDayFormat = QStringLiteral("M月d日");
 const QString kMonthFormat = QStringLiteral("yyyy年M月");
+const QString kHourFormat = QStringLiteral("M月d日 H:mm");  // papers of a day or two
+constexpr int kShortSpanDays = 2;
+// The time axis reaches at least this far, so a few quick papers do not stretch a tenth of a
+// second over the whole height (and label it 0, 0, 0…).
+constexpr double kLeastSeconds = 10;
 constexpr qint64 kDayMs = 86400LL * 1000;
 constexpr double kSelectedMarker = 13;
 constexpr double kPointRadius = 3;
@@ -202,8 +207,11 @@ void ProgressChart::setPapers(std::shared_ptr<const LogContents> log,
   const qint64 pad = std::max<qint64>((last - first) / 40, kDayMs / 4);
   xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - pad),
                    QDateTime::fromMSecsSinceEpoch(last + pad));
-  xAxis_->setFormat((last - first) / kDayMs > kLongSpanDays ? kMonthFormat : kDayFormat);
-  timeAxis_->setRange(0, longest > 0 ? longest * 1.1 : 10);
+  const qint64 span = last - first;
+  xAxis_->setFormat(span / kDayMs > kLongSpanDays    ? kMonthFormat
+                    : span / kDayMs < kShortSpanDays ? kHourFormat
+                                                     : kDayFormat);
+  timeAxis_->setRange(0, std::max(kLeastSeconds, longest * 1.1));
   timeAxis_->applyNiceNumbers();  // 0, 5, 10… rather than 0, 6.6, 13.2…
   selected_->clear();
   hoverText_.clear();
