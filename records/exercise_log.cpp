@@ -40,23 +40,6 @@ std::string messageFor(int errnoValue) {
   }
 }
 
-std::string toGbk(const std::string& utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError(errno);
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-  const int err = errno;
-  iconv_close(cd);
-  // A character GBK cannot hold would leave a line the user never saw; refuse the block.
-  if (rc == static_cast<size_t>(-1)) throw FileError(err);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 // A last line without its line end (the log was edited by hand, or written by another program)
 // is ended before the block, so the block's first line starts a line of its own. A lone CR is
 // half of ours and gets its LF.
@@ -78,13 +61,34 @@ FileError::FileError(int errnoValue)
     : std::runtime_error(messageFor(errnoValue)), code_(errnoValue) {}
 
 std::string formatLogDate(std::chrono::system_clock::time_point when) {
-  // Built by hand: the Chinese long date must not depend on the locale the process runs in.
   const std::time_t t = std::chrono::system_clock::to_time_t(when);
   std::tm tm{};
   localtime_r(&t, &tm);
+  return formatLogDate(tm);
+}
+
+std::string formatLogDate(const std::tm& tm) {
+  // Built by hand: the Chinese long date must not depend on the locale the process runs in.
   return std::to_string(tm.tm_year + 1900) + "年" + std::to_string(tm.tm_mon + 1) + "月" +
          std::to_string(tm.tm_mday) + "日 " + twoDigits(tm.tm_hour) + ":" + twoDigits(tm.tm_min) +
          ":" + twoDigits(tm.tm_sec);
+}
+
+std::string toGbk(std::string_view utf8) {
+  iconv_t cd = iconv_open("GBK", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw FileError(errno);
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  const int err = errno;
+  iconv_close(cd);
+  // A character GBK cannot hold would leave a line the user never saw; refuse the block.
+  if (rc == static_cast<size_t>(-1)) throw FileError(err);
+  out.resize(out.size() - outLeft);
+  return out;
 }
 
 struct ExerciseLog::Impl {

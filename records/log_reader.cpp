@@ -1,7 +1,6 @@
 #include "log_reader.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <optional>
+
+#include "exercise_log.h"
 
 namespace {
 
@@ -43,20 +45,14 @@ struct FileWords {
   std::string signs[4];
 };
 
-// The GBK bytes come from iconv, as the writer's do.
+// The GBK bytes come from the writer's own conversion. These few texts always convert; should
+// iconv itself be missing, no line is recognised and every line is counted as skipped.
 std::string inGbk(std::string_view utf8) {
-  iconv_t cd = iconv_open("GBK", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) return {};
-  out.resize(out.size() - outLeft);
-  return out;
+  try {
+    return toGbk(utf8);
+  } catch (const FileError&) {
+    return {};
+  }
 }
 
 FileWords wordsIn(bool gbk) {
@@ -367,39 +363,22 @@ struct Fd {
 }  // namespace
 
 std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, int second) {
-  // Days from 1970-01-01 of a proleptic Gregorian date.
-  const int y = year - (month <= 2 ? 1 : 0);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  const std::int64_t days = std::int64_t{era} * 146097 + doe - 719468;
-  return days * 86400 + hour * 3600 + minute * 60 + second;
+  // The date and time as if they were UTC: wall-clock seconds with no time zone in them.
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  return timegm(&tm);
 }
 
 std::string logDateText(std::int64_t when) {
-  std::int64_t days = when / 86400;
-  std::int64_t rest = when % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  // Civil date of a day count (the inverse of civilSeconds).
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  auto two = [](std::int64_t n) {
-    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
-  };
-  return std::to_string(year) + std::string(kYear) + std::to_string(month) + std::string(kMonth) +
-         std::to_string(day) + std::string(kDay) + " " + two(rest / 3600) + ":" +
-         two(rest / 60 % 60) + ":" + two(rest % 60);
+  const auto t = static_cast<std::time_t>(when);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return formatLogDate(tm);
 }
 
 std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
