@@ -33,10 +33,9 @@ constexpr int kLongSpanDays = 300;
 }  // namespace
 
 qint64 chartTime(std::int64_t when) {
-  const std::int64_t rest = ((when % 86400) + 86400) % 86400;
-  const std::int64_t days = (when - rest) / 86400;
-  return QDateTime(QDate(1970, 1, 1).addDays(days), QTime(0, 0).addSecs(static_cast<int>(rest)))
-      .toMSecsSinceEpoch();
+  // The log's wall-clock time, read as UTC, becomes the same wall-clock time on this machine.
+  const QDateTime wall = QDateTime::fromSecsSinceEpoch(when, Qt::UTC);
+  return QDateTime(wall.date(), wall.time()).toMSecsSinceEpoch();
 }
 
 ProgressChart::ProgressChart(QWidget* parent)
