@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QIcon>
 #include <QStringList>
 #include <cstdio>
 
 #include "csv_export.h"
+#include "line_device.h"
 #include "log_messages.h"
 #include "log_reader.h"
 #include "progress_window.h"
@@ -57,8 +57,7 @@ void prepareProgressApplication() {
   // Equal to the window title, so the window system shows the title alone.
   QApplication::setApplicationDisplayName(kProgressTitle);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/suanlingbao.png")));
-  // The printed paper's 宋体 is Noto Serif CJK on Debian, as for 算灵宝 itself.
-  QFont::insertSubstitutions(QStringLiteral("宋体"), {QStringLiteral("Noto Serif CJK SC")});
+  registerPrintedPaperFont();  // as 算灵宝 itself prints
 }
 
 }  // namespace

@@ -9,6 +9,11 @@ constexpr int kLinesAbove = 3;
 
 QFont printedPaperFont() { return QFont(QString::fromUtf8(kPrintFamily), kPrintPoints); }
 
+void registerPrintedPaperFont() {
+  QFont::insertSubstitutions(QString::fromUtf8(kPrintFamily),
+                             {QStringLiteral("Noto Serif CJK SC")});
+}
+
 void printPaper(LineDevice& device, const QFont& font, const QStringList& questions) {
   device.open();
   device.setFont(font);

@@ -21,6 +21,8 @@ class LineDevice {
 // The question labels' font as the printer gets it: 宋体, 10 points. The paper and its answer key
 // are printed in it.
 [[nodiscard]] QFont printedPaperFont();
+// Registers the installed stand-in for that family (Noto Serif CJK SC on Debian) once at start.
+void registerPrintedPaperFont();
 
 // The printed paper: three empty lines, "题目", then an empty line and each question.
 void printPaper(LineDevice& device, const QFont& font, const QStringList& questions);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "layout_texts.h"
+#include "line_device.h"
 
 void registerFontSubstitutes() {
   // WenQuanYi Micro Hei first for the sans faces: it carries the Chinese texts itself, its
@@ -16,7 +17,8 @@ void registerFontSubstitutes() {
   // The marks "√" and "×": WenQuanYi's × is a small half-width glyph beside its full-size √;
   // DejaVu Serif draws both about one size and one weight.
   QFont::insertSubstitutions(kMarkFamily, {QStringLiteral("DejaVu Serif")});
-  QFont::insertSubstitutions(kQuestionFamily, {QStringLiteral("Noto Serif CJK SC")});
+  // The question labels share the printed paper's family and its stand-in.
+  registerPrintedPaperFont();
   QFont::insertSubstitutions(kHeadingFamily, {QStringLiteral("AR PL UKai CN")});
   QFont::insertSubstitutions(kScoreFamily, {QStringLiteral("Comic Neue")});
   // No Wingdings here: the face label holds ☺ and ☹ themselves, and DejaVu Sans draws them.
