@@ -1,0 +1,50 @@
+// The answer store 答题记录.sqlite beside 题目.txt: every handed-in paper with every typed answer.
+// Plain C++ over SQLite; this file's implementation is the only code that opens the database.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kept_answers.h"
+
+// Why a paper could not be kept, in one Chinese sentence for the friendly box, e.g.
+// "答题记录.sqlite 不是本程序的文件".
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class AnswerStore {
+ public:
+  // Nothing is opened here: the file is opened (and created if absent) at the first keep().
+  explicit AnswerStore(std::filesystem::path file = defaultPath());
+  ~AnswerStore();
+  AnswerStore(const AnswerStore&) = delete;
+  AnswerStore& operator=(const AnswerStore&) = delete;
+
+  [[nodiscard]] static std::filesystem::path defaultPath();  // 答题记录.sqlite, working directory
+
+  // Keeps one paper whole, in one transaction, and returns its number; throws StoreError.
+  // A file that is not ours or is newer than we understand is left exactly as it is.
+  std::int64_t keep(const KeptPaper& paper);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+enum class StoreProblem { kNone, kNoStore, kNotOurs, kNewer, kUnreadable };
+
+struct StoreContents {
+  std::vector<KeptPaper> papers;  // in the order they were kept
+  StoreProblem problem = StoreProblem::kNone;
+  std::string message;  // a Chinese sentence when problem is not kNone
+};
+
+// Reads the whole store read-only, never creating or changing the file; safe while a window
+// writes it.
+[[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file);
