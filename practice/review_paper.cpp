@@ -16,9 +16,9 @@ std::vector<Question> dueQuestions(const MistakeBook& book, std::size_t count) {
 ReviewPaper::ReviewPaper(const MistakeBook& book, int count)
     : due_(dueQuestions(book, static_cast<std::size_t>(std::max(count, 0)))) {}
 
-Question ReviewPaper::next(const ExerciseSettings& settings, RandomSource& random) {
+Question ReviewPaper::next(const std::function<Question()>& fresh) {
   if (handedOut_ < due_.size()) return due_[handedOut_++];
-  return drawQuestion(settings, random);
+  return fresh();
 }
 
 std::vector<Question> composeReviewPaper(const MistakeBook& book, const ExerciseSettings& settings,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "generator.h"
@@ -19,8 +20,9 @@ class ReviewPaper {
   // Takes the due items of the book, at most `count` of them.
   ReviewPaper(const MistakeBook& book, int count);
 
-  // The next due question, or once they are used up a fresh one from drawQuestion.
-  [[nodiscard]] Question next(const ExerciseSettings& settings, RandomSource& random);
+  // The next due question, or once they are used up a fresh one from `fresh` (the paper's own
+  // question source, drawQuestion with the settings).
+  [[nodiscard]] Question next(const std::function<Question()>& fresh);
 
   [[nodiscard]] std::size_t dueCount() const { return due_.size(); }
 

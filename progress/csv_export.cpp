@@ -5,12 +5,16 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "mistake_tab.h"
 #include "paper_texts.h"
 
 namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
+const QString kMistakeColumns[] = {QStringLiteral("题目"),     QStringLiteral("正确答案"),
+                                   QStringLiteral("盒子"),     QStringLiteral("下次复习"),
+                                   QStringLiteral("错的次数"), QStringLiteral("最近写的")};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 
 QByteArray field(const QString& text) {
@@ -48,6 +52,25 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
     }
     out += kLineEnd;
   }
+  return out;
+}
+
+QByteArray mistakesCsv(const MistakeBook& book) {
+  QByteArray out = kBom;
+  QStringList header;
+  for (const QString& title : kMistakeColumns) header << title;
+  auto line = [&out](const QStringList& fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+      if (i > 0) out += ',';
+      out += field(fields[i]);
+    }
+    out += kLineEnd;
+  };
+  line(header);
+  for (const MistakeItem& item : book.items)
+    line({QString::fromStdString(item.question), QString::fromStdString(item.answer),
+          QString::number(item.box), dayText(item.due), QString::number(item.timesWrong),
+          lastTypedText(item)});
   return out;
 }
 

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "log_reader.h"
+#include "mistake_book.h"
 
 // The rows are indexes into log.papers, in the order they are to be written.
 [[nodiscard]] QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows);
 
 // Writes the bytes to the file, replacing it; throws std::runtime_error with the reason.
 void writeCsvFile(const QString& path, const QByteArray& bytes);
+
+// The mistake book as it stands: question, answer, box, next due day, times wrong, last typed.
+[[nodiscard]] QByteArray mistakesCsv(const MistakeBook& book);

@@ -110,9 +110,10 @@ class ReviewPaperTest : public QObject {
     ScriptedRandom random({{4, 0}});
     ReviewPaper paper(book, settings.questionCount);
     QCOMPARE(paper.dueCount(), std::size_t(2));
-    QCOMPARE(paper.next(settings, random).questionText, due(2).toStdString());
-    QCOMPARE(paper.next(settings, random).questionText, due(1).toStdString());
-    QVERIFY_THROWS_EXCEPTION(ConversionError, (void)paper.next(settings, random));
+    const auto fresh = [&] { return drawQuestion(settings, random); };
+    QCOMPARE(paper.next(fresh).questionText, due(2).toStdString());
+    QCOMPARE(paper.next(fresh).questionText, due(1).toStdString());
+    QVERIFY_THROWS_EXCEPTION(ConversionError, (void)paper.next(fresh));
   }
 };
 
