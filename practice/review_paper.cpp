@@ -25,7 +25,7 @@ std::vector<Question> composeReviewPaper(const MistakeBook& book, const Exercise
                                          RandomSource& random) {
   ReviewPaper paper(book, settings.questionCount);
   std::vector<Question> questions;
-  for (int i = 0; i < settings.questionCount; ++i)
-    questions.push_back(paper.next(settings, random));
+  const auto fresh = [&] { return drawQuestion(settings, random); };
+  for (int i = 0; i < settings.questionCount; ++i) questions.push_back(paper.next(fresh));
   return questions;
 }
