@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
 #include "printer_line_device.h"
+#include "review_paper.h"
 #include "worksheet.h"
 
 namespace {
@@ -20,6 +22,8 @@ const QString kWorksheetTitle = QStringLiteral("题目");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
 const QString kNoOperationMessage = QStringLiteral("请至少选择一种运算哟！");
+const QString kNothingDue = QStringLiteral("今天没有要复习的错题");
+const QString kOrdinaryInstead = QStringLiteral("%1，这次出一张普通的试卷。");
 
 // The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
 const QString kThreeSmiles = QStringLiteral("☺☺☺");
@@ -60,6 +64,22 @@ void PaperSession::Button1Click() {
     return;
   }
 
+  // The due mistakes are looked up before anything changes: the box about them comes first.
+  std::optional<ReviewPaper> review;
+  if (mistakes_) {
+    const int count = settings.questionCount > 0 ? settings.questionCount : questionCount_;
+    const Mistakes mistakes = mistakes_();
+    if (!mistakes.problem.empty()) {
+      showFriendlyBox(c_.window, kOrdinaryInstead.arg(QString::fromStdString(mistakes.problem)));
+    } else if (count > 0) {
+      review.emplace(mistakes.book, count);
+      if (review->dueCount() == 0) {
+        review.reset();
+        showFriendlyBox(c_.window, kNothingDue);
+      }
+    }
+  }
+
   c_.button3->setEnabled(true);
   c_.label7->setText(QString());
   c_.label6->hide();
@@ -85,10 +105,12 @@ void PaperSession::Button1Click() {
     row.mark->hide();
   }
 
+  paperMode_ = review ? PaperMode::kReview : PaperMode::kOrdinary;
+  const auto fresh = [&] { return questions_(settings); };
   for (int i = 1; i <= questionCount_; ++i) {
     Question q;
     try {
-      q = questions_(settings);
+      q = review ? review->next(fresh) : fresh();
     } catch (...) {
       // The paper ends at this row: the log keeps what the rows show, and the draw's error is
       // the one the user needs to see, even if the log cannot be written as well.
@@ -110,6 +132,8 @@ void PaperSession::Button1Click() {
   elapsedSeconds_ = 0;
   elapsedMinutes_ = 0;
 }
+
+void PaperSession::setReviewMode(MistakeSource mistakes) { mistakes_ = std::move(mistakes); }
 
 void PaperSession::Timer1Timer() {
   ++elapsedSeconds_;

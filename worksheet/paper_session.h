@@ -7,7 +7,9 @@
 
 #include "exercise_log.h"
 #include "generator.h"
+#include "kept_answers.h"
 #include "line_device.h"
+#include "mistake_book.h"
 
 class QGroupBox;
 class QLabel;
@@ -55,6 +57,21 @@ class PaperSession {
                const AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
                PrinterFactory printers = {});
 
+  // What the mistake book holds when a review paper is drawn; `problem` is a sentence for the
+  // friendly box when the answers could not be read, the book then being empty.
+  struct Mistakes {
+    MistakeBook book;
+    std::string problem;
+  };
+  using MistakeSource = std::function<Mistakes()>;
+
+  // Review mode (suanlingbao --review): "出题" fills the paper with the due mistakes first and
+  // the rest from the question source; with nothing due it says so and draws an ordinary paper.
+  void setReviewMode(MistakeSource mistakes);
+  [[nodiscard]] bool reviewMode() const { return static_cast<bool>(mistakes_); }
+  // How the paper on the worksheet was put together, for the answer store.
+  [[nodiscard]] PaperMode paperMode() const { return paperMode_; }
+
   // Handlers; each may throw (std::exception with the message for the error box).
   void Button1Click();
   void Button2Click();
@@ -77,6 +94,8 @@ class PaperSession {
   QuestionSource questions_;
   LogFactory logs_;
   PrinterFactory printers_;
+  MistakeSource mistakes_;
+  PaperMode paperMode_ = PaperMode::kOrdinary;
   int questionCount_ = 0;
   int elapsedSeconds_ = 0;
   int elapsedMinutes_ = 0;
