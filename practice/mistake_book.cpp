@@ -53,6 +53,8 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
   // Only questions that were ever wrong can be in the book. Finding them first keeps the table
   // that every answer is looked up in small enough to stay in the cache.
   std::unordered_map<std::string_view, Track> tracks;
+  // Most answers are of questions never wrong: with buckets to spare, most find an empty one.
+  tracks.max_load_factor(0.25f);
   for (const KeptPaper& paper : papers)
     for (const KeptAnswer& a : paper.answers)
       if (!a.right && !a.question.empty()) tracks.try_emplace(a.question);
