@@ -1,13 +1,16 @@
 // 算灵宝成绩册: the exercise log as a table and a chart.
 //   suanlingbao-progress [FOLDER|FILE]    the window, on FOLDER/题目.txt
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
+//   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 
+#include "answer_store.h"
 #include "csv_export.h"
 #include "line_device.h"
 #include "log_messages.h"
@@ -18,8 +21,10 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
-    "      suanlingbao-progress --csv 输出.csv [练习记录]\n");
+    "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
+    "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n");
 const QString kLogName = QStringLiteral("题目.txt");
+const QString kStoreName = QStringLiteral("答题记录.sqlite");
 
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();
@@ -51,6 +56,27 @@ int exportCsv(const QString& out, const QString& given) {
   return 0;
 }
 
+// --mistakes-csv OUT [FOLDER|LOG]: the mistake book of the answers kept in FOLDER (or beside
+// LOG, or here) as it stands now. 0, or the reason and 1.
+int exportMistakes(const QString& out, const QString& given) {
+  const QFileInfo place(given.isEmpty() ? QDir::currentPath() : given);
+  const QDir folder(place.isDir() ? place.absoluteFilePath() : place.absolutePath());
+  const QString store = folder.absoluteFilePath(kStoreName);
+  const StoreContents kept =
+      readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
+  if (kept.problem != StoreProblem::kNone) {
+    say(QString::fromStdString(kept.message));
+    return 1;
+  }
+  try {
+    writeCsvFile(out, mistakesCsv(buildMistakeBook(kept.papers, std::chrono::system_clock::now())));
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  return 0;
+}
+
 void prepareProgressApplication() {
   QApplication::setApplicationName(QStringLiteral("suanlingbao-progress"));
   QApplication::setOrganizationName(QStringLiteral("suanlingbao"));
@@ -72,6 +98,13 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     return exportCsv(args.at(1), args.value(2));
+  }
+  if (!args.isEmpty() && args.first() == QStringLiteral("--mistakes-csv")) {
+    if (args.size() < 2 || args.size() > 3) {
+      say(kUsage);
+      return 1;
+    }
+    return exportMistakes(args.at(1), args.value(2));
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);

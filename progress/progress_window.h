@@ -17,8 +17,11 @@ class QFileSystemWatcher;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 class QTableView;
+class FactMapTab;
 class LogLoader;
+class MistakeBookTab;
 class PaperRangeFilter;
 class PaperTableModel;
 class ProgressChart;
@@ -32,6 +35,8 @@ struct ProgressHooks {
   std::function<QString(QWidget* parent, const QString& start)> openFileName;
   std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
       saveFileName;
+  // 算灵宝 for "练习错题"; empty: the suanlingbao beside this program, else the one on the PATH.
+  QString reviewProgram;
 };
 
 class ProgressWindow : public QWidget {
@@ -73,6 +78,11 @@ class ProgressWindow : public QWidget {
   void printAnswers();
   void exportCsv();
   void saveChart();
+  // The 错题本 and 熟练度 tabs from the answer store beside the log, as they stand now.
+  void showKeptAnswers();
+  void practiceMistakes();
+  void printMistakes();
+  void printMistakeAnswers();
 
   ProgressHooks hooks_;
   QString path_;
@@ -97,6 +107,9 @@ class ProgressWindow : public QWidget {
   QLabel* summaryLabel_ = nullptr;
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  MistakeBookTab* mistakeTab_ = nullptr;
+  FactMapTab* factTab_ = nullptr;
 };
 
 // The error box of the progress book: its title, the error icon, the message, OK.
