@@ -4,9 +4,18 @@
 // window compared against, and formatAnswer writes the very same text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// "＝", which closes every question text.
+inline constexpr std::string_view kQuestionEnd = "＝";
+
+// The length of the operand at the front of text as formatOperand writes it,
+// [-]digits[.digits][E[-]digits]; 0 when text does not start with one. The evaluator and the
+// log's reader both scan operands with it.
+[[nodiscard]] std::size_t operandLength(std::string_view text);
 
 // The value of "37＋52＝", "12÷4＋7×3＝", "1E15－3＝"…; nothing when the text is not a question
 // (a missing "＝", a sign without an operand, any other character).
