@@ -8,8 +8,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::optional<double> readOperand(std::string_view& text) {
   const std::size_t n = operandLength(text);
   if (n == 0) return std::nullopt;
@@ -38,27 +36,6 @@ Sign readSign(std::string_view& text) {
 }
 
 }  // namespace
-
-std::size_t operandLength(std::string_view text) {
-  std::size_t n = 0;
-  auto digits = [&] {
-    const std::size_t from = n;
-    while (n < text.size() && isDigit(text[n])) ++n;
-    return n > from;
-  };
-  if (n < text.size() && text[n] == '-') ++n;
-  if (!digits()) return 0;
-  if (n < text.size() && text[n] == '.') {
-    ++n;
-    if (!digits()) return 0;
-  }
-  if (n < text.size() && text[n] == 'E') {
-    ++n;
-    if (n < text.size() && text[n] == '-') ++n;
-    if (!digits()) return 0;
-  }
-  return n;
-}
 
 std::optional<double> evaluateQuestion(std::string_view text) {
   // A run of × and ÷ is worked left to right into one term; the terms are then added and taken

@@ -44,9 +44,12 @@ std::string padded(int n, std::size_t width) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether text starts with word, and if so steps over it. An empty word (a text the encoding
-// could not hold) matches nothing.
+// could not hold) matches nothing. The words are a few bytes: compared in a loop, not by a call
+// to memcmp, which costs the reader more than the compare on every line.
 bool take(std::string_view& text, std::string_view word) {
-  if (word.empty() || !text.starts_with(word)) return false;
+  if (text.size() < word.size() || word.empty()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (text[i] != word[i]) return false;
   text.remove_prefix(word.size());
   return true;
 }
