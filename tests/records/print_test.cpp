@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "cups_queue.h"
-#include "line_device.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "recording_device.h"
 
