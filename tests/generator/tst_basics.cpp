@@ -357,4 +357,4 @@ int runBasicTests(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_basics.moc"
+#include "tst_basics.moc"

@@ -256,4 +256,4 @@ class PrintTest : public QObject {
 };
 
 QTEST_MAIN(PrintTest)
-#include "print_test.moc"
+#include "tst_printed_paper.moc"
