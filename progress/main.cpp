@@ -12,7 +12,7 @@
 
 #include "answer_store.h"
 #include "csv_export.h"
-#include "line_device.h"
+#include "printed_paper.h"
 #include "log_messages.h"
 #include "log_reader.h"
 #include "progress_window.h"
@@ -23,7 +23,7 @@ const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
     "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
     "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n");
-const QString kLogName = QStringLiteral("题目.txt");
+const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 const QString kStoreName = QStringLiteral("答题记录.sqlite");
 
 void say(const QString& text) {

@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,18 +18,19 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <filesystem>
 
-#include "answer_key.h"
 #include "answer_store.h"
 #include "csv_export.h"
+#include "error_guard.h"
 #include "fact_map_tab.h"
+#include "live_reload.h"
 #include "log_loader.h"
 #include "log_messages.h"
 #include "mistake_tab.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "progress_chart.h"
 #include "question_eval.h"
@@ -39,7 +38,7 @@
 
 namespace {
 
-const QString kLogName = QStringLiteral("题目.txt");
+const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 const QString kLastFileKey = QStringLiteral("lastFile");
 const QString kOpen = QStringLiteral("打开…");
 const QString kReprint = QStringLiteral("重印试卷");
@@ -57,7 +56,6 @@ const QString kPngName = QStringLiteral("成绩图表.png");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
-const QString kUnknownError = QStringLiteral("未知错误");
 const QString kPapersTab = QStringLiteral("试卷");
 const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
@@ -70,21 +68,8 @@ const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1
 const QString kMistakesJob = QStringLiteral("算灵宝 错题卷");
 const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
 constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
-constexpr int kReloadDelayMs = 150;    // lets a block that is being appended finish
 constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
-
-// Every command runs in here: whatever it throws is shown in the error box, never passed on.
-template <typename Handler>
-void guarded(QWidget* parent, Handler&& handler) noexcept {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    showProgressError(parent, QString::fromUtf8(error.what()));
-  } catch (...) {
-    showProgressError(parent, kUnknownError);
-  }
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -101,11 +86,6 @@ QStringList toQStrings(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void showProgressError(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kProgressTitle, message, QMessageBox::Ok, parent);
-  box.exec();
-}
-
 ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
     : QWidget(parent),
       hooks_(std::move(hooks)),
@@ -113,12 +93,10 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
       loader_(new LogLoader(this)),
       model_(new PaperTableModel(this)),
       filter_(new PaperRangeFilter(this)),
-      watcher_(new QFileSystemWatcher(this)) {
+      reload_(new LiveReload(this)) {
   setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(kProgressTitle);
   filter_->setSourceModel(model_);
-  reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(kReloadDelayMs);
   progressDelay_.setSingleShot(true);
   progressDelay_.setInterval(kProgressDelayMs);
   buildControls();
@@ -215,15 +193,15 @@ void ProgressWindow::buildControls() {
 
 void ProgressWindow::wire() {
   connect(openButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { chooseLog(); }); });
+          [this] { runGuarded(this, [this] { chooseLog(); }); });
   connect(reprintButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { reprintPaper(); }); });
+          [this] { runGuarded(this, [this] { reprintPaper(); }); });
   connect(answerKeyButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { printAnswers(); }); });
+          [this] { runGuarded(this, [this] { printAnswers(); }); });
   connect(exportCsvButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { exportCsv(); }); });
+          [this] { runGuarded(this, [this] { exportCsv(); }); });
   connect(saveChartButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { saveChart(); }); });
+          [this] { runGuarded(this, [this] { saveChart(); }); });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -234,11 +212,11 @@ void ProgressWindow::wire() {
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
   connect(mistakeTab_, &MistakeBookTab::practiceRequested, this,
-          [this] { guarded(this, [this] { practiceMistakes(); }); });
+          [this] { runGuarded(this, [this] { practiceMistakes(); }); });
   connect(mistakeTab_, &MistakeBookTab::printPaperRequested, this,
-          [this] { guarded(this, [this] { printMistakes(); }); });
+          [this] { runGuarded(this, [this] { printMistakes(); }); });
   connect(mistakeTab_, &MistakeBookTab::printAnswersRequested, this,
-          [this] { guarded(this, [this] { printMistakeAnswers(); }); });
+          [this] { runGuarded(this, [this] { printMistakeAnswers(); }); });
 
   connect(loader_, &LogLoader::progress, this, [this](qint64 done, qint64 total) {
     progressBar_->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
@@ -248,16 +226,8 @@ void ProgressWindow::wire() {
     if (loader_->busy()) progressBar_->show();
   });
 
-  // The main program appends whole blocks; a change is read again once it has settled.
-  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-    // The log appearing (the first paper) or replaced shows in its folder.
-    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
-  });
-  connect(&reloadTimer_, &QTimer::timeout, this, [this] {
-    keepLine_ = 0;
-    const int paper = selectedPaper();
-    if (paper >= 0) keepLine_ = log_->papers[static_cast<std::size_t>(paper)].line;
+  connect(reload_, &LiveReload::settled, this, [this] {
+    reload_->keepPaper(*log_, selectedPaper());
     progressBar_->setValue(0);
     loader_->load(path_);
     progressDelay_.start();
@@ -278,32 +248,20 @@ QString ProgressWindow::startFile(const QString& argument) {
 
 void ProgressWindow::openLog(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
-  keepLine_ = 0;
   fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(path_)));
-  reloadTimer_.stop();
+  reload_->watch(path_);
   progressBar_->setValue(0);
   loader_->load(path_);
   progressDelay_.start();
-  watch();
 }
 
 bool ProgressWindow::loading() const { return loader_->busy(); }
-
-void ProgressWindow::watch() {
-  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
-  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-  if (QFileInfo(path_).isFile()) watcher_->addPath(path_);
-  const QString folder = QFileInfo(path_).absolutePath();
-  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
-}
 
 void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log) {
   progressDelay_.stop();
   progressBar_->hide();
   if (path != path_) return;
   log_ = std::move(log);
-  // A file replaced by another (an editor's save) drops out of the watch: take it up again.
-  if (!watcher_->files().contains(path_) && QFileInfo(path_).isFile()) watcher_->addPath(path_);
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
 
   model_->setLog(log_);
@@ -313,14 +271,7 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
   showKeptAnswers();
-  if (keepLine_ != 0) {
-    const auto& papers = log_->papers;
-    const auto it =
-        std::lower_bound(papers.begin(), papers.end(), keepLine_,
-                         [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
-    if (it != papers.end() && it->line == keepLine_)
-      selectPaper(static_cast<int>(it - papers.begin()));
-  }
+  if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
   updateButtons();
   emit logShown();
 }
@@ -332,7 +283,8 @@ std::vector<int> ProgressWindow::rowsInView() const {
   const std::int64_t now = filter_->now();
   rows.reserve(papers.size());
   for (std::size_t i = 0; i < papers.size(); ++i)
-    if (PaperRangeFilter::inRange(papers[i].when, range, now)) rows.push_back(static_cast<int>(i));
+    if (PaperRangeFilter::inRange(papers[i].when.wallSeconds(), range, now))
+      rows.push_back(static_cast<int>(i));
   // Usually in order already; a clock set back or a hand-edited date is put in its place.
   std::stable_sort(rows.begin(), rows.end(),
                    [&papers](int a, int b) { return papers[a].when < papers[b].when; });

@@ -13,13 +13,13 @@
 #include "log_reader.h"
 
 class QComboBox;
-class QFileSystemWatcher;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
 class FactMapTab;
+class LiveReload;
 class LogLoader;
 class MistakeBookTab;
 class PaperRangeFilter;
@@ -68,7 +68,6 @@ class ProgressWindow : public QWidget {
   void showLog(const QString& path, std::shared_ptr<const LogContents> log);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
-  void watch();
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
@@ -90,10 +89,8 @@ class ProgressWindow : public QWidget {
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
-  QFileSystemWatcher* watcher_;
-  QTimer reloadTimer_;
+  LiveReload* reload_;
   QTimer progressDelay_;
-  std::uint64_t keepLine_ = 0;  // the date line of the paper to select again after a reload
 
   QPushButton* openButton_ = nullptr;
   QComboBox* rangeBox_ = nullptr;
@@ -111,6 +108,3 @@ class ProgressWindow : public QWidget {
   MistakeBookTab* mistakeTab_ = nullptr;
   FactMapTab* factTab_ = nullptr;
 };
-
-// The error box of the progress book: its title, the error icon, the message, OK.
-void showProgressError(QWidget* parent, const QString& message);

@@ -5,9 +5,12 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "log_format.h"
 
 // A file error with the platform's text: "File access denied", "File not found", "I/O error <n>".
 class FileError : public std::runtime_error {
@@ -43,13 +46,8 @@ class ExerciseLog {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
-
-// "2024年3月8日 09:05:07" in local time, whatever the process locale.
-[[nodiscard]] std::string formatLogDate(std::chrono::system_clock::time_point when);
-// The same text of a broken-down date and time, as it stands.
-[[nodiscard]] std::string formatLogDate(const std::tm& tm);
 
 // The GBK bytes of a UTF-8 text, by iconv; throws FileError for a character GBK cannot hold.
 [[nodiscard]] std::string toGbk(std::string_view utf8);
