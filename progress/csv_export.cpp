@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "fluency.h"
 #include "paper_texts.h"
 
 namespace {
@@ -12,6 +13,12 @@ namespace {
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
+const QStringList kAnswerColumns = {QStringLiteral("日期"),      QStringLiteral("题号"),
+                                    QStringLiteral("题目"),      QStringLiteral("孩子的答案"),
+                                    QStringLiteral("正确答案"),  QStringLiteral("对错"),
+                                    QStringLiteral("用时（秒）")};
+const QString kRight = QStringLiteral("√");
+const QString kWrong = QStringLiteral("×");
 
 QByteArray field(const QString& text) {
   QByteArray bytes = text.toUtf8();
@@ -20,6 +27,25 @@ QByteArray field(const QString& text) {
     bytes = '"' + bytes + '"';
   }
   return bytes;
+}
+
+QByteArray csvLine(const QStringList& cells) {
+  QByteArray line;
+  for (qsizetype c = 0; c < cells.size(); ++c) {
+    if (c > 0) line += ',';
+    line += field(cells[c]);
+  }
+  return line + kLineEnd;
+}
+
+// What the child typed stays text in a spreadsheet: "=1+2" would otherwise be a formula. A
+// negative number is left as it is.
+QString typedField(const std::string& typed) {
+  const QString text = QString::fromStdString(typed);
+  const bool formula = text.startsWith(u'=') || text.startsWith(u'+') || text.startsWith(u'@') ||
+                       text.startsWith(u'\t') || text.startsWith(u'\r') ||
+                       (text.startsWith(u'-') && (text.size() == 1 || !text.at(1).isDigit()));
+  return formula ? u'\'' + text : text;
 }
 
 // The date as a spreadsheet reads a date: 2024-03-08 14:05:09.
@@ -47,6 +73,26 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
       out += field(c == kDateColumn ? csvDate(paper) : cellText(paper, c));
     }
     out += kLineEnd;
+  }
+  return out;
+}
+
+QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
+  QByteArray out = kBom;
+  out += csvLine(kAnswerColumns);
+  for (const KeptPaper& paper : papers) {
+    const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
+    for (std::size_t i = 0; i < paper.answers.size(); ++i) {
+      const KeptAnswer& a = paper.answers[i];
+      const QStringList cells = {QString::fromStdString(paper.dateLine),
+                                 QString::number(a.position),
+                                 QString::fromStdString(a.question),
+                                 typedField(a.typed),
+                                 QString::fromStdString(a.answer),
+                                 a.right ? kRight : kWrong,
+                                 seconds[i] ? secondsText(*seconds[i]) : QString()};
+      out += csvLine(cells);
+    }
   }
   return out;
 }

@@ -1,6 +1,7 @@
 // 算灵宝成绩册: the exercise log as a table and a chart.
 //   suanlingbao-progress [FOLDER|FILE]    the window, on FOLDER/题目.txt
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
+//   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "answer_store.h"
 #include "csv_export.h"
+#include "kept_match.h"
 #include "line_device.h"
 #include "log_messages.h"
 #include "log_reader.h"
@@ -18,7 +21,8 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
-    "      suanlingbao-progress --csv 输出.csv [练习记录]\n");
+    "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
+    "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n");
 const QString kLogName = QStringLiteral("题目.txt");
 
 void say(const QString& text) {
@@ -51,6 +55,26 @@ int exportCsv(const QString& out, const QString& given) {
   return 0;
 }
 
+// --answers-csv OUT [FOLDER|LOG]: every answer kept in the folder's 答题记录.sqlite. 0, or the
+// reason and 1.
+int exportAnswersCsv(const QString& out, const QString& given) {
+  const QString store = answerStoreBeside(given.isEmpty() ? QDir::currentPath() : given);
+  const StoreContents contents =
+      readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
+  if (contents.problem != StoreProblem::kNone) {
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(contents.message));
+    return 1;
+  }
+  try {
+    writeCsvFile(out, answersCsv(contents.papers));
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  return 0;
+}
+
 void prepareProgressApplication() {
   QApplication::setApplicationName(QStringLiteral("suanlingbao-progress"));
   QApplication::setOrganizationName(QStringLiteral("suanlingbao"));
@@ -72,6 +96,13 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     return exportCsv(args.at(1), args.value(2));
+  }
+  if (!args.isEmpty() && args.first() == QStringLiteral("--answers-csv")) {
+    if (args.size() < 2 || args.size() > 3) {
+      say(kUsage);
+      return 1;
+    }
+    return exportAnswersCsv(args.at(1), args.value(2));
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);
