@@ -381,6 +381,8 @@ AnswerStore::~AnswerStore() = default;
 
 std::filesystem::path AnswerStore::defaultPath() { return std::filesystem::path(kFileName); }
 
+const std::filesystem::path& AnswerStore::file() const { return impl_->file; }
+
 std::int64_t AnswerStore::keep(const KeptPaper& paper) {
   Impl& s = *impl_;
   try {

@@ -27,6 +27,7 @@ class AnswerStore {
   AnswerStore& operator=(const AnswerStore&) = delete;
 
   [[nodiscard]] static std::filesystem::path defaultPath();  // 答题记录.sqlite, working directory
+  [[nodiscard]] const std::filesystem::path& file() const;
 
   // Keeps one paper whole, in one transaction, and returns its number; throws StoreError.
   // A file that is not ours or is newer than we understand is left exactly as it is. The file
