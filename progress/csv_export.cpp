@@ -13,12 +13,6 @@ namespace {
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
-const QStringList kAnswerColumns = {QStringLiteral("日期"),      QStringLiteral("题号"),
-                                    QStringLiteral("题目"),      QStringLiteral("孩子的答案"),
-                                    QStringLiteral("正确答案"),  QStringLiteral("对错"),
-                                    QStringLiteral("用时（秒）")};
-const QString kRight = QStringLiteral("√");
-const QString kWrong = QStringLiteral("×");
 
 QByteArray field(const QString& text) {
   QByteArray bytes = text.toUtf8();
@@ -59,7 +53,8 @@ QString csvDate(const LogPaper& paper) {
 
 }  // namespace
 
-QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
+QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
+                     const KeptDetails* kept) {
   QByteArray out = kBom;
   for (int c = 0; c < kColumnCount; ++c) {
     if (c > 0) out += ',';
@@ -70,7 +65,8 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
     const LogPaper& paper = log.papers[static_cast<std::size_t>(row)];
     for (int c = 0; c < kColumnCount; ++c) {
       if (c > 0) out += ',';
-      out += field(c == kDateColumn ? csvDate(paper) : cellText(paper, c));
+      out += field(c == kDateColumn ? csvDate(paper)
+                                    : cellText(paper, c, kept ? kept->figuresOf(row) : nullptr));
     }
     out += kLineEnd;
   }
@@ -78,19 +74,16 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
 }
 
 QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
-  QByteArray out = kBom;
-  out += csvLine(kAnswerColumns);
+  QStringList titles{columnTitle(kDateColumn)};
+  for (int c = 0; c < kAnswerColumnCount; ++c) titles << answerColumnTitle(c);
+  QByteArray out = kBom + csvLine(titles);
   for (const KeptPaper& paper : papers) {
     const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
     for (std::size_t i = 0; i < paper.answers.size(); ++i) {
       const KeptAnswer& a = paper.answers[i];
-      const QStringList cells = {QString::fromStdString(paper.dateLine),
-                                 QString::number(a.position),
-                                 QString::fromStdString(a.question),
-                                 typedField(a.typed),
-                                 QString::fromStdString(a.answer),
-                                 a.right ? kRight : kWrong,
-                                 seconds[i] ? secondsText(*seconds[i]) : QString()};
+      QStringList cells{QString::fromStdString(paper.dateLine)};
+      for (int c = 0; c < kAnswerColumnCount; ++c)
+        cells << (c == kTypedColumn ? typedField(a.typed) : answerCellText(a, c, seconds[i]));
       out += csvLine(cells);
     }
   }

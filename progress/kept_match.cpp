@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "fluency.h"
+
 namespace {
 
 const QString kStoreName = QStringLiteral("答题记录.sqlite");
@@ -49,4 +51,35 @@ QString answerStoreBeside(const QString& logOrFolder) {
   const QFileInfo given(logOrFolder);
   const QDir folder = given.isDir() ? QDir(given.absoluteFilePath()) : given.absoluteDir();
   return folder.absoluteFilePath(kStoreName);
+}
+
+KeptFigures keptFigures(const KeptPaper& paper) {
+  KeptFigures f;
+  for (const KeptAnswer& a : paper.answers)
+    if (!a.right) ++f.wrong;
+  f.digitsPerMinute = digitsCorrectPerMinute(paper);
+  return f;
+}
+
+const KeptPaper* KeptDetails::paperOf(int logPaper) const {
+  if (logPaper < 0 || static_cast<std::size_t>(logPaper) >= match.size()) return nullptr;
+  const int k = match[static_cast<std::size_t>(logPaper)];
+  return k < 0 ? nullptr : &store.papers[static_cast<std::size_t>(k)];
+}
+
+const KeptFigures* KeptDetails::figuresOf(int logPaper) const {
+  if (logPaper < 0 || static_cast<std::size_t>(logPaper) >= figures.size()) return nullptr;
+  const auto& f = figures[static_cast<std::size_t>(logPaper)];
+  return f ? &*f : nullptr;
+}
+
+KeptDetails keptDetails(const LogContents& log, StoreContents store) {
+  KeptDetails d;
+  d.store = std::move(store);
+  d.match = matchKeptPapers(log, d.store.papers);
+  d.figures.resize(d.match.size());
+  for (std::size_t p = 0; p < d.match.size(); ++p)
+    if (d.match[p] >= 0)
+      d.figures[p] = keptFigures(d.store.papers[static_cast<std::size_t>(d.match[p])]);
+  return d;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
+#include "answer_store.h"
 #include "kept_answers.h"
 #include "log_reader.h"
 
@@ -16,3 +18,23 @@
 
 // 答题记录.sqlite in the folder of the log (or in the folder itself, when a folder is named).
 [[nodiscard]] QString answerStoreBeside(const QString& logOrFolder);
+
+// What the answer store adds to a paper of the log: its wrong answers, and the digits of the right
+// answers written in their places per minute of the time used.
+struct KeptFigures {
+  int wrong = 0;
+  std::optional<double> digitsPerMinute;
+};
+[[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
+
+// The answer store beside a log, matched to the log's papers.
+struct KeptDetails {
+  StoreContents store;
+  std::vector<int> match;  // per paper of the log: its kept paper in store.papers, or -1
+  std::vector<std::optional<KeptFigures>> figures;  // per paper of the log
+
+  // The kept paper of a paper of the log, or nullptr.
+  [[nodiscard]] const KeptPaper* paperOf(int logPaper) const;
+  [[nodiscard]] const KeptFigures* figuresOf(int logPaper) const;
+};
+[[nodiscard]] KeptDetails keptDetails(const LogContents& log, StoreContents store);

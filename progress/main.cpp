@@ -46,7 +46,9 @@ int exportCsv(const QString& out, const QString& given) {
   std::vector<int> rows(contents.papers.size());
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   try {
-    writeCsvFile(out, papersCsv(contents, rows));
+    const KeptDetails kept = keptDetails(
+        contents, readAnswerStore(QFile::encodeName(answerStoreBeside(log)).toStdString()));
+    writeCsvFile(out, papersCsv(contents, rows, &kept));
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;

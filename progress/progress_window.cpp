@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "answer_details_view.h"
 #include "answer_key.h"
 #include "csv_export.h"
 #include "log_loader.h"
@@ -91,6 +92,7 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
     : QWidget(parent),
       hooks_(std::move(hooks)),
       log_(std::make_shared<LogContents>()),
+      kept_(std::make_shared<KeptDetails>()),
       loader_(new LogLoader(this)),
       model_(new PaperTableModel(this)),
       filter_(new PaperRangeFilter(this)),
@@ -155,6 +157,8 @@ void ProgressWindow::buildControls() {
   table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(kDateColumn, 190);
+  details_ = new AnswerDetailsView(this);
+  details_->setObjectName(QStringLiteral("answerDetails"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(openButton_);
@@ -168,8 +172,10 @@ void ProgressWindow::buildControls() {
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
   splitter->addWidget(table_);
+  splitter->addWidget(details_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(2, 2);
   splitter->setChildrenCollapsible(false);
 
   auto* layout = new QVBoxLayout(this);
@@ -198,6 +204,7 @@ void ProgressWindow::wire() {
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     chart_->showSelected(selectedPaper());
+    showDetails();
     updateButtons();
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
@@ -210,11 +217,14 @@ void ProgressWindow::wire() {
     if (loader_->busy()) progressBar_->show();
   });
 
-  // The main program appends whole blocks; a change is read again once it has settled.
+  // The main program appends whole blocks, and keeps the answers in the store right after; a
+  // change to either is read again once it has settled.
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
   connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-    // The log appearing (the first paper) or replaced shows in its folder.
-    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
+    // The log or the store appearing (the first paper, the first hand-in) or replaced shows in
+    // its folder.
+    for (const QString& file : watchedFiles())
+      if (!watcher_->files().contains(file) && QFileInfo::exists(file)) reloadTimer_.start();
   });
   connect(&reloadTimer_, &QTimer::timeout, this, [this] {
     keepLine_ = 0;
@@ -251,10 +261,17 @@ void ProgressWindow::openLog(const QString& path) {
 
 bool ProgressWindow::loading() const { return loader_->busy(); }
 
+QStringList ProgressWindow::watchedFiles() const {
+  // A hand-in reaches the store's write-ahead log; the database itself changes at checkpoints.
+  const QString store = answerStoreBeside(path_);
+  return {path_, store, store + QStringLiteral("-wal")};
+}
+
 void ProgressWindow::watch() {
   if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-  if (QFileInfo(path_).isFile()) watcher_->addPath(path_);
+  for (const QString& file : watchedFiles())
+    if (QFileInfo(file).isFile()) watcher_->addPath(file);
   const QString folder = QFileInfo(path_).absolutePath();
   if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
 }
@@ -265,15 +282,20 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   if (path != path_) return;
   log_ = std::move(log);
   // A file replaced by another (an editor's save) drops out of the watch: take it up again.
-  if (!watcher_->files().contains(path_) && QFileInfo(path_).isFile()) watcher_->addPath(path_);
+  for (const QString& file : watchedFiles())
+    if (!watcher_->files().contains(file) && QFileInfo(file).isFile()) watcher_->addPath(file);
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
+  // The store is read after the log, so every paper it holds has its block in the log read.
+  kept_ = std::make_shared<const KeptDetails>(keptDetails(
+      *log_, readAnswerStore(QFile::encodeName(answerStoreBeside(path_)).toStdString())));
 
-  model_->setLog(log_);
+  model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
   const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
+  showDetails();
   if (keepLine_ != 0) {
     const auto& papers = log_->papers;
     const auto it =
@@ -328,6 +350,11 @@ void ProgressWindow::selectPaper(int paper) {
   table_->scrollTo(index);
 }
 
+void ProgressWindow::showDetails() {
+  const int paper = selectedPaper();
+  details_->showPaper(kept_->paperOf(paper), paper >= 0);
+}
+
 void ProgressWindow::updateButtons() {
   const bool selected = selectedPaper() >= 0;
   reprintButton_->setEnabled(selected);
@@ -377,7 +404,7 @@ void ProgressWindow::exportCsv() {
                            ? hooks_.saveFileName(this, suggested, kCsvFilter)
                            : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
   if (file.isEmpty()) return;
-  writeCsvFile(file, papersCsv(*log_, rowsAsShown()));
+  writeCsvFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()));
 }
 
 void ProgressWindow::saveChart() {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "kept_match.h"
 #include "line_device.h"
 #include "log_reader.h"
 
@@ -18,6 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class AnswerDetailsView;
 class LogLoader;
 class PaperRangeFilter;
 class PaperTableModel;
@@ -63,7 +66,9 @@ class ProgressWindow : public QWidget {
   void showLog(const QString& path, std::shared_ptr<const LogContents> log);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
+  void showDetails();
   void watch();
+  [[nodiscard]] QStringList watchedFiles() const;      // the log and the answer store
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
@@ -77,6 +82,7 @@ class ProgressWindow : public QWidget {
   ProgressHooks hooks_;
   QString path_;
   std::shared_ptr<const LogContents> log_;
+  std::shared_ptr<const KeptDetails> kept_;  // the answer store beside the log
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
@@ -97,6 +103,7 @@ class ProgressWindow : public QWidget {
   QLabel* summaryLabel_ = nullptr;
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
+  AnswerDetailsView* details_ = nullptr;
 };
 
 // The error box of the progress book: its title, the error icon, the message, OK.

@@ -2,7 +2,12 @@
 // `suanlingbao-progress --answers-csv OUT [FOLDER|LOG]`.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +17,8 @@
 #include "kept_match.h"
 #include "kept_paper.h"
 #include "log_reader.h"
+#include "paper_texts.h"
+#include "progress_window.h"
 
 using Matches = QList<int>;
 
@@ -34,6 +41,16 @@ KeptPaper kept(const std::string& dateLine, const QStringList& questions, std::i
 
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
 
+// A kept paper's block in the log: its date line, its questions, its hand-in.
+QString blockOf(const KeptPaper& p) {
+  QString text = QString::fromStdString(p.dateLine) + '\n';
+  for (const KeptAnswer& a : p.answers) text += QString::fromStdString(a.question) + '\n';
+  return text + QStringLiteral("\n成绩:%1\n用时:%2分%3秒\n\n")
+                    .arg(QString::fromStdString(p.score))
+                    .arg(p.minutes)
+                    .arg(p.seconds);
+}
+
 }  // namespace
 
 class AnswerDetailsTest : public QObject {
@@ -42,6 +59,8 @@ class AnswerDetailsTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
   QString path(const QString& name) const { return dir_->filePath(name); }
+
+  QString logPath() const { return path(QStringLiteral("题目.txt")); }
 
   LogContents logOf(const QString& text) {
     writeFile(path(QStringLiteral("题目.txt")), gbk(text));
@@ -52,6 +71,73 @@ class AnswerDetailsTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+  }
+
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
+  }
+
+  // The selected paper question by question; a paper from before the store says so; the table's
+  // store columns; and a hand-in (log block, then the store) shows up by itself.
+  void detailsInTheWindow() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
+    const QString before =
+        QStringLiteral("2024年3月7日 10:00:00\n1＋1＝\n\n成绩:100\n用时:0分5秒\n\n");
+    const KeptPaper kept = samplePaper(10, "2024年3月8日 09:05:07", 1);
+    writeFile(logPath(), gbk(before + blockOf(kept)));
+    const std::filesystem::path store = QFile::encodeName(path("答题记录.sqlite")).toStdString();
+    AnswerStore writer(store);  // held open, as 算灵宝's window holds it
+    writer.keep(kept);
+
+    ProgressWindow w;
+    QSignalSpy shown(&w, &ProgressWindow::logShown);
+    w.openLog(logPath());
+    w.show();
+    QVERIFY(shown.wait(10000));
+    auto* table = w.findChild<QTableView*>(QStringLiteral("paperTable"));
+    auto* details = w.findChild<QTableWidget*>(QStringLiteral("detailsTable"));
+    auto* note = w.findChild<QLabel*>(QStringLiteral("detailsNote"));
+    auto cell = [table](int row, int column) {
+      return table->model()->index(row, column).data().toString();
+    };
+    // Newest first: the kept paper, then the one from before the store.
+    QCOMPARE(cell(0, kWrongColumn), QStringLiteral("5"));  // rows 3, 5, 6, 9, 10 of ten
+    // 3, 5, 9, 15, 17 right and the tens of 14 for 13: 8 digits in 61 s.
+    QCOMPARE(cell(0, kDigitsPerMinuteColumn), QStringLiteral("7.9"));
+    QCOMPARE(cell(1, kWrongColumn), QString());
+
+    w.selectPaper(1);
+    QVERIFY(details->isVisible());
+    QCOMPARE(details->rowCount(), 10);
+    auto detailRow = [details](int r) {
+      QStringList texts;
+      for (int c = 0; c < details->columnCount(); ++c) texts << details->item(r, c)->text();
+      return texts;
+    };
+    QCOMPARE(detailRow(0), (QStringList{"1", "2＋1＝", "3", "3", "√", "1.4"}));
+    QCOMPARE(detailRow(1), (QStringList{"2", "3＋2＝", "5", "5", "√", "1.0"}));
+    QCOMPARE(detailRow(2), (QStringList{"3", "4＋3＝", "8", "7", "×", "1.0"}));
+    QCOMPARE(detailRow(4), (QStringList{"5", "6＋5＝", "", "11", "×", ""}));
+
+    w.selectPaper(0);
+    QVERIFY(!details->isVisible());
+    QVERIFY(note->isVisible());
+    QCOMPARE(
+        note->text(),
+        QStringLiteral("这张试卷没有答题明细：它是在有答题记录之前交的卷，或者当时明细没能保存。"));
+
+    // 算灵宝 hands in the next paper: its block in the log, then its answers in the store's
+    // write-ahead log, each seen by itself.
+    const KeptPaper next = samplePaper(5, "2024年3月9日 09:00:00", 2);
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::Append));
+    log.write(gbk(blockOf(next)));
+    log.close();
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(cell(0, kWrongColumn), QString());
+    writer.keep(next);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, kWrongColumn), QStringLiteral("2"), 10000);
   }
 
   void match_data() {
@@ -108,12 +194,13 @@ class AnswerDetailsTest : public QObject {
       a.right = a.typed == a.answer;
       if (last[i] >= 0) a.firstKeyMs = a.lastKeyMs = last[i];
     }
-    QCOMPARE(answersCsv({p}), QByteArray("\xEF\xBB\xBF"
-                                         "日期,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
-                                         "2024年3月8日 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
-                                         "2024年3月8日 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
-                                         "2024年3月8日 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
-                                         "2024年3月8日 09:05:07,4,6×7＝,,42,×,\r\n"));
+    QCOMPARE(answersCsv({p}),
+             QByteArray("\xEF\xBB\xBF"
+                        "日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
+                        "2024年3月8日 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
+                        "2024年3月8日 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
+                        "2024年3月8日 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
+                        "2024年3月8日 09:05:07,4,6×7＝,,42,×,\r\n"));
   }
 
   void commandLine_data() {
@@ -158,5 +245,5 @@ class AnswerDetailsTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(AnswerDetailsTest)
+QTEST_MAIN(AnswerDetailsTest)
 #include "tst_answer_details.moc"
