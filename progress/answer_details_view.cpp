@@ -34,7 +34,9 @@ AnswerDetailsView::AnswerDetailsView(QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(22);
+  table_->horizontalHeader()->setMinimumSectionSize(80);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(note_);
@@ -61,4 +63,5 @@ void AnswerDetailsView::showPaper(const KeptPaper* paper, bool selected) {
                       cell(answerCellText(a, c, seconds[static_cast<std::size_t>(r)]), alignment));
     }
   }
+  table_->resizeColumnsToContents();  // at most 40 rows
 }

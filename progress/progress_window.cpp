@@ -156,7 +156,10 @@ void ProgressWindow::buildControls() {
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Every column on screen at the window's width; the date and the longest title get more.
+  table_->horizontalHeader()->setDefaultSectionSize(80);
   table_->setColumnWidth(kDateColumn, 190);
+  table_->setColumnWidth(kDigitsPerMinuteColumn, 110);
   details_ = new AnswerDetailsView(this);
   details_->setObjectName(QStringLiteral("answerDetails"));
 
@@ -176,6 +179,7 @@ void ProgressWindow::buildControls() {
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
   splitter->setStretchFactor(2, 2);
+  splitter->setSizes({260, 200, 260});
   splitter->setChildrenCollapsible(false);
 
   auto* layout = new QVBoxLayout(this);
