@@ -36,7 +36,7 @@ std::vector<int> matchKeptPapers(const LogContents& log, const std::vector<KeptP
   std::vector<int> match(log.papers.size(), -1);
   for (std::size_t p = 0; p < log.papers.size(); ++p) {
     const LogPaper& paper = log.papers[p];
-    Key key{logDateText(paper.when), log.questionsOf(paper)};
+    Key key{paper.when.text(), log.questionsOf(paper)};
     const auto found = draws.find(key);
     if (found == draws.end()) continue;
     auto [it, fresh] = next.try_emplace(std::move(key), found->second.begin());
