@@ -12,9 +12,9 @@
 #include "answer_store.h"
 #include "csv_export.h"
 #include "kept_match.h"
-#include "line_device.h"
 #include "log_messages.h"
 #include "log_reader.h"
+#include "printed_paper.h"
 #include "progress_window.h"
 
 namespace {

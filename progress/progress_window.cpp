@@ -4,11 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -16,15 +14,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
 
 #include "answer_details_view.h"
-#include "answer_key.h"
 #include "csv_export.h"
+#include "error_guard.h"
+#include "live_reload.h"
 #include "log_loader.h"
 #include "log_messages.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "progress_chart.h"
 #include "question_eval.h"
@@ -50,23 +49,9 @@ const QString kPngName = QStringLiteral("成绩图表.png");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
-const QString kUnknownError = QStringLiteral("未知错误");
 constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
-constexpr int kReloadDelayMs = 150;    // lets a block that is being appended finish
 constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
-
-// Every command runs in here: whatever it throws is shown in the error box, never passed on.
-template <typename Handler>
-void guarded(QWidget* parent, Handler&& handler) noexcept {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    showProgressError(parent, QString::fromUtf8(error.what()));
-  } catch (...) {
-    showProgressError(parent, kUnknownError);
-  }
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -83,11 +68,6 @@ QStringList toQStrings(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void showProgressError(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kProgressTitle, message, QMessageBox::Ok, parent);
-  box.exec();
-}
-
 ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
     : QWidget(parent),
       hooks_(std::move(hooks)),
@@ -96,12 +76,10 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
       loader_(new LogLoader(this)),
       model_(new PaperTableModel(this)),
       filter_(new PaperRangeFilter(this)),
-      watcher_(new QFileSystemWatcher(this)) {
+      reload_(new LiveReload(this)) {
   setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(kProgressTitle);
   filter_->setSourceModel(model_);
-  reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(kReloadDelayMs);
   progressDelay_.setSingleShot(true);
   progressDelay_.setInterval(kProgressDelayMs);
   buildControls();
@@ -193,15 +171,15 @@ void ProgressWindow::buildControls() {
 
 void ProgressWindow::wire() {
   connect(openButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { chooseLog(); }); });
+          [this] { runGuarded(this, [this] { chooseLog(); }); });
   connect(reprintButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { reprintPaper(); }); });
+          [this] { runGuarded(this, [this] { reprintPaper(); }); });
   connect(answerKeyButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { printAnswers(); }); });
+          [this] { runGuarded(this, [this] { printAnswers(); }); });
   connect(exportCsvButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { exportCsv(); }); });
+          [this] { runGuarded(this, [this] { exportCsv(); }); });
   connect(saveChartButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { saveChart(); }); });
+          [this] { runGuarded(this, [this] { saveChart(); }); });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -221,19 +199,8 @@ void ProgressWindow::wire() {
     if (loader_->busy()) progressBar_->show();
   });
 
-  // The main program appends whole blocks, and keeps the answers in the store right after; a
-  // change to either is read again once it has settled.
-  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-    // The log or the store appearing (the first paper, the first hand-in) or replaced shows in
-    // its folder.
-    for (const QString& file : watchedFiles())
-      if (!watcher_->files().contains(file) && QFileInfo::exists(file)) reloadTimer_.start();
-  });
-  connect(&reloadTimer_, &QTimer::timeout, this, [this] {
-    keepLine_ = 0;
-    const int paper = selectedPaper();
-    if (paper >= 0) keepLine_ = log_->papers[static_cast<std::size_t>(paper)].line;
+  connect(reload_, &LiveReload::settled, this, [this] {
+    reload_->keepPaper(*log_, selectedPaper());
     progressBar_->setValue(0);
     loader_->load(path_);
     progressDelay_.start();
@@ -254,44 +221,23 @@ QString ProgressWindow::startFile(const QString& argument) {
 
 void ProgressWindow::openLog(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
-  keepLine_ = 0;
   fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(path_)));
-  reloadTimer_.stop();
+  reload_->watch(path_);
   progressBar_->setValue(0);
   loader_->load(path_);
   progressDelay_.start();
-  watch();
 }
 
 bool ProgressWindow::loading() const { return loader_->busy(); }
 
-QStringList ProgressWindow::watchedFiles() const {
-  // A hand-in reaches the store's write-ahead log; the database itself changes at checkpoints.
-  const QString store = answerStoreBeside(path_);
-  return {path_, store, store + QStringLiteral("-wal")};
-}
-
-void ProgressWindow::watch() {
-  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
-  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-  for (const QString& file : watchedFiles())
-    if (QFileInfo(file).isFile()) watcher_->addPath(file);
-  const QString folder = QFileInfo(path_).absolutePath();
-  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
-}
-
-void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log) {
+void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log,
+                             std::shared_ptr<const KeptDetails> kept) {
   progressDelay_.stop();
   progressBar_->hide();
   if (path != path_) return;
   log_ = std::move(log);
-  // A file replaced by another (an editor's save) drops out of the watch: take it up again.
-  for (const QString& file : watchedFiles())
-    if (!watcher_->files().contains(file) && QFileInfo(file).isFile()) watcher_->addPath(file);
+  kept_ = std::move(kept);
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
-  // The store is read after the log, so every paper it holds has its block in the log read.
-  kept_ = std::make_shared<const KeptDetails>(keptDetails(
-      *log_, readAnswerStore(QFile::encodeName(answerStoreBeside(path_)).toStdString())));
 
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
@@ -300,14 +246,7 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
   showDetails();
-  if (keepLine_ != 0) {
-    const auto& papers = log_->papers;
-    const auto it =
-        std::lower_bound(papers.begin(), papers.end(), keepLine_,
-                         [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
-    if (it != papers.end() && it->line == keepLine_)
-      selectPaper(static_cast<int>(it - papers.begin()));
-  }
+  if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
   updateButtons();
   emit logShown();
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -15,12 +14,12 @@
 #include "log_reader.h"
 
 class QComboBox;
-class QFileSystemWatcher;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
 class AnswerDetailsView;
+class LiveReload;
 class LogLoader;
 class PaperRangeFilter;
 class PaperTableModel;
@@ -63,12 +62,11 @@ class ProgressWindow : public QWidget {
  private:
   void buildControls();
   void wire();
-  void showLog(const QString& path, std::shared_ptr<const LogContents> log);
+  void showLog(const QString& path, std::shared_ptr<const LogContents> log,
+               std::shared_ptr<const KeptDetails> kept);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
-  void showDetails();
-  void watch();
-  [[nodiscard]] QStringList watchedFiles() const;      // the log and the answer store
+  void showDetails();                                  // the selected paper's kept answers
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
@@ -86,10 +84,8 @@ class ProgressWindow : public QWidget {
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
-  QFileSystemWatcher* watcher_;
-  QTimer reloadTimer_;
+  LiveReload* reload_;
   QTimer progressDelay_;
-  std::uint64_t keepLine_ = 0;  // the date line of the paper to select again after a reload
 
   QPushButton* openButton_ = nullptr;
   QComboBox* rangeBox_ = nullptr;
@@ -105,6 +101,3 @@ class ProgressWindow : public QWidget {
   QTableView* table_ = nullptr;
   AnswerDetailsView* details_ = nullptr;
 };
-
-// The error box of the progress book: its title, the error icon, the message, OK.
-void showProgressError(QWidget* parent, const QString& message);

@@ -12,6 +12,7 @@
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "worksheet.h"
 
@@ -20,7 +21,6 @@ namespace {
 const QString kWorksheetTitle = QStringLiteral("题目");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
-const QString kNoOperationMessage = QStringLiteral("请至少选择一种运算哟！");
 // %1: the store's reason, a clause of its own.
 const QString kNotKeptMessage =
     QStringLiteral("这张试卷的答题明细没能保存，因为%1；成绩已经记在题目.txt里。");
@@ -84,9 +84,8 @@ void PaperSession::entryEdited(int row) {
 void PaperSession::Button1Click() {
   ExerciseSettings settings = settings_();
   // With no operation ticked the operator draw would never end: refuse before touching anything.
-  if (!settings.addEnabled && !settings.subEnabled && !settings.mulEnabled &&
-      !settings.divEnabled) {
-    showFriendlyBox(c_.window, kNoOperationMessage);
+  if (!anyOperationEnabled(settings)) {
+    showFriendlyBox(c_.window, QString::fromUtf8(NoOperationError().what()));
     return;
   }
 

@@ -3,36 +3,20 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <stdexcept>
 #include <string>
 
 #include "layout_texts.h"
+#include "looks.h"
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
-const QColor kRed(255, 0, 0);
 constexpr int kRowsPerPanel = 20;
 constexpr int kRowHeight = 20;
 constexpr int kRowPitch = 21;
 constexpr int kFontPixels = 13;
-
-QFont pixelFont(const QString& family, bool bold = false, bool italic = false) {
-  QFont font(family);
-  font.setPixelSize(kFontPixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
-
-void paint(QWidget* w, QPalette::ColorRole role, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(role, color);
-  w->setPalette(p);
-}
 
 QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int width,
                   const QFont& font) {
@@ -50,9 +34,9 @@ QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int wi
 }  // namespace
 
 Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
-  const QFont questionFont = pixelFont(kQuestionFamily);
-  const QFont plainFont = pixelFont(kWindowFamily);
-  const QFont markFont = pixelFont(kMarkFamily, true, true);
+  const QFont questionFont = pixelFont(kFontPixels, kQuestionFamily);
+  const QFont plainFont = pixelFont(kFontPixels, kWindowFamily);
+  const QFont markFont = pixelFont(kFontPixels, kMarkFamily, true, true);
 
   QLineEdit* previous = nullptr;
   for (int i = 1; i <= kRows; ++i) {
