@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kept_match.h"
 #include "line_device.h"
 #include "log_reader.h"
 
@@ -17,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class AnswerDetailsView;
 class LiveReload;
 class LogLoader;
 class PaperRangeFilter;
@@ -60,9 +62,11 @@ class ProgressWindow : public QWidget {
  private:
   void buildControls();
   void wire();
-  void showLog(const QString& path, std::shared_ptr<const LogContents> log);
+  void showLog(const QString& path, std::shared_ptr<const LogContents> log,
+               std::shared_ptr<const KeptDetails> kept);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
+  void showDetails();                                  // the selected paper's kept answers
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
@@ -76,6 +80,7 @@ class ProgressWindow : public QWidget {
   ProgressHooks hooks_;
   QString path_;
   std::shared_ptr<const LogContents> log_;
+  std::shared_ptr<const KeptDetails> kept_;  // the answer store beside the log
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
@@ -94,4 +99,5 @@ class ProgressWindow : public QWidget {
   QLabel* summaryLabel_ = nullptr;
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
+  AnswerDetailsView* details_ = nullptr;
 };
