@@ -1,7 +1,8 @@
 // 算灵宝成绩册: the exercise log as a table and a chart.
 //   suanlingbao-progress [FOLDER|FILE]    the window, on FOLDER/题目.txt
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
-//   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV
+//   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
+//   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,10 @@
 
 #include "answer_store.h"
 #include "csv_export.h"
-#include "printed_paper.h"
+#include "kept_match.h"
 #include "log_messages.h"
 #include "log_reader.h"
+#include "printed_paper.h"
 #include "progress_window.h"
 
 namespace {
@@ -22,9 +24,9 @@ namespace {
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
     "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
+    "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n"
     "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n");
 const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
-const QString kStoreName = QStringLiteral("答题记录.sqlite");
 
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();
@@ -47,7 +49,9 @@ int exportCsv(const QString& out, const QString& given) {
   std::vector<int> rows(contents.papers.size());
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   try {
-    writeCsvFile(out, papersCsv(contents, rows));
+    const KeptDetails kept = keptDetails(
+        contents, readAnswerStore(QFile::encodeName(answerStoreBeside(log)).toStdString()));
+    writeCsvFile(out, papersCsv(contents, rows, &kept));
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
@@ -56,20 +60,24 @@ int exportCsv(const QString& out, const QString& given) {
   return 0;
 }
 
-// --mistakes-csv OUT [FOLDER|LOG]: the mistake book of the answers kept in FOLDER (or beside
-// LOG, or here) as it stands now. 0, or the reason and 1.
-int exportMistakes(const QString& out, const QString& given) {
-  const QFileInfo place(given.isEmpty() ? QDir::currentPath() : given);
-  const QDir folder(place.isDir() ? place.absoluteFilePath() : place.absolutePath());
-  const QString store = folder.absoluteFilePath(kStoreName);
-  const StoreContents kept =
+QByteArray mistakesNowCsv(const std::vector<KeptPaper>& papers) {
+  return mistakesCsv(buildMistakeBook(papers, std::chrono::system_clock::now()));
+}
+
+// --answers-csv OUT [FOLDER|LOG] and --mistakes-csv OUT [FOLDER|LOG]: what the folder's
+// 答题记录.sqlite holds, every answer or the mistake book as it stands now. 0, or the reason and 1.
+int exportStoreCsv(const QString& out, const QString& given,
+                   QByteArray (*csv)(const std::vector<KeptPaper>& papers)) {
+  const QString store = answerStoreBeside(given.isEmpty() ? QDir::currentPath() : given);
+  const StoreContents contents =
       readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
-  if (kept.problem != StoreProblem::kNone) {
-    say(QString::fromStdString(kept.message));
+  if (contents.problem != StoreProblem::kNone) {
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(contents.message));
     return 1;
   }
   try {
-    writeCsvFile(out, mistakesCsv(buildMistakeBook(kept.papers, std::chrono::system_clock::now())));
+    writeCsvFile(out, csv(contents.papers));
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
@@ -99,12 +107,14 @@ int main(int argc, char* argv[]) {
     }
     return exportCsv(args.at(1), args.value(2));
   }
-  if (!args.isEmpty() && args.first() == QStringLiteral("--mistakes-csv")) {
+  const bool answers = !args.isEmpty() && args.first() == QStringLiteral("--answers-csv");
+  const bool mistakes = !args.isEmpty() && args.first() == QStringLiteral("--mistakes-csv");
+  if (answers || mistakes) {
     if (args.size() < 2 || args.size() > 3) {
       say(kUsage);
       return 1;
     }
-    return exportMistakes(args.at(1), args.value(2));
+    return exportStoreCsv(args.at(1), args.value(2), answers ? answersCsv : mistakesNowCsv);
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "answer_details_view.h"
 #include "answer_store.h"
 #include "csv_export.h"
 #include "error_guard.h"
@@ -59,7 +60,6 @@ const QString kAnswerJob = QStringLiteral("算灵宝 答案");
 const QString kPapersTab = QStringLiteral("试卷");
 const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
-const QString kStoreName = QStringLiteral("答题记录.sqlite");
 const QString kNoStoreYet =
     QStringLiteral("还没有答题记录：在算灵宝里交卷后，这里会列出做错的题。");
 const QString kReviewProgram = QStringLiteral("suanlingbao");
@@ -90,6 +90,7 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
     : QWidget(parent),
       hooks_(std::move(hooks)),
       log_(std::make_shared<LogContents>()),
+      kept_(std::make_shared<KeptDetails>()),
       loader_(new LogLoader(this)),
       model_(new PaperTableModel(this)),
       filter_(new PaperRangeFilter(this)),
@@ -151,7 +152,12 @@ void ProgressWindow::buildControls() {
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Every column on screen at the window's width; the date and the longest title get more.
+  table_->horizontalHeader()->setDefaultSectionSize(80);
   table_->setColumnWidth(kDateColumn, 190);
+  table_->setColumnWidth(kDigitsPerMinuteColumn, 110);
+  details_ = new AnswerDetailsView(this);
+  details_->setObjectName(QStringLiteral("answerDetails"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(openButton_);
@@ -165,8 +171,11 @@ void ProgressWindow::buildControls() {
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
   splitter->addWidget(table_);
+  splitter->addWidget(details_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(2, 2);
+  splitter->setSizes({260, 200, 260});
   splitter->setChildrenCollapsible(false);
 
   auto* papers = new QWidget(this);
@@ -208,6 +217,7 @@ void ProgressWindow::wire() {
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     chart_->showSelected(selectedPaper());
+    showDetails();
     updateButtons();
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
@@ -257,19 +267,22 @@ void ProgressWindow::openLog(const QString& path) {
 
 bool ProgressWindow::loading() const { return loader_->busy(); }
 
-void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log) {
+void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log,
+                             std::shared_ptr<const KeptDetails> kept) {
   progressDelay_.stop();
   progressBar_->hide();
   if (path != path_) return;
   log_ = std::move(log);
+  kept_ = std::move(kept);
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
 
-  model_->setLog(log_);
+  model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
   const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
+  showDetails();
   showKeptAnswers();
   if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
   updateButtons();
@@ -317,6 +330,11 @@ void ProgressWindow::selectPaper(int paper) {
   if (!index.isValid()) return;
   table_->selectRow(index.row());
   table_->scrollTo(index);
+}
+
+void ProgressWindow::showDetails() {
+  const int paper = selectedPaper();
+  details_->showPaper(kept_->paperOf(paper), paper >= 0);
 }
 
 void ProgressWindow::updateButtons() {
@@ -368,7 +386,7 @@ void ProgressWindow::exportCsv() {
                            ? hooks_.saveFileName(this, suggested, kCsvFilter)
                            : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
   if (file.isEmpty()) return;
-  writeCsvFile(file, papersCsv(*log_, rowsAsShown()));
+  writeCsvFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()));
 }
 
 void ProgressWindow::saveChart() {
@@ -382,9 +400,7 @@ void ProgressWindow::saveChart() {
 }
 
 void ProgressWindow::showKeptAnswers() {
-  const QString store = QDir(QFileInfo(path_).absolutePath()).filePath(kStoreName);
-  const StoreContents kept =
-      readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
+  const StoreContents& kept = kept_->store;
   const auto now = std::chrono::system_clock::now();
   mistakeTab_->showBook(buildMistakeBook(kept.papers, now));
   if (kept.problem == StoreProblem::kNoStore)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kept_match.h"
 #include "line_device.h"
 #include "log_reader.h"
 
@@ -18,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class AnswerDetailsView;
 class FactMapTab;
 class LiveReload;
 class LogLoader;
@@ -65,9 +67,11 @@ class ProgressWindow : public QWidget {
  private:
   void buildControls();
   void wire();
-  void showLog(const QString& path, std::shared_ptr<const LogContents> log);
+  void showLog(const QString& path, std::shared_ptr<const LogContents> log,
+               std::shared_ptr<const KeptDetails> kept);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
+  void showDetails();                                  // the selected paper's kept answers
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
@@ -86,6 +90,7 @@ class ProgressWindow : public QWidget {
   ProgressHooks hooks_;
   QString path_;
   std::shared_ptr<const LogContents> log_;
+  std::shared_ptr<const KeptDetails> kept_;  // the answer store beside the log
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
@@ -104,6 +109,7 @@ class ProgressWindow : public QWidget {
   QLabel* summaryLabel_ = nullptr;
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
+  AnswerDetailsView* details_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   MistakeBookTab* mistakeTab_ = nullptr;
   FactMapTab* factTab_ = nullptr;

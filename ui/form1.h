@@ -17,13 +17,15 @@ class Worksheet;
 
 class TForm1 : public QWidget {
  public:
-  // Empty sources mean the real ones (clock-seeded questions, 题目.txt, the default printer).
+  // Empty sources mean the real ones (clock-seeded questions, 题目.txt, the default printer, the
+  // steady clock that times the typed answers).
   explicit TForm1(PaperSession::QuestionSource questions = {}, PaperSession::LogFactory logs = {},
-                  PaperSession::PrinterFactory printers = {});
+                  PaperSession::PrinterFactory printers = {},
+                  PaperSession::MonotonicClock clock = {});
   ~TForm1() override;
 
   // suanlingbao --review: the title says 错题复习 and "出题" puts the due mistakes first.
-  void enterReviewMode(PaperSession::MistakeSource mistakes);
+  void enterReviewMode(PaperSession::MistakeSource mistakes = {});
 
   // The window's handlers. Each runs inside the error guard.
   void FormCreate();

@@ -5,7 +5,6 @@
 
 #include "form1.h"
 #include "program_start.h"
-#include "stored_mistakes.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   prepareApplication();
   TForm1 form1;  // FormCreate has run when this returns
-  if (review) form1.enterReviewMode([] { return storedMistakes(); });
+  if (review) form1.enterReviewMode();  // the answers kept beside the log
   form1.show();
   return QApplication::exec();
 }

@@ -12,5 +12,3 @@ PaperSession::Mistakes storedMistakes(const std::filesystem::path& store) {
     mistakes.problem = contents.message;
   return mistakes;
 }
-
-PaperSession::Mistakes storedMistakes() { return storedMistakes(AnswerStore::defaultPath()); }

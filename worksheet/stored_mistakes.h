@@ -8,4 +8,3 @@
 // Read afresh at each call, as the book stands at this moment. No store yet is an empty book;
 // a store that cannot be read is an empty book with the store's reason.
 [[nodiscard]] PaperSession::Mistakes storedMistakes(const std::filesystem::path& store);
-[[nodiscard]] PaperSession::Mistakes storedMistakes();  // 答题记录.sqlite, working directory

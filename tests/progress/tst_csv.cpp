@@ -22,10 +22,10 @@ const QString kLog = QStringLiteral(
 // The whole file, header and rows, as a spreadsheet reads it.
 const QByteArray kCsv =
     "\xEF\xBB\xBF"
-    "日期时间,题量,步数,运算,成绩,用时,每题用时\r\n"
-    "2024-03-08 14:05:09,10,1,＋－×÷,90,3分25秒,20.5\r\n"
-    "2024-03-09 08:00:00,2,3,＋－×÷,未交卷,,\r\n"
-    "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,13.3\r\n";
+    "日期时间,题量,步数,运算,成绩,用时,每题用时,错题,每分钟正确数字\r\n"
+    "2024-03-08 14:05:09,10,1,＋－×÷,90,3分25秒,20.5,,\r\n"
+    "2024-03-09 08:00:00,2,3,＋－×÷,未交卷,,,,\r\n"
+    "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,13.3,,\r\n";
 
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
 

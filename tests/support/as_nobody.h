@@ -1,0 +1,32 @@
+// Root ignores permission bits, so work that must meet them runs in a child that has become
+// nobody; its answer comes back as text. Without root the work runs here.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QString>
+#include <string>
+
+template <typename Work>
+QString asNobody(Work work) {
+  if (geteuid() != 0) return QString::fromStdString(work());
+  int fds[2];
+  if (pipe(fds) != 0) return QStringLiteral("pipe failed");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string result = "could not drop root";
+    if (setgid(65534) == 0 && setuid(65534) == 0) result = work();
+    [[maybe_unused]] auto n = ::write(fds[1], result.data(), result.size());
+    _exit(0);
+  }
+  ::close(fds[1]);
+  QByteArray out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  ::close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return QString::fromUtf8(out);
+}
