@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "answer_seconds.h"
+#include "fluency.h"
 #include "generator.h"
 
 namespace {

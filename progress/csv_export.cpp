@@ -93,8 +93,8 @@ QByteArray mistakesCsv(const MistakeBook& book) {
   QByteArray out = kBom + csvLine(titles);
   for (const MistakeItem& item : book.items)
     out += csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
-                    QString::number(item.box), dayText(item.due),
-                    QString::number(item.timesWrong), lastTypedText(item)});
+                    QString::number(item.box), dayText(item.due), QString::number(item.timesWrong),
+                    typedField(lastTypedText(item).toStdString())});
   return out;
 }
 

@@ -1,6 +1,5 @@
 // 算灵宝: arithmetic papers for a child, set by a parent.
 #include <QApplication>
-
 #include <cstring>
 
 #include "form1.h"
@@ -26,7 +25,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication app(qtArgc, argv);
   prepareApplication();
-  TForm1 form1;  // FormCreate has run when this returns
+  TForm1 form1;                         // FormCreate has run when this returns
   if (review) form1.enterReviewMode();  // the answers kept beside the log
   form1.show();
   return QApplication::exec();

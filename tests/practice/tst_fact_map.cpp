@@ -1,11 +1,10 @@
-// The fact map: which cell a question sits in, what colour the answers give a cell, the seconds
-// an answer took, and each operation's figures over the last 30 days.
+// The fact map: which cell a question sits in, what colour the answers give a cell, and each
+// operation's figures over the last 30 days.
 #include <QtTest>
 #include <ctime>
 
-#include "answer_seconds.h"
 #include "fact_map.h"
-#include "kept_papers.h"
+#include "kept_paper.h"
 #include "local_time.h"
 
 namespace {
@@ -190,18 +189,6 @@ class FactMapTest : public QObject {
     for (const FactTable& t : map.tables)
       for (const FactCell& c : t.cells) seen += c.state != FactState::kNotSeen;
     QCOMPARE(seen, 3);
-  }
-
-  // Seconds per answer: from the last keystroke of the answer finished before it, or from the
-  // paper's start for the first one finished; rows are not answered in row order.
-  void seconds() {
-    const KeptPaper paper = keptPaper(dayAt(0), {{"1＋1＝", "2", "2", 9000},
-                                                 {"2＋2＝", "4", "4", 4000},
-                                                 {"3＋3＝", "6", "", std::nullopt},
-                                                 {"4＋4＝", "8", "7", 9000},
-                                                 {"5＋5＝", "10", "10", 12500}});
-    QCOMPARE(secondsPerAnswer(paper),
-             (std::vector<std::optional<double>>{5.0, 4.0, std::nullopt, 0.0, 3.5}));
   }
 
   // Per operation: one-step answers of the last 30 days, today included.

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "kept_papers.h"
+#include "kept_paper.h"
 #include "local_time.h"
 #include "mistake_book.h"
 

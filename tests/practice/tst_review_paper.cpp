@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <ctime>
 
-#include "kept_papers.h"
+#include "kept_paper.h"
 #include "local_time.h"
 #include "review_paper.h"
 #include "scripted_random.h"

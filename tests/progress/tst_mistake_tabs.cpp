@@ -185,10 +185,10 @@ class MistakeTabsTest : public QObject {
              FactMapTab::stateColour(FactState::kRightSlow));
     QVERIFY(minus->item(8, 5)->toolTip().startsWith(QStringLiteral("13－5＝8")));
 
-    // The last 30 days, today included: 2＋2 four times, 9＋9 twice (once empty); 13－5 once;
+    // The last 30 days, today included: 2＋2 five times, 9＋9 twice (once empty); 13－5 once;
     // 7×8, 6×7 and 3×3 twice; no division.
     QCOMPARE(child<QLabel>(*w, "figures0")->text(),
-             QStringLiteral("加法：最近 30 天 6 题，正确 67%，每题中位 1.5 秒"));
+             QStringLiteral("加法：最近 30 天 7 题，正确 71%，每题中位 1.8 秒"));
     QCOMPARE(child<QLabel>(*w, "figures1")->text(),
              QStringLiteral("减法：最近 30 天 1 题，正确 100%，每题中位 6.0 秒"));
     QCOMPARE(child<QLabel>(*w, "figures2")->text(),

@@ -63,13 +63,16 @@ class TestReviewWindow : public QObject {
     return w;
   }
   void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
-  QString questionIn(int row) const { return control<QLabel>(QStringLiteral("T%1").arg(row))->text(); }
+  QString questionIn(int row) const {
+    return control<QLabel>(QStringLiteral("T%1").arg(row))->text();
+  }
 
   // Every question, right but the first (typed "54"), handed in.
   void handInFirstWrong() {
     press(QStringLiteral("Button1"));
     typeInto(control(QStringLiteral("s1")), QStringLiteral("54"));
-    for (int i = 2; i <= 10; ++i) typeInto(control(QStringLiteral("s%1").arg(i)), QStringLiteral("2"));
+    for (int i = 2; i <= 10; ++i)
+      typeInto(control(QStringLiteral("s%1").arg(i)), QStringLiteral("2"));
     press(QStringLiteral("Button2"));
     QCOMPARE(control<QLabel>(QStringLiteral("ju1"))->text(), QStringLiteral("×"));
   }
@@ -77,10 +80,12 @@ class TestReviewWindow : public QObject {
   // The question lines of the log's last paper block.
   QStringList lastPaperBlock() const {
     QStringDecoder gbkDecoder("GBK");
-    const QStringList lines = QString(gbkDecoder(fileBytes(logPath()))).split(QStringLiteral("\r\n"));
-    const qsizetype date = lines.lastIndexOf(QRegularExpression(QStringLiteral("^\\d{4}年")));
+    const QStringList lines =
+        QString(gbkDecoder(fileBytes(logPath()))).split(QStringLiteral("\r\n"));
+    const qsizetype date = lines.lastIndexOf(QRegularExpression(QStringLiteral("\\d{4}年.*")));
     QStringList questions;
-    for (qsizetype i = date + 1; i < lines.size() && !lines[i].isEmpty(); ++i) questions << lines[i];
+    for (qsizetype i = date + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
+      questions << lines[i];
     return questions;
   }
 

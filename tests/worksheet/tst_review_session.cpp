@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "file_bytes.h"
-#include "kept_papers.h"
+#include "kept_paper.h"
 #include "local_time.h"
 #include "modal_box.h"
 #include "worksheet_fixture.h"
