@@ -25,8 +25,9 @@ int main(int argc, char* argv[]) {
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication app(qtArgc, argv);
   prepareApplication();
-  TForm1 form1;                         // FormCreate has run when this returns
-  if (review) form1.enterReviewMode();  // the answers kept beside the log
+  TForm1 form1;  // FormCreate has run when this returns
+  // The mistakes come from the answers kept beside the log.
+  if (review) form1.enterReviewMode();
   form1.show();
   return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -225,6 +226,48 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QVERIFY2(answerer.boxes()[0].text.startsWith(QStringLiteral("无法启动错题复习")),
              qPrintable(answerer.boxes()[0].text));
+  }
+
+  // suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]: the book as it stands, no window.
+  void mistakesCsv_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withStore");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("store in the current folder")
+        << QStringList{"--mistakes-csv", "out.csv"} << true << 0 << "";
+    QTest::newRow("folder named") << QStringList{"--mistakes-csv", "out.csv", "."} << true << 0
+                                  << "";
+    QTest::newRow("log named") << QStringList{"--mistakes-csv", "out.csv", "题目.txt"} << true << 0
+                               << "";
+    QTest::newRow("no store") << QStringList{"--mistakes-csv", "out.csv"} << false << 1
+                              << "答题记录.sqlite";
+    QTest::newRow("no output named") << QStringList{"--mistakes-csv"} << true << 1 << "用法";
+  }
+
+  void mistakesCsv() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, withStore);
+    QFETCH(int, status);
+    QFETCH(QString, errors);
+    if (withStore) handInHistory();
+    QProcess p;
+    p.setWorkingDirectory(dir_->path());
+    p.start(QStringLiteral(SLB_PROGRESS_BINARY), args);
+    QVERIFY(p.waitForFinished(30000));
+    const QString stderrText = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    QCOMPARE(p.exitCode(), status);
+    QVERIFY2(errors.isEmpty() ? stderrText.isEmpty() : stderrText.contains(errors),
+             qPrintable(stderrText));
+    const QByteArray csv = fileBytes(dir_->filePath(QStringLiteral("out.csv")));
+    if (status != 0) {
+      QVERIFY(csv.isEmpty());
+      return;
+    }
+    const QString rows = QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的\r\n") +
+                         "7×8＝,56,1," + day(3) + ",1,54\r\n" + "9＋9＝,18,2," + day(1) +
+                         ",1,18、（空）\r\n" + "3×3＝,9,2," + day(-1) + ",1,9、6\r\n";
+    QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 
   // Without a store there is no book: the tab says why and its buttons stay off.
