@@ -33,7 +33,8 @@ const QString kSeconds = QStringLiteral("  %1 秒");
 const QString kNoDivisor = QStringLiteral("除数不能是 0");
 const QString kRight = QStringLiteral("√");
 const QString kWrong = QStringLiteral("×");
-constexpr int kCellPixels = 30;
+constexpr int kCellWidth = 30;
+constexpr int kCellHeight = 21;
 
 // The fact of a cell as the child sees it, with its answer: "7×8＝56", "13－5＝8".
 QString factText(FactOperation op, int row, int column) {
@@ -167,9 +168,10 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
     grid->setVerticalHeaderLabels(numbers);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setDefaultSectionSize(kCellPixels);
-    grid->verticalHeader()->setDefaultSectionSize(kCellPixels - 6);
-    grid->horizontalHeader()->setMinimumSectionSize(kCellPixels);
+    grid->horizontalHeader()->setMinimumSectionSize(kCellWidth);
+    grid->horizontalHeader()->setDefaultSectionSize(kCellWidth);
+    grid->verticalHeader()->setMinimumSectionSize(kCellHeight);
+    grid->verticalHeader()->setDefaultSectionSize(kCellHeight);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < size; ++r)
@@ -179,7 +181,11 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
         item->setFlags(Qt::ItemIsEnabled);
         grid->setItem(r, c, item);
       }
-    grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // The whole table at once, never a scroll bar: each cell is a fact to be seen.
+    grid->setFixedSize(
+        grid->verticalHeader()->sizeHint().width() + size * kCellWidth + 2 * grid->frameWidth(),
+        grid->horizontalHeader()->sizeHint().height() + size * kCellHeight +
+            2 * grid->frameWidth());
     grids_[op] = grid;
 
     auto* box = new QVBoxLayout;

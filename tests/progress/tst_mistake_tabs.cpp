@@ -66,6 +66,7 @@ class MistakeTabsTest : public QObject {
       p.dateLine = at.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")).toStdString();
       QString block = QString::fromStdString(p.dateLine) + '\n';
       for (const KeptAnswer& a : p.answers) block += QString::fromStdString(a.question) + '\n';
+      if (p.score.empty()) p.score = "100";
       block += QStringLiteral("\n成绩:%1\n用时:1分0秒\n\n").arg(QString::fromStdString(p.score));
       log.write(gbk(block));
       store.keep(p);
