@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <QTimer>
 #include <cmath>
+#include <iterator>
 
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
 #include "printer_line_device.h"
+#include "spoken_label.h"
 #include "worksheet.h"
 
 namespace {
@@ -26,6 +28,31 @@ const QString kThreeSmiles = QStringLiteral("☺☺☺");
 const QString kTwoSmiles = QStringLiteral("☺☺");
 const QString kOneSmile = QStringLiteral("☺");
 const QString kFrown = QStringLiteral("☹");
+
+// What a screen reader says for the rows and the results.
+const QString kSpokenQuestion = QStringLiteral("第%1题 %2");
+const QString kSpokenScore = QStringLiteral("成绩%1分");
+const QString kSpokenMinutes = QStringLiteral("用时%1分");
+const QString kSpokenSeconds = QStringLiteral("%1秒");
+const QString kSpokenSmiles[] = {QString(), QStringLiteral("一个笑脸"), QStringLiteral("两个笑脸"),
+                                 QStringLiteral("三个笑脸")};
+const QString kSpokenFrown = QStringLiteral("一个哭脸");
+
+QString spokenFace(const QString& face) {
+  if (face == kFrown) return kSpokenFrown;
+  const qsizetype smiles = face.count(kOneSmile);
+  return smiles < std::ssize(kSpokenSmiles) ? kSpokenSmiles[smiles] : face;
+}
+
+// An empty label says nothing.
+SpokenText spokenWith(const QString& pattern) {
+  return
+      [pattern](const QString& shown) { return shown.isEmpty() ? QString() : pattern.arg(shown); };
+}
+
+QString spokenQuestion(int row, const QString& question) {
+  return kSpokenQuestion.arg(row).arg(question).trimmed();
+}
 
 // x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
 // rounding mode the process runs in.
@@ -49,6 +76,11 @@ PaperSession::PaperSession(const PaperControls& controls, SettingsSource setting
     questions_ = [](const ExerciseSettings& s) { return drawQuestion(s, clockSeededSource()); };
   if (!logs_) logs_ = [] { return std::make_unique<ExerciseLog>(); };
   if (!printers_) printers_ = [] { return std::make_unique<PrinterLineDevice>(); };
+  worksheet_.setAfterLastAnswer(c_.button2);
+  speakAs(c_.lfen, spokenWith(kSpokenScore));
+  speakAs(c_.label7, spokenFace);
+  speakAs(c_.label129, spokenWith(kSpokenMinutes));
+  speakAs(c_.label127, spokenWith(kSpokenSeconds));
 }
 
 void PaperSession::Button1Click() {
@@ -77,11 +109,13 @@ void PaperSession::Button1Click() {
   const std::unique_ptr<ExerciseLog> log = logs_();
   log->beginPaper();
 
+  worksheet_.openAnswers(questionCount_);
   for (int i = 1; i <= Worksheet::kRows; ++i) {
     const WorksheetRow row = worksheet_.row(i);
     row.question->setText(QString());
     row.result->hide();
     row.entry->setText(QString());
+    row.entry->setAccessibleName(spokenQuestion(i, QString()));
     row.mark->hide();
   }
 
@@ -101,6 +135,7 @@ void PaperSession::Button1Click() {
     const WorksheetRow row = worksheet_.row(i);
     row.result->setText(QString::fromStdString(q.answerText));
     row.question->setText(QString::fromStdString(q.questionText));
+    row.entry->setAccessibleName(spokenQuestion(i, row.question->text()));
     log->writeQuestion(utf8(row.question->text()));
   }
   log->endPaper();
@@ -109,6 +144,8 @@ void PaperSession::Button1Click() {
   if (!c_.timer1->isActive()) c_.timer1->start();
   elapsedSeconds_ = 0;
   elapsedMinutes_ = 0;
+  // The child's first digits go into the first answer, not into the button just pressed.
+  if (questionCount_ > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
 }
 
 void PaperSession::Timer1Timer() {
@@ -148,6 +185,8 @@ void PaperSession::Button2Click() {
     }
   }
   c_.button2->setEnabled(false);
+  // A corrected answer would stand beside its ×: the answers keep what was marked.
+  worksheet_.closeAnswers();
   c_.label6->show();
   c_.lfen->show();
 
