@@ -23,6 +23,7 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "light_palette.h"
 #include "modal_box.h"
 #include "program_start.h"
 #include "worksheet.h"
@@ -292,7 +293,8 @@ class TestWindow : public QObject {
   void backgrounds_data() {
     QTest::addColumn<QPalette::ColorRole>("role");
     QTest::addColumn<QColor>("colour");  // invalid: transparent, the picture shows through
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    // The window's own button face, whatever the desktop's is.
+    const QColor buttonFace = lightPalette().color(QPalette::Button);
     QTest::newRow("GroupBox1") << QPalette::Window << kMoneyGreen;
     QTest::newRow("GroupBox2") << QPalette::Window << buttonFace;
     QTest::newRow("Panel1") << QPalette::Window << kGrey;
