@@ -54,6 +54,8 @@ constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progre
 constexpr int kReloadDelayMs = 150;    // lets a block that is being appended finish
 constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
+const QColor kWarningOnLight(0xa0, 0x30, 0x00);
+const QColor kWarningOnDark(0xff, 0xa0, 0x70);
 
 // Every command runs in here: whatever it throws is shown in the error box, never passed on.
 template <typename Handler>
@@ -71,6 +73,14 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   return button;
+}
+
+// A warning reads on any desktop theme: dark red on a light window, light orange on a dark one.
+void colourAsWarning(QLabel* label) {
+  const bool darkTheme = label->parentWidget()->palette().color(QPalette::Window).lightness() < 128;
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, darkTheme ? kWarningOnDark : kWarningOnLight);
+  label->setPalette(p);
 }
 
 QStringList toQStrings(const std::vector<std::string>& texts) {
@@ -110,6 +120,12 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
 
 ProgressWindow::~ProgressWindow() = default;
 
+void ProgressWindow::changeEvent(QEvent* event) {
+  // The desktop's theme changed under the window.
+  if (event->type() == QEvent::PaletteChange) colourAsWarning(messageLabel_);
+  QWidget::changeEvent(event);
+}
+
 void ProgressWindow::buildControls() {
   openButton_ = makeButton(this, QStringLiteral("openButton"), kOpen);
   rangeBox_ = new QComboBox(this);
@@ -127,7 +143,7 @@ void ProgressWindow::buildControls() {
   messageLabel_ = new QLabel(this);
   messageLabel_->setObjectName(QStringLiteral("messageLabel"));
   messageLabel_->setWordWrap(true);
-  messageLabel_->setStyleSheet(QStringLiteral("color: #a03000;"));
+  colourAsWarning(messageLabel_);
   messageLabel_->hide();
   progressBar_ = new QProgressBar(this);
   progressBar_->setObjectName(QStringLiteral("loadProgress"));

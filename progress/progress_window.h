@@ -57,6 +57,9 @@ class ProgressWindow : public QWidget {
  signals:
   void logShown();  // a read has finished and its papers are on screen
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   void buildControls();
   void wire();

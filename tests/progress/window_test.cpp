@@ -1,6 +1,7 @@
 // The progress book window offscreen, driven as a parent would: rows and points from a real log,
 // a click on a point selects its row and a click on a row marks its point, the range filter, a
 // block appended by 算灵宝 showing up with the selection kept, and the two print commands.
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "file_bytes.h"
 #include "modal_box.h"
@@ -36,6 +39,28 @@ QString fiveDays() {
          "这行是手改的\n" + dateLine(3, 9) +
          "\n2×3－1÷3＝\n12÷4＋7×3＝\n0÷5＝\n\n成绩:66.67\n用时:0分30秒\n\n" + dateLine(1, 9) +
          "\n18＋66＝\n93－40＝\n\n成绩:100\n用时:0分20秒\n\n";
+}
+
+// The contrast of two colours as the web's accessibility guidelines count it; 4.5 reads well.
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette desktopPalette(bool dark) {
+  QPalette p(dark ? QColor(53, 53, 53) : QColor(239, 239, 239));
+  const QColor text = dark ? QColor(238, 238, 236) : QColor(0, 0, 0);
+  for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    p.setColor(role, text);
+  p.setColor(QPalette::Base, dark ? QColor(45, 45, 45) : QColor(255, 255, 255));
+  return p;
 }
 
 // Clicks the drawn point i of a series, where the user sees it.
@@ -130,6 +155,35 @@ class WindowTest : public QObject {
     writeLog(fiveDays());
     QVERIFY(shown.wait(10000));
     QCOMPARE(child<QTableView>(*w, "paperTable")->model()->rowCount(), 5);
+  }
+
+  // The warning about the log reads on a light and on a dark desktop, also when the theme
+  // changes while the window is open.
+  void warningReadsOnAnyTheme_data() {
+    QTest::addColumn<bool>("darkAtStart");
+    QTest::addColumn<bool>("darkLater");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << true;
+    QTest::newRow("light, then dark") << false << true;
+    QTest::newRow("dark, then light") << true << false;
+  }
+
+  void warningReadsOnAnyTheme() {
+    QFETCH(bool, darkAtStart);
+    QFETCH(bool, darkLater);
+    const QPalette desktop = QApplication::palette();
+    writeLog(fiveDays());
+    QApplication::setPalette(desktopPalette(darkAtStart));
+    auto w = openWindow();
+    QVERIFY(w);
+    QApplication::setPalette(desktopPalette(darkLater));
+    QCoreApplication::processEvents();  // the new palette reaches the widgets by posted events
+    auto* message = child<QLabel>(*w, "messageLabel");
+    QVERIFY(message->isVisible());
+    const double ratio = contrast(message->palette().color(QPalette::WindowText),
+                                  w->palette().color(QPalette::Window));
+    QApplication::setPalette(desktop);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
   }
 
   void rowsPointsAndSelection() {
