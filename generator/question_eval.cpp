@@ -8,29 +8,9 @@
 
 namespace {
 
-constexpr std::string_view kEquals = "＝";
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// One operand as formatOperand writes it: [-]digits[.digits][E[-]digits].
 std::optional<double> readOperand(std::string_view& text) {
-  std::size_t n = 0;
-  if (n < text.size() && text[n] == '-') ++n;
-  const std::size_t digitsFrom = n;
-  while (n < text.size() && isDigit(text[n])) ++n;
-  if (n == digitsFrom) return std::nullopt;
-  if (n < text.size() && text[n] == '.') {
-    const std::size_t from = ++n;
-    while (n < text.size() && isDigit(text[n])) ++n;
-    if (n == from) return std::nullopt;
-  }
-  if (n < text.size() && text[n] == 'E') {
-    ++n;
-    if (n < text.size() && text[n] == '-') ++n;
-    const std::size_t from = n;
-    while (n < text.size() && isDigit(text[n])) ++n;
-    if (n == from) return std::nullopt;
-  }
+  const std::size_t n = operandLength(text);
+  if (n == 0) return std::nullopt;
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + n, value);
   if (ec != std::errc() || end != text.data() + n) return std::nullopt;
@@ -45,7 +25,7 @@ Sign readSign(std::string_view& text) {
                                                      {kMinus, Sign::kMinus},
                                                      {kTimes, Sign::kTimes},
                                                      {kDivide, Sign::kDivide},
-                                                     {kEquals, Sign::kEquals}};
+                                                     {kQuestionEnd, Sign::kEquals}};
   for (const auto& [sign, kind] : signs) {
     if (text.starts_with(sign)) {
       text.remove_prefix(sign.size());

@@ -1,6 +1,5 @@
 #include "csv_export.h"
 
-#include <QDateTime>
 #include <QSaveFile>
 #include <QStringList>
 #include <stdexcept>
@@ -23,13 +22,7 @@ QByteArray field(const QString& text) {
 }
 
 // The date as a spreadsheet reads a date: 2024-03-08 14:05:09.
-QString csvDate(const LogPaper& paper) {
-  const std::int64_t rest = ((paper.when % 86400) + 86400) % 86400;
-  const std::int64_t days = (paper.when - rest) / 86400;
-  const QDate date = QDate(1970, 1, 1).addDays(days);
-  return date.toString(QStringLiteral("yyyy-MM-dd")) + ' ' +
-         QTime(0, 0).addSecs(static_cast<int>(rest)).toString(QStringLiteral("HH:mm:ss"));
-}
+QString csvDate(const LogPaper& paper) { return QString::fromStdString(paper.when.isoText()); }
 
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace {
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
     "      suanlingbao-progress --csv 输出.csv [练习记录]\n");
-const QString kLogName = QStringLiteral("题目.txt");
+const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();

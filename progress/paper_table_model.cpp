@@ -1,6 +1,6 @@
 #include "paper_table_model.h"
 
-#include <QDateTime>
+#include <chrono>
 
 #include "paper_texts.h"
 
@@ -74,14 +74,12 @@ bool PaperRangeFilter::inRange(std::int64_t when, PaperRange range, std::int64_t
 
 std::int64_t PaperRangeFilter::wallClockNow() {
   // The log's dates are the local wall clock, so "now" is too.
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
-  return civilSeconds(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+  return LogTime::localAt(std::chrono::system_clock::now()).wallSeconds();
 }
 
 bool PaperRangeFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   if (range_ == PaperRange::kAll) return true;
   const auto* model = static_cast<const PaperTableModel*>(sourceModel());
-  return inRange(model->log()->papers[static_cast<std::size_t>(sourceRow)].when, range_, now_);
+  return inRange(model->log()->papers[static_cast<std::size_t>(sourceRow)].when.wallSeconds(),
+                 range_, now_);
 }

@@ -26,13 +26,10 @@ QString timeText(const LogHandIn& h) {
 
 QString columnTitle(int column) { return kTitles[column]; }
 
-QString dateText(const LogPaper& paper) { return QString::fromStdString(logDateText(paper.when)); }
+QString dateText(const LogPaper& paper) { return QString::fromStdString(paper.when.text()); }
 
 QString signsText(const LogPaper& paper) {
-  QString text;
-  for (int i = 0; i < 4; ++i)
-    if (paper.signs & (1 << i)) text += QString::fromStdString(kSigns[i]);
-  return text;
+  return QString::fromStdString(logSignsText(paper.signs));
 }
 
 std::optional<double> firstScore(const LogPaper& paper) {
@@ -83,7 +80,7 @@ QString cellText(const LogPaper& paper, int column) {
 QVariant sortKey(const LogPaper& paper, int column) {
   switch (column) {
     case kDateColumn:
-      return QVariant::fromValue<qlonglong>(paper.when);
+      return QVariant::fromValue<qlonglong>(paper.when.wallSeconds());
     case kCountColumn:
       return paper.questionCount;
     case kStepsColumn:

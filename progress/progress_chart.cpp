@@ -32,12 +32,6 @@ constexpr int kLongSpanDays = 300;
 
 }  // namespace
 
-qint64 chartTime(std::int64_t when) {
-  // The log's wall-clock time, read as UTC, becomes the same wall-clock time on this machine.
-  const QDateTime wall = QDateTime::fromSecsSinceEpoch(when, Qt::UTC);
-  return QDateTime(wall.date(), wall.time()).toMSecsSinceEpoch();
-}
-
 ProgressChart::ProgressChart(QWidget* parent)
     : QChartView(parent),
       score_(new QLineSeries),
@@ -186,7 +180,7 @@ void ProgressChart::setPapers(std::shared_ptr<const LogContents> log,
     drawnRows.clear();
     for (const std::size_t i : thin(values, kMostPoints)) {
       const LogPaper& paper = log_->papers[static_cast<std::size_t>(all[i])];
-      points.append(QPointF(static_cast<double>(chartTime(paper.when)), values[i]));
+      points.append(QPointF(static_cast<double>(paper.when.localMsecs()), values[i]));
       drawnRows.push_back(all[i]);
       longest = std::max(longest, values[i]);
     }
@@ -199,8 +193,8 @@ void ProgressChart::setPapers(std::shared_ptr<const LogContents> log,
   qint64 first = QDateTime::currentMSecsSinceEpoch() - kDayMs;
   qint64 last = first + 2 * kDayMs;
   if (!rows.empty()) {
-    first = chartTime(log_->papers[static_cast<std::size_t>(rows.front())].when);
-    last = chartTime(log_->papers[static_cast<std::size_t>(rows.back())].when);
+    first = log_->papers[static_cast<std::size_t>(rows.front())].when.localMsecs();
+    last = log_->papers[static_cast<std::size_t>(rows.back())].when.localMsecs();
   }
   // A little room either side, so the first and last points are not cut by the frame.
   const qint64 pad = std::max<qint64>((last - first) / 40, kDayMs / 4);
@@ -221,5 +215,5 @@ void ProgressChart::showSelected(int row) {
   if (row < 0 || static_cast<std::size_t>(row) >= log_->papers.size()) return;
   const LogPaper& paper = log_->papers[static_cast<std::size_t>(row)];
   if (const auto s = firstScore(paper))
-    selected_->append(static_cast<double>(chartTime(paper.when)), *s);
+    selected_->append(static_cast<double>(paper.when.localMsecs()), *s);
 }

@@ -59,6 +59,3 @@ class ProgressChart : public QChartView {
   std::vector<int> timeRows_;
   QString hoverText_;
 };
-
-// Milliseconds since the epoch of a log date read as local time, for the time axis.
-[[nodiscard]] qint64 chartTime(std::int64_t when);

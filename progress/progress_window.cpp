@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kLogName = QStringLiteral("题目.txt");
+const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 const QString kLastFileKey = QStringLiteral("lastFile");
 const QString kOpen = QStringLiteral("打开…");
 const QString kReprint = QStringLiteral("重印试卷");
@@ -309,7 +309,8 @@ std::vector<int> ProgressWindow::rowsInView() const {
   const std::int64_t now = filter_->now();
   rows.reserve(papers.size());
   for (std::size_t i = 0; i < papers.size(); ++i)
-    if (PaperRangeFilter::inRange(papers[i].when, range, now)) rows.push_back(static_cast<int>(i));
+    if (PaperRangeFilter::inRange(papers[i].when.wallSeconds(), range, now))
+      rows.push_back(static_cast<int>(i));
   // Usually in order already; a clock set back or a hand-edited date is put in its place.
   std::stable_sort(rows.begin(), rows.end(),
                    [&papers](int a, int b) { return papers[a].when < papers[b].when; });

@@ -11,21 +11,9 @@
 
 namespace {
 
-constexpr const char* kFileName = "题目.txt";
 constexpr const char* kAccessDenied = "File access denied";
 constexpr const char* kNotFound = "File not found";
 constexpr const char* kIoError = "I/O error ";
-constexpr const char* kScoreLabel = "成绩:";
-constexpr const char* kTimeLabel = "用时:";
-constexpr const char* kMinutesUnit = "分";
-constexpr const char* kSecondsUnit = "秒";
-constexpr const char* kLineEnd = "\r\n";
-
-// Copies of the program writing at once queue for the lock, each holding it until its block is
-// on the disk; with eight at once the last can wait several hundred milliseconds. A holder that
-// keeps the lock past this wait is treated like a file held open by another program.
-constexpr auto kLockWait = std::chrono::seconds(2);
-constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 std::string messageFor(int errnoValue) {
   switch (errnoValue) {
@@ -46,33 +34,13 @@ std::string messageFor(int errnoValue) {
 std::string missingLineEnd(int fd, off_t size) {
   char last = '\n';
   if (size <= 0 || pread(fd, &last, 1, size - 1) != 1 || last == '\n') return "";
-  return last == '\r' ? "\n" : kLineEnd;
-}
-
-std::string twoDigits(int n) {
-  std::string text = std::to_string(n);
-  if (text.size() < 2) text.insert(text.begin(), '0');
-  return text;
+  return last == '\r' ? "\n" : std::string(kLogLineEnd);
 }
 
 }  // namespace
 
 FileError::FileError(int errnoValue)
     : std::runtime_error(messageFor(errnoValue)), code_(errnoValue) {}
-
-std::string formatLogDate(std::chrono::system_clock::time_point when) {
-  const std::time_t t = std::chrono::system_clock::to_time_t(when);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return formatLogDate(tm);
-}
-
-std::string formatLogDate(const std::tm& tm) {
-  // Built by hand: the Chinese long date must not depend on the locale the process runs in.
-  return std::to_string(tm.tm_year + 1900) + "年" + std::to_string(tm.tm_mon + 1) + "月" +
-         std::to_string(tm.tm_mday) + "日 " + twoDigits(tm.tm_hour) + ":" + twoDigits(tm.tm_min) +
-         ":" + twoDigits(tm.tm_sec);
-}
 
 std::string toGbk(std::string_view utf8) {
   iconv_t cd = iconv_open("GBK", "UTF-8");
@@ -104,7 +72,7 @@ struct ExerciseLog::Impl {
     if (f < 0 && errno == EACCES)
       f = ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
     if (f < 0) throw FileError(errno);
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline = std::chrono::steady_clock::now() + kLogLockWait;
     while (flock(f, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       if (err == EINTR) continue;
@@ -112,7 +80,7 @@ struct ExerciseLog::Impl {
         ::close(f);
         throw FileError(err == EWOULDBLOCK ? EACCES : err);
       }
-      std::this_thread::sleep_for(kLockPoll);
+      std::this_thread::sleep_for(kLogLockPoll);
     }
     fd = f;
     block.clear();
@@ -121,7 +89,7 @@ struct ExerciseLog::Impl {
   void line(const std::string& utf8) {
     if (fd < 0) throw std::logic_error("exercise log block not open");
     block += toGbk(utf8);
-    block += kLineEnd;
+    block += kLogLineEnd;
   }
 
   // Dropping a block closes the file, and closing the descriptor releases the lock.
@@ -172,7 +140,7 @@ ExerciseLog::~ExerciseLog() {
   delete impl_;
 }
 
-std::filesystem::path ExerciseLog::defaultPath() { return std::filesystem::path(kFileName); }
+std::filesystem::path ExerciseLog::defaultPath() { return std::filesystem::path(kLogFileName); }
 
 void ExerciseLog::beginPaper() {
   impl_->open(O_CREAT);
@@ -190,8 +158,8 @@ void ExerciseLog::beginHandIn() { impl_->open(0); }
 
 void ExerciseLog::writeHandIn(const std::string& score, const std::string& minutes,
                               const std::string& seconds) {
-  impl_->line(kScoreLabel + score);
-  impl_->line(kTimeLabel + minutes + kMinutesUnit + seconds + kSecondsUnit);
+  impl_->line(logScoreLine(score));
+  impl_->line(logTimeLine(minutes, seconds));
   impl_->line("");
   impl_->commit();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "log_format.h"
+
 // A file error with the platform's text: "File access denied", "File not found", "I/O error <n>".
 class FileError : public std::runtime_error {
  public:
@@ -45,11 +47,6 @@ class ExerciseLog {
   struct Impl;
   Impl* impl_;
 };
-
-// "2024年3月8日 09:05:07" in local time, whatever the process locale.
-[[nodiscard]] std::string formatLogDate(std::chrono::system_clock::time_point when);
-// The same text of a broken-down date and time, as it stands.
-[[nodiscard]] std::string formatLogDate(const std::tm& tm);
 
 // The GBK bytes of a UTF-8 text, by iconv; throws FileError for a character GBK cannot hold.
 [[nodiscard]] std::string toGbk(std::string_view utf8);

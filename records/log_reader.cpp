@@ -1,33 +1,25 @@
 #include "log_reader.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <chrono>
 #include <cstring>
-#include <ctime>
 #include <optional>
+#include <thread>
 
 #include "exercise_log.h"
+#include "question_eval.h"
 
 namespace {
 
-// The texts of the program's own lines, in UTF-8 as the writer takes them.
-constexpr std::string_view kYear = "年";
-constexpr std::string_view kMonth = "月";
-constexpr std::string_view kDay = "日";
-constexpr std::string_view kScoreLabel = "成绩:";
-constexpr std::string_view kTimeLabel = "用时:";
-constexpr std::string_view kMinutesUnit = "分";
-constexpr std::string_view kSecondsUnit = "秒";
-constexpr std::string_view kEquals = "＝";
-constexpr std::string_view kSignTexts[4] = {"＋", "－", "×", "÷"};
-constexpr LogSign kSignBits[4] = {kLogPlus, kLogMinus, kLogTimes, kLogDivide};
-// How the signs are kept in LogContents::compactQuestions: one byte each.
-constexpr char kCompactSigns[4] = {'\x01', '\x02', '\x03', '\x04'};
+// How the signs are kept in LogContents::compactQuestions: one byte each, 1 + their index in
+// kSigns.
+constexpr char kFirstCompactSign = '\x01';
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 constexpr std::size_t kChunk = 1 << 20;
@@ -37,141 +29,19 @@ constexpr std::size_t kLongestLine = 64 * 1024;
 // A huge file is mostly not a log: its questions get room as they come.
 constexpr std::uint64_t kMostReserved = std::uint64_t{256} << 20;
 
-// The same texts as the file holds them. A line is recognised on its bytes, so no line has to be
-// decoded: GBK's second bytes are never a line end or an ASCII digit's neighbour that could
-// shift a match, and every unrecognised line is skipped anyway.
-struct FileWords {
-  std::string year, month, day, score, time, minutes, seconds, equals;
-  std::string signs[4];
-};
-
-// The GBK bytes come from the writer's own conversion. These few texts always convert; should
-// iconv itself be missing, no line is recognised and every line is counted as skipped.
-std::string inGbk(std::string_view utf8) {
-  try {
-    return toGbk(utf8);
-  } catch (const FileError&) {
-    return {};
-  }
-}
-
-FileWords wordsIn(bool gbk) {
-  auto w = [gbk](std::string_view utf8) { return gbk ? inGbk(utf8) : std::string(utf8); };
-  FileWords words{w(kYear),
-                  w(kMonth),
-                  w(kDay),
-                  w(kScoreLabel),
-                  w(kTimeLabel),
-                  w(kMinutesUnit),
-                  w(kSecondsUnit),
-                  w(kEquals),
-                  {w(kSignTexts[0]), w(kSignTexts[1]), w(kSignTexts[2]), w(kSignTexts[3])}};
+// A line is recognised on its bytes, so no line has to be decoded: GBK's second bytes are never a
+// line end or an ASCII digit's neighbour that could shift a match, and every unrecognised line is
+// skipped anyway. The GBK words come from the writer's own conversion. These few texts always
+// convert; should iconv itself be missing, no line is recognised and every line is skipped.
+const LogWords& gbkWords() {
+  static const LogWords words = convertedLogWords([](std::string_view utf8) {
+    try {
+      return toGbk(utf8);
+    } catch (const FileError&) {
+      return std::string();
+    }
+  });
   return words;
-}
-
-const FileWords& gbkWords() {
-  static const FileWords words = wordsIn(true);
-  return words;
-}
-
-const FileWords& utf8Words() {
-  static const FileWords words = wordsIn(false);
-  return words;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether text starts with word (a few bytes at most), and if so steps over it.
-bool take(std::string_view& text, std::string_view word) {
-  if (text.size() < word.size() || word.empty()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (text[i] != word[i]) return false;
-  text.remove_prefix(word.size());
-  return true;
-}
-
-// Digits at the front of text, at most maxDigits of them; none, or more, gives nothing.
-std::optional<std::int64_t> takeNumber(std::string_view& text, std::size_t maxDigits) {
-  std::size_t n = 0;
-  std::int64_t value = 0;
-  while (n < text.size() && isDigit(text[n])) {
-    if (++n > maxDigits) return std::nullopt;
-    value = value * 10 + (text[n - 1] - '0');
-  }
-  if (n == 0) return std::nullopt;
-  text.remove_prefix(n);
-  return value;
-}
-
-bool takeTwoDigits(std::string_view& text, int& value, int top) {
-  if (text.size() < 2 || !isDigit(text[0]) || !isDigit(text[1])) return false;
-  value = (text[0] - '0') * 10 + (text[1] - '0');
-  text.remove_prefix(2);
-  return value <= top;
-}
-
-// "2024年3月8日 14:05:09"
-std::optional<std::int64_t> readDateLine(std::string_view text, const FileWords& w) {
-  const auto year = takeNumber(text, 4);
-  if (!year || !take(text, w.year)) return std::nullopt;
-  const auto month = takeNumber(text, 2);
-  if (!month || *month < 1 || *month > 12 || !take(text, w.month)) return std::nullopt;
-  const auto day = takeNumber(text, 2);
-  if (!day || *day < 1 || *day > 31 || !take(text, w.day) || !take(text, " ")) return std::nullopt;
-  int hour = 0, minute = 0, second = 0;
-  if (!takeTwoDigits(text, hour, 23) || !take(text, ":") || !takeTwoDigits(text, minute, 59) ||
-      !take(text, ":") || !takeTwoDigits(text, second, 60) || !text.empty()) {
-    return std::nullopt;
-  }
-  return civilSeconds(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day),
-                      hour, minute, second);
-}
-
-// "成绩:93.33"
-std::optional<double> readScoreLine(std::string_view text, const FileWords& w) {
-  if (!take(text, w.score) || text.empty() || !isDigit(text.front())) return std::nullopt;
-  for (const char c : text)
-    if (!isDigit(c) && c != '.') return std::nullopt;
-  double value = 0;
-  const auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// "用时:3分25秒"
-std::optional<LogHandIn> readTimeLine(std::string_view text, const FileWords& w) {
-  if (!take(text, w.time)) return std::nullopt;
-  const auto minutes = takeNumber(text, 9);
-  if (!minutes || !take(text, w.minutes)) return std::nullopt;
-  const auto seconds = takeNumber(text, 9);
-  if (!seconds || !take(text, w.seconds) || !text.empty()) return std::nullopt;
-  LogHandIn time;
-  time.minutes = static_cast<std::int32_t>(*minutes);
-  time.seconds = static_cast<std::int32_t>(*seconds);
-  return time;
-}
-
-// An operand as the generator writes it: [-]digits[.digits][E[-]digits]. Returns its length.
-std::size_t operandLength(std::string_view text) {
-  std::size_t n = 0;
-  auto digits = [&] {
-    const std::size_t from = n;
-    while (n < text.size() && isDigit(text[n])) ++n;
-    return n > from;
-  };
-  if (n < text.size() && text[n] == '-') ++n;
-  if (!digits()) return 0;
-  if (n < text.size() && text[n] == '.') {
-    ++n;
-    if (!digits()) return 0;
-  }
-  if (n < text.size() && text[n] == 'E') {
-    ++n;
-    if (n < text.size() && text[n] == '-') ++n;
-    if (!digits()) return 0;
-  }
-  return n;
 }
 
 struct QuestionShape {
@@ -179,37 +49,27 @@ struct QuestionShape {
   std::uint8_t signs = 0;
 };
 
-// "12÷4＋7×3＝": one to three operators between operands, closed by "＝". Appends the compact
-// form to out only when the whole line is a question.
-std::optional<QuestionShape> readQuestionLine(std::string_view text, const FileWords& w,
+// A question line, appended to out in its compact form.
+std::optional<QuestionShape> readQuestionLine(std::string_view text, const LogWords& w,
                                               std::string& out) {
-  const std::size_t start = out.size();
+  const auto question = parseLogQuestion(text, w);
+  if (!question) return std::nullopt;
   QuestionShape shape;
-  for (;;) {
-    const std::size_t n = operandLength(text);
-    if (n == 0) break;
-    out.append(text.data(), n);
-    text.remove_prefix(n);
-    if (take(text, w.equals)) {
-      if (shape.steps == 0 || !text.empty()) break;
-      out += '\n';
-      return shape;
-    }
-    int sign = 0;
-    while (sign < 4 && !take(text, w.signs[sign])) ++sign;
-    if (sign == 4 || shape.steps == 3) break;
-    out += kCompactSigns[sign];
-    shape.signs |= kSignBits[sign];
-    ++shape.steps;
+  shape.steps = question->steps;
+  for (std::uint8_t i = 0; i < question->steps; ++i) {
+    out += question->operands[i];
+    out += static_cast<char>(kFirstCompactSign + question->signs[i]);
+    shape.signs |= logSignBit(question->signs[i]);
   }
-  out.resize(start);
-  return std::nullopt;
+  out += question->operands[question->steps];
+  out += '\n';
+  return shape;
 }
 
 // The blocks as a small machine fed one line at a time.
 class Parser {
  public:
-  Parser(LogContents& log, const FileWords& words) : log_(log), w_(words) {}
+  Parser(LogContents& log, const LogWords& words) : log_(log), w_(words) {}
 
   void line(std::string_view text) {
     ++log_.lines;
@@ -253,7 +113,7 @@ class Parser {
         ++log_.skippedLines;
         return;
       case State::kScore:
-        if (auto time = readTimeLine(text, w_)) {
+        if (const auto time = parseLogTimeUsed(text, w_)) {
           handIn_.minutes = time->minutes;
           handIn_.seconds = time->seconds;
           closeHandIn();
@@ -278,7 +138,7 @@ class Parser {
 
   // A date line or a score line opens a block wherever it stands.
   bool startsBlock(std::string_view text) {
-    if (const auto when = readDateLine(text, w_)) {
+    if (const auto when = parseLogDate(text, w_)) {
       LogPaper paper;
       paper.when = *when;
       paper.line = log_.lines;
@@ -287,7 +147,7 @@ class Parser {
       state_ = State::kPaper;
       return true;
     }
-    if (const auto score = readScoreLine(text, w_)) {
+    if (const auto score = parseLogScore(text, w_)) {
       handIn_ = LogHandIn{};
       handIn_.score = *score;
       state_ = State::kScore;
@@ -306,7 +166,7 @@ class Parser {
   }
 
   LogContents& log_;
-  const FileWords& w_;
+  const LogWords& w_;
   State state_ = State::kBetween;
   LogHandIn handIn_;
 };
@@ -360,26 +220,30 @@ struct Fd {
   }
 };
 
+// The size of the file's whole blocks. A writer appends a block under an exclusive lock, so under
+// a shared one the file ends after a whole block; what lies before that end never changes, so the
+// lock is let go at once and no writer waits on a long read. A lock held past the writers' own
+// wait is not one of ours at work: the file is then taken as it stands.
+std::uint64_t wholeBlocksSize(int fd, std::uint64_t sizeNow, const std::atomic<bool>* cancel) {
+  const auto deadline = std::chrono::steady_clock::now() + kLogLockWait;
+  for (;;) {
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    // A file system without locks has no writer to wait for either.
+    if (errno != EWOULDBLOCK) return sizeNow;
+    if ((cancel != nullptr && cancel->load(std::memory_order_relaxed)) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      return sizeNow;
+    }
+    std::this_thread::sleep_for(kLogLockPoll);
+  }
+  struct stat st {};
+  const bool known = fstat(fd, &st) == 0;
+  flock(fd, LOCK_UN);
+  return known ? static_cast<std::uint64_t>(st.st_size) : sizeNow;
+}
+
 }  // namespace
-
-std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, int second) {
-  // The date and time as if they were UTC: wall-clock seconds with no time zone in them.
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return timegm(&tm);
-}
-
-std::string logDateText(std::int64_t when) {
-  const auto t = static_cast<std::time_t>(when);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  return formatLogDate(tm);
-}
 
 std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
   std::vector<std::string> questions;
@@ -388,13 +252,13 @@ std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
   std::string question;
   for (const char c : text) {
     if (c == '\n') {
-      questions.push_back(question + std::string(kEquals));
+      questions.push_back(question + std::string(kQuestionEnd));
       question.clear();
       continue;
     }
-    const auto* sign = std::find(std::begin(kCompactSigns), std::end(kCompactSigns), c);
-    if (sign != std::end(kCompactSigns)) {
-      question += kSignTexts[sign - std::begin(kCompactSigns)];
+    const auto sign = static_cast<std::size_t>(c - kFirstCompactSign);
+    if (sign < kSigns.size()) {
+      question += kSigns[sign];
     } else {
       question += c;
     }
@@ -417,7 +281,7 @@ LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOpti
   if (S_ISDIR(st.st_mode)) return fail(LogProblem::kFolder, EISDIR);
   // A pipe or a device could be endless or block for ever.
   if (!S_ISREG(st.st_mode)) return fail(LogProblem::kNotAFile, 0);
-  const auto total = static_cast<std::uint64_t>(st.st_size);
+  const auto total = wholeBlocksSize(f.fd, static_cast<std::uint64_t>(st.st_size), options.cancel);
   // The compact questions take well under two thirds of the file's bytes; reserving once keeps
   // the string from doubling past the memory the file itself takes.
   log.compactQuestions.reserve(
@@ -449,7 +313,7 @@ LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOpti
     if (!parser) {
       log.utf8 = looksUtf8(piece.substr(0, 64 * 1024));
       if (piece.starts_with(kUtf8Bom)) piece.remove_prefix(kUtf8Bom.size());
-      parser.emplace(log, log.utf8 ? utf8Words() : gbkWords());
+      parser.emplace(log, log.utf8 ? utf8LogWords() : gbkWords());
     }
 
     // GBK's second bytes are never 0A, so a line end is a line end in either encoding.

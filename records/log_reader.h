@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "log_format.h"
+
 struct LogHandIn {
   double score = 0;           // as logged, e.g. 93.33
   std::int32_t minutes = -1;  // -1: the time line is missing (the block was cut short)
@@ -18,17 +20,14 @@ struct LogHandIn {
   [[nodiscard]] std::int64_t totalSeconds() const { return std::int64_t{minutes} * 60 + seconds; }
 };
 
-// Bits of LogPaper::signs.
-enum LogSign : std::uint8_t { kLogPlus = 1, kLogMinus = 2, kLogTimes = 4, kLogDivide = 8 };
-
 struct LogPaper {
-  std::int64_t when = 0;         // the date line as wall-clock seconds from 1970-01-01 00:00:00
+  LogTime when;                  // the date line
   std::uint64_t line = 0;        // number of the date line in the file, from 1
   std::uint64_t textOffset = 0;  // where the questions lie in LogContents::compactQuestions
   std::uint32_t textSize = 0;    //
   std::uint32_t questionCount = 0;
   std::uint8_t steps = 0;          // most operators in one question
-  std::uint8_t signs = 0;          // LogSign bits of the signs that occur
+  std::uint8_t signs = 0;          // logSignBit of each sign that occurs
   bool complete = false;           // closed by its empty line
   std::vector<LogHandIn> handIns;  // in file order; none: not handed in
 };
@@ -58,15 +57,8 @@ struct LogReadOptions {
   const std::atomic<bool>* cancel = nullptr;  // set to stop early; what was read is kept
 };
 
-// Reads the file as it stands when it is opened: a file that grows meanwhile is read to the size
-// it had then. Never throws for anything the file holds; problems opening it are reported in
-// LogContents::problem.
+// Reads the whole blocks the file holds when it is opened: a block a writer is appending then is
+// waited for, and a file that grows meanwhile is read to the size it had then. Never throws for
+// anything the file holds; problems opening it are reported in LogContents::problem.
 [[nodiscard]] LogContents readExerciseLog(const std::filesystem::path& file,
                                           const LogReadOptions& options = {});
-
-// "2024年3月8日 09:05:07", the date line of LogPaper::when.
-[[nodiscard]] std::string logDateText(std::int64_t when);
-
-// Wall-clock seconds from 1970-01-01 00:00:00 of a civil date and time (no time zone).
-[[nodiscard]] std::int64_t civilSeconds(int year, int month, int day, int hour, int minute,
-                                        int second);

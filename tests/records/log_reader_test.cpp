@@ -2,6 +2,8 @@
 // that are no log at all.
 #include "log_reader.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 #include "exercise_log.h"
 #include "file_bytes.h"
@@ -33,7 +36,7 @@ QStringList describe(const LogContents& log) {
     const char* names[] = {"＋", "－", "×", "÷"};
     for (int i = 0; i < 4; ++i)
       if (p.signs & (1 << i)) signs += QString::fromUtf8(names[i]);
-    QString line = QString::fromStdString(logDateText(p.when)) +
+    QString line = QString::fromStdString(p.when.text()) +
                    QStringLiteral(" %1题 %2步 ").arg(p.questionCount).arg(p.steps) + signs;
     for (const LogHandIn& h : p.handIns) {
       line += QStringLiteral(" %1@").arg(h.score);
@@ -100,6 +103,13 @@ class LogReaderTest : public QObject {
         << true
         << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋ 50@?",
                        "2024年3月8日 14:07:00 1题 1步 ÷ 93.33@?", "skipped 1"};
+    // The hand-in is kept, and the paper shows its score, not 未交卷.
+    QTest::newRow("hand-in still open at the end of the file")
+        << QStringLiteral("2024年3月8日 14:05:09\n1＋2＝\n\n成绩:50\n") << true
+        << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋ 50@?", "skipped 0"};
+    QTest::newRow("hand-in still open, its line not ended")
+        << QStringLiteral("2024年3月8日 14:05:09\n1＋2＝\n\n成绩:50") << true
+        << QStringList{"2024年3月8日 14:05:09 1题 1步 ＋ 50@?", "skipped 0"};
     QTest::newRow("second hand-in of one paper")
         << kWorkedExample + QStringLiteral("成绩:100\n用时:4分2秒\n\n") << true
         << QStringList{kWorkedPaper + " 100@4:02", "skipped 0"};
@@ -142,7 +152,7 @@ class LogReaderTest : public QObject {
     }
     const LogContents log = readExerciseLog(logFile());
     QCOMPARE(log.papers.size(), std::size_t{1});
-    QCOMPARE(logDateText(log.papers[0].when), formatLogDate(when));
+    QCOMPARE(log.papers[0].when, LogTime::localAt(when));
     QCOMPARE(log.papers[0].line, std::uint64_t{1});
     QCOMPARE(log.questionsOf(log.papers[0]), questions);
     QCOMPARE(log.papers[0].handIns.size(), std::size_t{1});
@@ -195,16 +205,20 @@ class LogReaderTest : public QObject {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<qulonglong>("skipped");
-    QByteArray noise(200000, '\0');
-    QRandomGenerator random(20261214);  // fixed: the count of line ends in it is then fixed too
-    for (auto& c : noise) c = static_cast<char>(random.bounded(256));
-    // Blank lines carry nothing and are not counted.
-    qulonglong noiseLines = 0;
-    for (QByteArray line : noise.split('\n')) {
-      if (line.endsWith('\r')) line.chop(1);
-      if (!line.isEmpty()) ++noiseLines;
+    // 300 lines of random bytes, a blank line after every tenth: blank lines carry nothing and are
+    // not counted, so the garbage before the log and after it is 600 skipped lines.
+    QByteArray noise;
+    QRandomGenerator random(20261214);
+    for (int line = 1; line <= 300; ++line) {
+      const int length = static_cast<int>(random.bounded(1, 700));
+      for (int i = 0; i < length; ++i) {
+        char c = '\n';
+        while (c == '\n' || c == '\r') c = static_cast<char>(random.bounded(256));
+        noise += c;
+      }
+      if (line < 300) noise += line % 10 == 0 ? "\r\n\r\n" : "\n";
     }
-    QTest::newRow("binary garbage") << noise + "\n" << noise << 2 * noiseLines;
+    QTest::newRow("binary garbage") << noise + "\n" << noise << qulonglong{600};
     QTest::newRow("a line of 2 MB without line end") << QByteArray(2 << 20, 'x') + "\r\n"
                                                      << QByteArray() << qulonglong{1};
     QTest::newRow("invalid GBK inside a question") << QByteArray(
@@ -266,6 +280,47 @@ class LogReaderTest : public QObject {
     QCOMPARE(log.skippedLines, std::uint64_t{0});
   }
 
+  // A copy of 算灵宝 appending a block holds the log's lock: the reader waits for the whole block
+  // rather than reading half of it as a skipped line and a shortened paper.
+  void waitsForABlockBeingWritten() {
+    writeFile(logPath(), gbk(kWorkedExample));
+    const int writer = ::open(QFile::encodeName(logPath()).constData(), O_WRONLY | O_APPEND);
+    QVERIFY(writer >= 0);
+    QCOMPARE(flock(writer, LOCK_EX), 0);
+    const QByteArray block = gbk(kWorkedExample);
+    const qsizetype half = block.indexOf(gbk(QStringLiteral("用时:"))) + 4;  // inside 用时:
+    QCOMPARE(::write(writer, block.constData(), half), half);
+
+    std::atomic<bool> started = false, released = false, readAfterRelease = false;
+    LogContents log;
+    std::thread reader([&] {
+      started = true;
+      log = readExerciseLog(logFile());
+      readAfterRelease = released.load();
+    });
+    while (!started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    QCOMPARE(::write(writer, block.constData() + half, block.size() - half), block.size() - half);
+    released = true;
+    ::close(writer);  // lets go of the lock
+    reader.join();
+    QVERIFY(readAfterRelease);
+    QCOMPARE(describe(log), (QStringList{kWorkedPaper, kWorkedPaper, "skipped 0"}));
+  }
+
+  // A lock held past the writers' own wait is not a block being written: the log is read as it
+  // stands rather than never.
+  void readsPastALockHeldTooLong() {
+    writeFile(logPath(), gbk(kWorkedExample));
+    const int holder = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY);
+    QVERIFY(holder >= 0);
+    QCOMPARE(flock(holder, LOCK_EX), 0);
+    const LogContents log = readExerciseLog(logFile());
+    ::close(holder);
+    QCOMPARE(log.problem, LogProblem::kNone);
+    QCOMPARE(describe(log), (QStringList{kWorkedPaper, "skipped 0"}));
+  }
+
   void cancelKeepsWhatWasRead() {
     QByteArray many;
     for (int i = 0; i < 20000; ++i) many += gbk(kWorkedExample);
@@ -278,24 +333,6 @@ class LogReaderTest : public QObject {
     QVERIFY(log.cancelled);
     QVERIFY(!log.papers.empty());
     QVERIFY(log.papers.size() < 20000);
-  }
-
-  void dateText_data() {
-    QTest::addColumn<int>("year");
-    QTest::addColumn<int>("month");
-    QTest::addColumn<int>("day");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("leap day") << 2024 << 2 << 29 << "2024年2月29日 13:14:15";
-    QTest::newRow("new year") << 2027 << 1 << 1 << "2027年1月1日 13:14:15";
-    QTest::newRow("before 1970") << 1969 << 12 << 31 << "1969年12月31日 13:14:15";
-  }
-
-  void dateText() {
-    QFETCH(int, year);
-    QFETCH(int, month);
-    QFETCH(int, day);
-    QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(logDateText(civilSeconds(year, month, day, 13, 14, 15))), text);
   }
 };
 

@@ -1,12 +1,12 @@
-// The answer key's evaluator against the generator: for many real questions of every operator
+// The answer key's evaluator against the generator, and the operand scanner it shares with the
+// log's reader. The evaluator: for many real questions of every operator
 // combination, evaluating the question text gives the answer text exactly. The draws come from a
 // seeded source whose seed is printed, so a failure can be drawn again (SLB_SEED=<seed>).
-#include "question_eval.h"
-
 #include <QtTest>
 
 #include "generator.h"
 #include "many_draws.h"
+#include "question_eval.h"
 #include "seeded_source.h"
 
 namespace {
@@ -100,7 +100,31 @@ class QuestionEvalTest : public QObject {
     QFETCH(QString, answer);
     QCOMPARE(QString::fromStdString(answerOfQuestion(question.toStdString()).value_or("")), answer);
   }
+
+  // The one operand scanner, shared with the log's reader: how much of the text's front is an
+  // operand as formatOperand writes it.
+  void operandLength_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+    QTest::newRow("whole number") << "37＋52＝" << 2;
+    QTest::newRow("negative") << "-12×3＝" << 3;
+    QTest::newRow("fraction") << "2.5＝" << 3;
+    QTest::newRow("exponent") << "1E15－1＝" << 4;
+    QTest::newRow("negative exponent after a fraction") << "4.5E-7＋1＝" << 6;
+    QTest::newRow("lower-case e is not written") << "1e5＝" << 1;
+    QTest::newRow("minus without digits") << "-＋1＝" << 0;
+    QTest::newRow("point without digits") << "1.＋2＝" << 0;
+    QTest::newRow("E without digits") << "1E＋2＝" << 0;
+    QTest::newRow("sign first") << "＋1＝" << 0;
+    QTest::newRow("empty") << "" << 0;
+  }
+
+  void operandLength() {
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    QCOMPARE(::operandLength(text.toStdString()), std::size_t(length));
+  }
 };
 
 QTEST_GUILESS_MAIN(QuestionEvalTest)
-#include "question_eval_test.moc"
+#include "tst_question_eval.moc"
