@@ -63,8 +63,8 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
-                           Worksheet& worksheet, const AnswerPassword& password,
-                           QuestionSource questions, LogFactory logs, PrinterFactory printers)
+                           Worksheet& worksheet, AnswerPassword& password, QuestionSource questions,
+                           LogFactory logs, PrinterFactory printers)
     : c_(controls),
       settings_(std::move(settings)),
       worksheet_(worksheet),
@@ -209,6 +209,9 @@ void PaperSession::Button3Click() {
 
 void PaperSession::Button4Click() {
   if (c_.button4->text() == kShowAnswers) {
+    // A password changed since (in the progress book or with suanlingbao-passwd) counts from
+    // this press on, without a restart.
+    password_ = AnswerPassword();
     c_.edit5->show();
     c_.button4->setText(kEnterPassword);
   }

@@ -52,7 +52,7 @@ class PaperSession {
   // directory, the default printer.
   // The controls are held by reference: the window that fills them outlives its commands.
   PaperSession(const PaperControls& controls, SettingsSource settings, Worksheet& worksheet,
-               const AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
+               AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
                PrinterFactory printers = {});
 
   // Handlers; each may throw (std::exception with the message for the error box).
@@ -73,7 +73,7 @@ class PaperSession {
   const PaperControls& c_;
   SettingsSource settings_;
   Worksheet& worksheet_;
-  const AnswerPassword& password_;
+  AnswerPassword& password_;  // read again at each 看答案
   QuestionSource questions_;
   LogFactory logs_;
   PrinterFactory printers_;

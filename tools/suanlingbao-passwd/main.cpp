@@ -86,13 +86,22 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::optional<std::string> second = askHidden(kSecondPrompt);
-    if (!second || *second != *first) {
-      std::fputs(kMismatch, stderr);
-      return 1;
+    switch (AnswerPassword::change(QString::fromStdString(*current), QString::fromStdString(*first),
+                                   QString::fromStdString(second.value_or(std::string())))) {
+      case AnswerPassword::Change::kStored:
+        std::fputs(kStored, stdout);
+        return 0;
+      case AnswerPassword::Change::kWrongCurrent:
+        std::fputs(kWrongCurrent, stderr);
+        return 1;
+      case AnswerPassword::Change::kEmpty:
+        std::fputs(kEmpty, stderr);
+        return 1;
+      case AnswerPassword::Change::kMismatch:
+        break;
     }
-    AnswerPassword::store(QString::fromStdString(*first));
-    std::fputs(kStored, stdout);
-    return 0;
+    std::fputs(kMismatch, stderr);
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "suanlingbao-passwd: %s\n", e.what());
     return 1;

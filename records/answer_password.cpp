@@ -115,3 +115,12 @@ void AnswerPassword::reset() {
   s.remove(QStringLiteral("answerPassword"));
   save(s);
 }
+
+AnswerPassword::Change AnswerPassword::change(const QString& current, const QString& first,
+                                              const QString& second) {
+  if (!AnswerPassword().matches(current)) return Change::kWrongCurrent;
+  if (first.isEmpty()) return Change::kEmpty;
+  if (first != second) return Change::kMismatch;
+  store(first);
+  return Change::kStored;
+}
