@@ -14,8 +14,8 @@ class LineDevice {
   virtual void close() = 0;  // ends the job
 };
 
-// The default printer. open() throws "There is no default printer currently selected" when
-// the system has none, and a clear message when the printer cannot be opened.
+// The default printer. open() throws a message that says how to add one when the system has
+// none, and a clear message when the printer cannot be opened.
 #include "printer_line_device.h"  // NOLINT: needs LineDevice above
 
 // The question labels' font as the printer gets it: 宋体, 10 points. The paper and its answer key

@@ -320,8 +320,7 @@ class WindowTest : public QObject {
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("算灵宝成绩册"));
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
-    QCOMPARE(answerer.boxes()[0].text,
-             QStringLiteral("There is no default printer currently selected"));
+    QCOMPARE(answerer.boxes()[0].text, QString::fromUtf8(PrinterLineDevice::kNoDefaultPrinter));
     QVERIFY(printedLines.isEmpty());
   }
 

@@ -28,7 +28,7 @@ class RecordingDevice : public LineDevice {
   bool failOpen = false;  // open() fails as it does without a default printer
 
   void open() override {
-    if (failOpen) throw std::runtime_error("There is no default printer currently selected");
+    if (failOpen) throw std::runtime_error(PrinterLineDevice::kNoDefaultPrinter);
     printout_->events << QStringLiteral("open");
     inJob_ = true;
     fontInJob_ = false;

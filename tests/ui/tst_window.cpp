@@ -772,7 +772,7 @@ class TestWindow : public QObject {
 
   void failedPrintShowsError() {
     auto form = makeForm([]() -> std::unique_ptr<LineDevice> {
-      throw std::runtime_error("There is no default printer currently selected");
+      throw std::runtime_error(PrinterLineDevice::kNoDefaultPrinter);
     });
     QTest::mouseClick(findControl(form.get(), u"Button1"), Qt::LeftButton);
     auto* print = findControl<QPushButton>(form.get(), u"Button3");
@@ -781,7 +781,7 @@ class TestWindow : public QObject {
     QTest::mouseClick(print, Qt::LeftButton);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().first().text,
-             QStringLiteral("There is no default printer currently selected"));
+             QString::fromUtf8(PrinterLineDevice::kNoDefaultPrinter));
     QVERIFY(print->isEnabled());  // a failed print can be tried again at once
   }
 
