@@ -28,8 +28,8 @@ void say(const QString& text) {
 
 // --csv OUT [LOG]: every paper of the log in file order. 0, or the reason and 1.
 int exportCsv(const QString& out, const QString& given) {
-  QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName) : given;
-  if (QFileInfo(log).isDir()) log = QDir(log).absoluteFilePath(kLogName);
+  const QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName)
+                                      : ProgressWindow::logFileFor(given);
   const LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);

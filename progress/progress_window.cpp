@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -38,6 +39,7 @@ const QString kReprint = QStringLiteral("重印试卷");
 const QString kAnswerKey = QStringLiteral("打印答案");
 const QString kExportCsv = QStringLiteral("导出 CSV");
 const QString kSaveChart = QStringLiteral("保存图表");
+const QString kHandedInOnly = QStringLiteral("只看交了的试卷");
 const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最近 30 天"),
                            QStringLiteral("全部")};
 const QString kOpenTitle = QStringLiteral("打开练习记录");
@@ -132,6 +134,8 @@ void ProgressWindow::buildControls() {
   rangeBox_->setObjectName(QStringLiteral("rangeBox"));
   for (const QString& range : kRanges) rangeBox_->addItem(range);
   rangeBox_->setCurrentIndex(static_cast<int>(PaperRange::kAll));
+  handedInBox_ = new QCheckBox(kHandedInOnly, this);
+  handedInBox_->setObjectName(QStringLiteral("handedInOnlyBox"));
   reprintButton_ = makeButton(this, QStringLiteral("reprintButton"), kReprint);
   answerKeyButton_ = makeButton(this, QStringLiteral("answerKeyButton"), kAnswerKey);
   exportCsvButton_ = makeButton(this, QStringLiteral("exportCsvButton"), kExportCsv);
@@ -175,6 +179,7 @@ void ProgressWindow::buildControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(openButton_);
   buttons->addWidget(rangeBox_);
+  buttons->addWidget(handedInBox_);
   buttons->addStretch(1);
   buttons->addWidget(reprintButton_);
   buttons->addWidget(answerKeyButton_);
@@ -212,6 +217,10 @@ void ProgressWindow::wire() {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
   });
+  connect(handedInBox_, &QCheckBox::toggled, this, [this](bool only) {
+    filter_->setHandedInOnly(only);
+    refreshView();
+  });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     chart_->showSelected(selectedPaper());
     updateButtons();
@@ -243,15 +252,18 @@ void ProgressWindow::wire() {
 }
 
 QString ProgressWindow::startFile(const QString& argument) {
-  if (!argument.isEmpty()) {
-    const QFileInfo given(argument);
-    return given.isDir() ? QDir(argument).absoluteFilePath(kLogName) : given.absoluteFilePath();
-  }
+  if (!argument.isEmpty()) return logFileFor(argument);
   const QString here = QDir::current().absoluteFilePath(kLogName);
   if (QFileInfo::exists(here)) return here;
   const QString last = QSettings().value(kLastFileKey).toString();
   if (!last.isEmpty() && QFileInfo::exists(last)) return last;
   return here;
+}
+
+QString ProgressWindow::logFileFor(const QString& given) {
+  const QFileInfo info(given);
+  if (info.isDir() && info.fileName() != kLogName) return QDir(given).absoluteFilePath(kLogName);
+  return info.absoluteFilePath();
 }
 
 void ProgressWindow::openLog(const QString& path) {
@@ -305,12 +317,9 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
 std::vector<int> ProgressWindow::rowsInView() const {
   std::vector<int> rows;
   const auto& papers = log_->papers;
-  const PaperRange range = filter_->range();
-  const std::int64_t now = filter_->now();
   rows.reserve(papers.size());
   for (std::size_t i = 0; i < papers.size(); ++i)
-    if (PaperRangeFilter::inRange(papers[i].when.wallSeconds(), range, now))
-      rows.push_back(static_cast<int>(i));
+    if (filter_->keeps(papers[i])) rows.push_back(static_cast<int>(i));
   // Usually in order already; a clock set back or a hand-edited date is put in its place.
   std::stable_sort(rows.begin(), rows.end(),
                    [&papers](int a, int b) { return papers[a].when < papers[b].when; });

@@ -12,6 +12,7 @@
 #include "line_device.h"
 #include "log_reader.h"
 
+class QCheckBox;
 class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
@@ -49,6 +50,9 @@ class ProgressWindow : public QWidget {
   // The log file to start with: the folder (or file) named on the command line, else 题目.txt in
   // the current folder, else the file last opened, else 题目.txt in the current folder.
   [[nodiscard]] static QString startFile(const QString& argument);
+  // The log a name stands for: a folder stands for the log in it, unless the folder itself has
+  // the log's name; then it is taken as the log, and the reader says that it is a folder.
+  [[nodiscard]] static QString logFileFor(const QString& given);
 
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
@@ -90,6 +94,7 @@ class ProgressWindow : public QWidget {
 
   QPushButton* openButton_ = nullptr;
   QComboBox* rangeBox_ = nullptr;
+  QCheckBox* handedInBox_ = nullptr;
   QPushButton* reprintButton_ = nullptr;
   QPushButton* answerKeyButton_ = nullptr;
   QPushButton* exportCsvButton_ = nullptr;

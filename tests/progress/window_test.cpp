@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -61,6 +64,19 @@ QPalette desktopPalette(bool dark) {
     p.setColor(role, text);
   p.setColor(QPalette::Base, dark ? QColor(45, 45, 45) : QColor(255, 255, 255));
   return p;
+}
+
+// The labels the chart's date axis draws, as they stand in its scene.
+QStringList dateLabels(ProgressChart* chart) {
+  static const QRegularExpression date(QStringLiteral("^\\d+月\\d+日( \\d+:\\d+)?$"));
+  QStringList labels;
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+      if (text->isVisible() && date.match(text->toPlainText()).hasMatch())
+        labels << text->toPlainText();
+    }
+  }
+  return labels;
 }
 
 // Clicks the drawn point i of a series, where the user sees it.
@@ -184,6 +200,31 @@ class WindowTest : public QObject {
                                   w->palette().color(QPalette::Window));
     QApplication::setPalette(desktop);
     QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+  }
+
+  // However few days the chart spans, none is named twice on its date axis.
+  void noDayNamedTwice_data() {
+    QTest::addColumn<QList<int>>("daysAgo");  // one handed-in paper on each
+    QTest::newRow("no paper yet") << QList<int>{};
+    QTest::newRow("one paper") << QList<int>{0};
+    QTest::newRow("two days") << QList<int>{2, 0};
+    QTest::newRow("three days") << QList<int>{3, 1, 0};
+    QTest::newRow("five days") << QList<int>{5, 2, 0};
+    QTest::newRow("three weeks") << QList<int>{21, 10, 0};
+  }
+  void noDayNamedTwice() {
+    QFETCH(QList<int>, daysAgo);
+    QString log;
+    for (const int days : daysAgo)
+      log += dateLine(days, 9) + "\n2＋3＝\n\n成绩:100\n用时:0分10秒\n\n";
+    if (!log.isEmpty()) writeLog(log);
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* chart = child<ProgressChart>(*w, "chartView");
+    QTRY_VERIFY(dateLabels(chart).size() >= 2);
+    const QStringList labels = dateLabels(chart);
+    QVERIFY2(QSet<QString>(labels.begin(), labels.end()).size() == labels.size(),
+             qPrintable(labels.join(" | ")));
   }
 
   void rowsPointsAndSelection() {
