@@ -379,7 +379,7 @@ class WindowTest : public QObject {
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), 1 + 4 + 1);  // header, four papers, the end of the last line
     QVERIFY(lines[0].startsWith("\xEF\xBB\xBF日期时间,题量"));
-    QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,10.0"));  // yesterday's, newest first
+    QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,20,10.0"));  // yesterday's, newest first
     QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,20.0"));
 
     saveAs = dir_->filePath(QStringLiteral("图表.png"));
