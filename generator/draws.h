@@ -8,7 +8,11 @@
 #include "generator.h"
 
 // trunc as a 64-bit integer; from 2^63 on the conversion fails with FloatingPointError.
-[[nodiscard]] std::int64_t trunc64(double value);
+[[nodiscard]] inline std::int64_t trunc64(double value) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (!(value >= -kTwoTo63 && value < kTwoTo63)) throw FloatingPointError();
+  return static_cast<std::int64_t>(value);
+}
 
 // Every draw of a rule goes through here, so that each limit is converted from its text at the
 // moment the draw needs it, and anew every time: a limit of an operation that no rule reaches is

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "operand_rules.h"
+#include "question_eval.h"
 
 namespace {
 
 constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 // Shown by the window instead of drawing for ever when every operation is switched off.
-constexpr const char* kNoOperationMessage = "请至少选择一种运算（加法、减法、乘法或除法）。";
-constexpr std::string_view kEqualsSign = "＝";
+constexpr const char* kNoOperationMessage = "请至少选择一种运算哟！";
 // Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
 constexpr std::size_t kTextRoom = 80;
 
@@ -28,12 +28,8 @@ const OperatorSign& signOf(Op op) {
 }
 
 std::array<bool, 4> enabledOf(const ExerciseSettings& settings) {
-  const std::array<bool, 4> enabled = {settings.addEnabled, settings.subEnabled,
-                                       settings.mulEnabled, settings.divEnabled};
-  if (std::none_of(enabled.begin(), enabled.end(), [](bool on) { return on; })) {
-    throw NoOperationError();
-  }
-  return enabled;
+  if (!anyOperationEnabled(settings)) throw NoOperationError();
+  return {settings.addEnabled, settings.subEnabled, settings.mulEnabled, settings.divEnabled};
 }
 
 // k = rnd(4) until its operation is enabled: at least one draw in four passes.
@@ -62,7 +58,7 @@ Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, O
     text += q.op3;
     text += formatOperand(o.d);
   }
-  text += kEqualsSign;
+  text += kQuestionEnd;
   q.answerText = formatAnswer(o.answer);
   return q;
 }
@@ -75,6 +71,10 @@ ConversionError::ConversionError(const std::string& text)
 FloatingPointError::FloatingPointError() : std::runtime_error(kInvalidFloatMessage) {}
 
 NoOperationError::NoOperationError() : std::runtime_error(kNoOperationMessage) {}
+
+bool anyOperationEnabled(const ExerciseSettings& settings) {
+  return settings.addEnabled || settings.subEnabled || settings.mulEnabled || settings.divEnabled;
+}
 
 std::int32_t toLimit(const std::string& text) {
   // std::from_chars takes a minus sign but no plus sign, and no blanks.

@@ -357,12 +357,6 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
 
 }  // namespace
 
-std::int64_t trunc64(double value) {
-  constexpr double kTwoTo63 = 9223372036854775808.0;
-  if (!(value >= -kTwoTo63 && value < kTwoTo63)) throw FloatingPointError();
-  return static_cast<std::int64_t>(value);
-}
-
 Operands drawOperands(const ExerciseSettings& settings, RandomSource& random, Op op1, Op op2,
                       Op op3) {
   Draws r(settings, random);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "csv_export.h"
-#include "line_device.h"
+#include "printed_paper.h"
 #include "log_messages.h"
 #include "log_reader.h"
 #include "progress_window.h"

@@ -8,6 +8,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "paper_texts.h"
 
@@ -90,6 +91,8 @@ ProgressChart::ProgressChart(QWidget* parent)
   }
   time_->attachAxis(xAxis_);
   time_->attachAxis(timeAxis_);
+  // QChartView made a chart of its own; setChart hands that one back to us to free.
+  const std::unique_ptr<QChart> first(this->chart());
   setChart(chart);
 
   wire(score_, &scoreRows_);

@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -17,14 +15,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
 
-#include "answer_key.h"
 #include "csv_export.h"
+#include "error_guard.h"
+#include "live_reload.h"
 #include "log_loader.h"
 #include "log_messages.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "progress_chart.h"
 #include "question_eval.h"
@@ -51,25 +50,11 @@ const QString kPngName = QStringLiteral("成绩图表.png");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
-const QString kUnknownError = QStringLiteral("未知错误");
 constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
-constexpr int kReloadDelayMs = 150;    // lets a block that is being appended finish
 constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
 const QColor kWarningOnLight(0xa0, 0x30, 0x00);
 const QColor kWarningOnDark(0xff, 0xa0, 0x70);
-
-// Every command runs in here: whatever it throws is shown in the error box, never passed on.
-template <typename Handler>
-void guarded(QWidget* parent, Handler&& handler) noexcept {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    showProgressError(parent, QString::fromUtf8(error.what()));
-  } catch (...) {
-    showProgressError(parent, kUnknownError);
-  }
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -94,11 +79,6 @@ QStringList toQStrings(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void showProgressError(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kProgressTitle, message, QMessageBox::Ok, parent);
-  box.exec();
-}
-
 ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
     : QWidget(parent),
       hooks_(std::move(hooks)),
@@ -106,12 +86,10 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
       loader_(new LogLoader(this)),
       model_(new PaperTableModel(this)),
       filter_(new PaperRangeFilter(this)),
-      watcher_(new QFileSystemWatcher(this)) {
+      reload_(new LiveReload(this)) {
   setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(kProgressTitle);
   filter_->setSourceModel(model_);
-  reloadTimer_.setSingleShot(true);
-  reloadTimer_.setInterval(kReloadDelayMs);
   progressDelay_.setSingleShot(true);
   progressDelay_.setInterval(kProgressDelayMs);
   buildControls();
@@ -204,15 +182,15 @@ void ProgressWindow::buildControls() {
 
 void ProgressWindow::wire() {
   connect(openButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { chooseLog(); }); });
+          [this] { runGuarded(this, [this] { chooseLog(); }); });
   connect(reprintButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { reprintPaper(); }); });
+          [this] { runGuarded(this, [this] { reprintPaper(); }); });
   connect(answerKeyButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { printAnswers(); }); });
+          [this] { runGuarded(this, [this] { printAnswers(); }); });
   connect(exportCsvButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { exportCsv(); }); });
+          [this] { runGuarded(this, [this] { exportCsv(); }); });
   connect(saveChartButton_, &QPushButton::clicked, this,
-          [this] { guarded(this, [this] { saveChart(); }); });
+          [this] { runGuarded(this, [this] { saveChart(); }); });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -235,16 +213,8 @@ void ProgressWindow::wire() {
     if (loader_->busy()) progressBar_->show();
   });
 
-  // The main program appends whole blocks; a change is read again once it has settled.
-  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-    // The log appearing (the first paper) or replaced shows in its folder.
-    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
-  });
-  connect(&reloadTimer_, &QTimer::timeout, this, [this] {
-    keepLine_ = 0;
-    const int paper = selectedPaper();
-    if (paper >= 0) keepLine_ = log_->papers[static_cast<std::size_t>(paper)].line;
+  connect(reload_, &LiveReload::settled, this, [this] {
+    reload_->keepPaper(*log_, selectedPaper());
     progressBar_->setValue(0);
     loader_->load(path_);
     progressDelay_.start();
@@ -252,7 +222,7 @@ void ProgressWindow::wire() {
 }
 
 QString ProgressWindow::startFile(const QString& argument) {
-  if (!argument.isEmpty()) return logFileFor(argument);
+  if (!argument.isEmpty()) return QFileInfo(logFileFor(argument)).absoluteFilePath();
   const QString here = QDir::current().absoluteFilePath(kLogName);
   if (QFileInfo::exists(here)) return here;
   const QString last = QSettings().value(kLastFileKey).toString();
@@ -262,38 +232,26 @@ QString ProgressWindow::startFile(const QString& argument) {
 
 QString ProgressWindow::logFileFor(const QString& given) {
   const QFileInfo info(given);
-  if (info.isDir() && info.fileName() != kLogName) return QDir(given).absoluteFilePath(kLogName);
-  return info.absoluteFilePath();
+  if (info.isDir() && info.fileName() != kLogName) return QDir(given).filePath(kLogName);
+  return given;
 }
 
 void ProgressWindow::openLog(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
-  keepLine_ = 0;
   fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(path_)));
-  reloadTimer_.stop();
+  reload_->watch(path_);
   progressBar_->setValue(0);
   loader_->load(path_);
   progressDelay_.start();
-  watch();
 }
 
 bool ProgressWindow::loading() const { return loader_->busy(); }
-
-void ProgressWindow::watch() {
-  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
-  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-  if (QFileInfo(path_).isFile()) watcher_->addPath(path_);
-  const QString folder = QFileInfo(path_).absolutePath();
-  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
-}
 
 void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log) {
   progressDelay_.stop();
   progressBar_->hide();
   if (path != path_) return;
   log_ = std::move(log);
-  // A file replaced by another (an editor's save) drops out of the watch: take it up again.
-  if (!watcher_->files().contains(path_) && QFileInfo(path_).isFile()) watcher_->addPath(path_);
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
 
   model_->setLog(log_);
@@ -302,14 +260,7 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
-  if (keepLine_ != 0) {
-    const auto& papers = log_->papers;
-    const auto it =
-        std::lower_bound(papers.begin(), papers.end(), keepLine_,
-                         [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
-    if (it != papers.end() && it->line == keepLine_)
-      selectPaper(static_cast<int>(it - papers.begin()));
-  }
+  if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
   updateButtons();
   emit logShown();
 }

@@ -14,11 +14,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemWatcher;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class LiveReload;
 class LogLoader;
 class PaperRangeFilter;
 class PaperTableModel;
@@ -50,8 +50,9 @@ class ProgressWindow : public QWidget {
   // The log file to start with: the folder (or file) named on the command line, else 题目.txt in
   // the current folder, else the file last opened, else 题目.txt in the current folder.
   [[nodiscard]] static QString startFile(const QString& argument);
-  // The log a name stands for: a folder stands for the log in it, unless the folder itself has
-  // the log's name; then it is taken as the log, and the reader says that it is a folder.
+  // The log a name stands for, as relative as the name: a folder stands for the log in it,
+  // unless the folder itself has the log's name; then it is taken as the log, and the reader
+  // says that it is a folder.
   [[nodiscard]] static QString logFileFor(const QString& given);
 
   // The paper in the selected row, or -1.
@@ -70,7 +71,6 @@ class ProgressWindow : public QWidget {
   void showLog(const QString& path, std::shared_ptr<const LogContents> log);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
-  void watch();
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
@@ -87,10 +87,8 @@ class ProgressWindow : public QWidget {
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
-  QFileSystemWatcher* watcher_;
-  QTimer reloadTimer_;
+  LiveReload* reload_;
   QTimer progressDelay_;
-  std::uint64_t keepLine_ = 0;  // the date line of the paper to select again after a reload
 
   QPushButton* openButton_ = nullptr;
   QComboBox* rangeBox_ = nullptr;
@@ -106,6 +104,3 @@ class ProgressWindow : public QWidget {
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
 };
-
-// The error box of the progress book: its title, the error icon, the message, OK.
-void showProgressError(QWidget* parent, const QString& message);

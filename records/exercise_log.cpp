@@ -130,15 +130,13 @@ struct ExerciseLog::Impl {
   }
 };
 
-ExerciseLog::ExerciseLog(std::filesystem::path file, Clock clock) : impl_(new Impl) {
+ExerciseLog::ExerciseLog(std::filesystem::path file, Clock clock)
+    : impl_(std::make_unique<Impl>()) {
   impl_->file = std::move(file);
   impl_->clock = clock ? std::move(clock) : Clock(std::chrono::system_clock::now);
 }
 
-ExerciseLog::~ExerciseLog() {
-  impl_->drop();
-  delete impl_;
-}
+ExerciseLog::~ExerciseLog() { impl_->drop(); }
 
 std::filesystem::path ExerciseLog::defaultPath() { return std::filesystem::path(kLogFileName); }
 

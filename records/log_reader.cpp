@@ -329,7 +329,7 @@ LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOpti
     if (piece.size() > kLongestLine) {
       if (!discarding) parser->overlong();
       discarding = true;
-      piece = {};
+      piece.remove_prefix(piece.size());  // empty, still inside the buffer: memmove takes no null
     }
     std::memmove(buffer.data(), piece.data(), piece.size());
     kept = piece.size();

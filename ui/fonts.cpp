@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "layout_texts.h"
-#include "line_device.h"
+#include "printed_paper.h"
 
 void registerFontSubstitutes() {
   // WenQuanYi Micro Hei first for the sans faces: it carries the Chinese texts itself, its

@@ -18,6 +18,8 @@
 
 namespace {
 
+// The program's name: the window caption, the heading and so the error box's title.
+const QString kProgramName = QStringLiteral("算灵宝");
 const QString kSeconds = QStringLiteral("秒");
 const QString kMinutes = QStringLiteral("分");
 const QString kClockStart = QStringLiteral("0");
@@ -65,7 +67,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(792, 544);
   move(190, 101);
-  setFont(pixelFont(kWindowPixels));
+  setFont(pixelFont(kWindowPixels, kWindowFamily));
   setPalette(lightPalette());
 
   createControls();
@@ -88,7 +90,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
 TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
-  const QFont windowFont = pixelFont(kWindowPixels);
+  const QFont windowFont = pixelFont(kWindowPixels, kWindowFamily);
   PaperControls& c = paper_;
   c.window = this;
 
@@ -105,8 +107,8 @@ void TForm1::createControls() {
   setTextColour(c.label129, kRed);
   QLabel* label130 = makeLabel(this, QStringLiteral("Label130"), {728, 20, 12, 13}, kMinutes,
                                windowFont, Look::Opaque);
-  c.label6 = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore, pixelFont(13),
-                       Look::Transparent);
+  c.label6 = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore,
+                       pixelFont(13, kWindowFamily), Look::Transparent);
   setTextColour(c.label6, kPurple);
   c.label6->hide();
   c.lfen = makeLabel(this, QStringLiteral("Lfen"), {22, 426, 99, 35}, QString(),
@@ -136,8 +138,8 @@ void TForm1::createControls() {
   sizedToText_ = {label128, c.label129, label130, label9, label10, label11};
 
   c.groupBox1 = makeGroupBox(this, QStringLiteral("GroupBox1"), {156, 34, 633, 471}, kMotto,
-                             pixelFont(16), kNavy);
-  setBackground(c.groupBox1, QPalette::Window, kMoneyGreen);
+                             pixelFont(16, kWindowFamily), kNavy);
+  paint(c.groupBox1, QPalette::Window, kMoneyGreen);
   c.button1 = makeButton(this, QStringLiteral("Button1"), {156, 512, 75, 25}, kMakePaper);
   c.button2 = makeButton(this, QStringLiteral("Button2"), {244, 512, 75, 25}, kHandIn);
   c.button3 = makeButton(this, QStringLiteral("Button3"), {332, 512, 75, 25}, kPrintPaper);
@@ -146,7 +148,7 @@ void TForm1::createControls() {
   c.edit5 = new QLineEdit(this);
   c.edit5->setObjectName(QStringLiteral("Edit5"));
   c.edit5->setGeometry(496, 512, 121, 25);
-  c.edit5->setFont(pixelFont(13));
+  c.edit5->setFont(pixelFont(13, kWindowFamily));
   c.edit5->setEchoMode(QLineEdit::Password);
   c.edit5->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
   c.edit5->hide();
@@ -168,7 +170,7 @@ void TForm1::createControls() {
     // The rows take the window's font and text colour, not the group box's navy heading.
     panel->setFont(windowFont);
     setTextColour(panel, palette().color(QPalette::WindowText));
-    setBackground(panel, QPalette::Window, kGrey);
+    paint(panel, QPalette::Window, kGrey);
     panel->hide();
   }
   c.panel1 = panel1;

@@ -5,31 +5,6 @@
 #include <QLabel>
 #include <QWidget>
 
-QFont pixelFont(int pixels, const QString& family, bool bold, bool italic) {
-  QFont font(family);
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
-
-void setTextColour(QWidget* w, const QColor& colour) {
-  QPalette p = w->palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(group, QPalette::WindowText, colour);
-    p.setColor(group, QPalette::ButtonText, colour);
-    p.setColor(group, QPalette::Text, colour);
-  }
-  w->setPalette(p);
-}
-
-void setBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
-  QPalette p = w->palette();
-  p.setColor(role, colour);
-  w->setPalette(p);
-  if (role == QPalette::Window) w->setAutoFillBackground(true);
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& rect, const QString& text,
                   const QFont& font, Look look, Qt::Alignment align) {
   auto* label = new QLabel(text, parent);

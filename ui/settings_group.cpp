@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <stdexcept>
 
 #include "error_guard.h"
@@ -48,7 +49,7 @@ QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QRect& rect,
   auto* box = new QCheckBox(text, parent);
   box->setObjectName(name);
   box->setGeometry(rect);
-  box->setFont(pixelFont(kWindowPixels));
+  box->setFont(pixelFont(kWindowPixels, kWindowFamily));
   setTextColour(box, kTeal);
   box->setChecked(checked);
   return box;
@@ -58,10 +59,10 @@ QLineEdit* makeLimitField(QWidget* parent, const QString& name, const QRect& rec
   auto* field = new QLineEdit(kDefaultLimit, parent);
   field->setObjectName(name);
   field->setGeometry(rect);
-  field->setFont(pixelFont(kWindowPixels));
+  field->setFont(pixelFont(kWindowPixels, kWindowFamily));
   field->setTextMargins(0, 0, 0, 0);
   setTextColour(field, kGreen);
-  setBackground(field, QPalette::Base, kWhite);
+  paint(field, QPalette::Base, kWhite);
   return field;
 }
 
@@ -72,9 +73,9 @@ QComboBox* makeList(QWidget* parent, const QString& name, const QRect& rect,
   list->setGeometry(rect);
   list->setEditable(true);
   list->setInsertPolicy(QComboBox::NoInsert);  // typed text never becomes an item
-  list->setFont(pixelFont(kWindowPixels));
+  list->setFont(pixelFont(kWindowPixels, kWindowFamily));
   setTextColour(list, kGreen);
-  setBackground(list, QPalette::Base, kWhite);
+  paint(list, QPalette::Base, kWhite);
   list->addItems(items);
   return list;
 }
@@ -92,10 +93,10 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 SettingsGroup::SettingsGroup(QWidget* window) : QObject(window), window_(window) {
-  const QFont windowFont = pixelFont(kWindowPixels);
+  const QFont windowFont = pixelFont(kWindowPixels, kWindowFamily);
   groupBox2_ = makeGroupBox(window, QStringLiteral("GroupBox2"), {2, 60, 152, 141},
                             kOperationsTitle, windowFont, kGreen);
-  setBackground(groupBox2_, QPalette::Window, window->palette().color(QPalette::Button));
+  paint(groupBox2_, QPalette::Window, window->palette().color(QPalette::Button));
   groupBox3_ = makeGroupBox(window, QStringLiteral("GroupBox3"), {2, 208, 152, 143},
                             kQuestionTypeTitle, windowFont, kGreen);
   groupBox3_->setAutoFillBackground(true);
@@ -137,7 +138,7 @@ SettingsGroup::SettingsGroup(QWidget* window) : QObject(window), window_(window)
   comboBox1_ = makeList(groupBox3_, QStringLiteral("ComboBox1"), {68, 107, 60, 21}, kStepItems);
 
   label126_ = makeLabel(panel3_, QStringLiteral("Label126"), {2, 14, 39, 16}, kCountLabel,
-                        pixelFont(13), Look::Opaque);
+                        pixelFont(13, kWindowFamily), Look::Opaque);
   setTextColour(label126_, kGreen);
   comboBox2_ = makeList(panel3_, QStringLiteral("ComboBox2"), {56, 12, 73, 21}, kCountItems);
 
@@ -228,9 +229,12 @@ bool SettingsGroup::refuseLimitKey(QLineEdit* field, const QString& typed) {
 }
 
 bool SettingsGroup::eventFilter(QObject* watched, QEvent* event) {
-  int n = 0;
-  while (n < 4 && watched != limitFields_[n]) ++n;
-  if (n == 4) return QObject::eventFilter(watched, event);
+  // The fields in order with their handlers: field n's keys go to EditnKeyPress.
+  static constexpr std::array kKeyPress = {
+      &SettingsGroup::Edit1KeyPress, &SettingsGroup::Edit2KeyPress, &SettingsGroup::Edit3KeyPress,
+      &SettingsGroup::Edit4KeyPress};
+  const auto field = std::find(limitFields_.begin(), limitFields_.end(), watched);
+  if (field == limitFields_.end()) return QObject::eventFilter(watched, event);
 
   QString typed;
   if (event->type() == QEvent::KeyPress) {
@@ -240,21 +244,7 @@ bool SettingsGroup::eventFilter(QObject* watched, QEvent* event) {
   }
   if (typed.isEmpty()) return false;
 
-  bool refused = false;
-  switch (n) {
-    case 0:
-      refused = Edit1KeyPress(typed);
-      break;
-    case 1:
-      refused = Edit2KeyPress(typed);
-      break;
-    case 2:
-      refused = Edit3KeyPress(typed);
-      break;
-    default:
-      refused = Edit4KeyPress(typed);
-      break;
-  }
+  const bool refused = (this->*kKeyPress[field - limitFields_.begin()])(typed);
   if (refused && event->type() == QEvent::InputMethod) {
     // The refused commit is swallowed whole; an empty event ends any composition still shown.
     QInputMethodEvent done;

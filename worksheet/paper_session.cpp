@@ -12,6 +12,7 @@
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "spoken_label.h"
 #include "worksheet.h"
@@ -21,7 +22,6 @@ namespace {
 const QString kWorksheetTitle = QStringLiteral("题目");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
-const QString kNoOperationMessage = QStringLiteral("请至少选择一种运算哟！");
 
 // The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
 const QString kThreeSmiles = QStringLiteral("☺☺☺");
@@ -86,9 +86,8 @@ PaperSession::PaperSession(const PaperControls& controls, SettingsSource setting
 void PaperSession::Button1Click() {
   ExerciseSettings settings = settings_();
   // With no operation ticked the operator draw would never end: refuse before touching anything.
-  if (!settings.addEnabled && !settings.subEnabled && !settings.mulEnabled &&
-      !settings.divEnabled) {
-    showFriendlyBox(c_.window, kNoOperationMessage);
+  if (!anyOperationEnabled(settings)) {
+    showFriendlyBox(c_.window, QString::fromUtf8(NoOperationError().what()));
     return;
   }
 

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <stdexcept>
@@ -11,12 +10,11 @@
 
 #include "answer_entry.h"
 #include "layout_texts.h"
+#include "looks.h"
 #include "spoken_label.h"
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
-const QColor kRed(255, 0, 0);
 constexpr int kRowsPerPanel = 20;
 constexpr int kRowHeight = 20;
 constexpr int kRowPitch = 21;
@@ -24,20 +22,6 @@ constexpr int kFontPixels = 13;
 // How a screen reader says the marks.
 const QString kSpokenRight = QStringLiteral("对");
 const QString kSpokenWrong = QStringLiteral("错");
-
-QFont pixelFont(const QString& family, bool bold = false, bool italic = false) {
-  QFont font(family);
-  font.setPixelSize(kFontPixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
-
-void paint(QWidget* w, QPalette::ColorRole role, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(role, color);
-  w->setPalette(p);
-}
 
 QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int width,
                   const QFont& font) {
@@ -55,9 +39,9 @@ QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int wi
 }  // namespace
 
 Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
-  const QFont questionFont = pixelFont(kQuestionFamily);
-  const QFont plainFont = pixelFont(kWindowFamily);
-  const QFont markFont = pixelFont(kMarkFamily, true, true);
+  const QFont questionFont = pixelFont(kFontPixels, kQuestionFamily);
+  const QFont plainFont = pixelFont(kFontPixels, kWindowFamily);
+  const QFont markFont = pixelFont(kFontPixels, kMarkFamily, true, true);
 
   QList<QLineEdit*> entries;
   auto* answers = new AnswerValidator(panel1);

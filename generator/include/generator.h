@@ -55,11 +55,15 @@ class FloatingPointError : public std::runtime_error {
   FloatingPointError();
 };
 
-// No operation enabled: the operator draw would never end.
+// No operation enabled: the operator draw would never end. Its message is what the window shows
+// when it refuses such a paper.
 class NoOperationError : public std::runtime_error {
  public:
   NoOperationError();
 };
+
+// Whether any of the four operations is ticked: without one there is no paper to draw.
+[[nodiscard]] bool anyOperationEnabled(const ExerciseSettings& settings);
 
 // Where every draw comes from. reseed() runs at the start of every question.
 class RandomSource {

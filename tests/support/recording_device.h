@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "line_device.h"
+#include "printer_line_device.h"
 
 struct Printout {
   QStringList events;  // "open", "font", "close" in the order they came

@@ -25,6 +25,7 @@
 #include "form1.h"
 #include "light_palette.h"
 #include "modal_box.h"
+#include "printer_line_device.h"
 #include "program_start.h"
 #include "worksheet.h"
 

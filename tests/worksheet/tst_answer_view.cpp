@@ -1,5 +1,6 @@
 // The answer view behind the password, the stored password hash and suanlingbao-passwd.
 #include <QDir>
+#include <QPasswordDigestor>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -176,6 +177,28 @@ class AnswerViewTest : public QObject {
     }
     QVERIFY(AnswerPassword().matches(QStringLiteral("plumo")));
     QVERIFY(!AnswerPassword().matches(QStringLiteral("other")));
+  }
+
+  // A password stored with another round count than today's 3000 (an older or later store) is
+  // checked with the count stored beside it.
+  void storedIterationCountIsUsed_data() {
+    QTest::addColumn<int>("iterations");
+    QTest::newRow("2000 rounds") << 2000;
+    QTest::newRow("the most accepted, 6000") << 6000;
+  }
+  void storedIterationCountIsUsed() {
+    QFETCH(int, iterations);
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const QByteArray hash = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, QStringLiteral("zweitausend").toUtf8(), salt, iterations, 32);
+    {
+      QSettings s(QSettings::UserScope, "suanlingbao", "suanlingbao");
+      s.setValue("answerPassword/salt", QString::fromLatin1(salt.toHex()));
+      s.setValue("answerPassword/hash", QString::fromLatin1(hash.toHex()));
+      s.setValue("answerPassword/iterations", iterations);
+    }
+    QVERIFY(AnswerPassword().matches(QStringLiteral("zweitausend")));
+    QVERIFY(!AnswerPassword().matches(QStringLiteral("plumo")));
   }
 
 #ifdef PASSWD_TOOL

@@ -91,4 +91,4 @@ class PrintJobTest : public QObject {
 };
 
 QTEST_MAIN(PrintJobTest)
-#include "print_job_test.moc"
+#include "tst_answer_key_print.moc"

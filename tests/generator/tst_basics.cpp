@@ -1,6 +1,9 @@
 // Limit texts, number texts, the operator draw, the dispatch of drawQuestion and the real source.
 #include <QTest>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "random_source.h"
 #include "rule_script.h"
@@ -27,6 +30,8 @@ class TestBasics : public QObject {
   void questionDraw_data();
   void questionDraw();
   void realSourceBounds();
+  void clockReseedsDiffer();
+  void clockSeededPaperVaries();
   void realSourceIsUniform_data();
   void realSourceIsUniform();
   void realOperatorDrawIsFair();
@@ -43,7 +48,7 @@ void TestBasics::limitTexts_data() {
   QTest::newRow("negative") << "-5" << -5;
   QTest::newRow("largest") << "2147483647" << 2147483647;
   QTest::newRow("smallest") << "-2147483648" << int(-2147483647 - 1);
-  // Nine digits take the short path, ten and more the general one.
+  // The last nine-digit value and the first of ten digits.
   QTest::newRow("nine digits") << "999999999" << 999999999;
   QTest::newRow("ten digits") << "1000000000" << 1000000000;
 }
@@ -251,6 +256,29 @@ void TestBasics::questionDraw() {
   QCOMPARE(random.reseeds(), 1);
 }
 
+// The program's own source reseeds from the clock before every question: two reseeds in a row must
+// start different sequences, or every question of a paper would be the same.
+void TestBasics::clockReseedsDiffer() {
+  XoshiroSource random;
+  const auto draws = [&random] {
+    random.reseed();
+    std::vector<std::int64_t> out;
+    for (int i = 0; i < 4; ++i) out.push_back(random.rnd(std::int64_t{1} << 40));
+    return out;
+  };
+  const std::vector<std::int64_t> first = draws();
+  const std::vector<std::int64_t> second = draws();
+  QVERIFY(first != second);
+}
+
+// A paper of ten questions as 出题 draws it, through the clock-seeded source and no stand-in.
+void TestBasics::clockSeededPaperVaries() {
+  ExerciseSettings s;  // additions and subtractions within 100: thousands of questions
+  std::set<std::string> questions;
+  for (int i = 0; i < 10; ++i) questions.insert(drawQuestion(s, clockSeededSource()).questionText);
+  QVERIFY2(questions.size() >= 5, (std::to_string(questions.size()) + " different of 10").c_str());
+}
+
 void TestBasics::realSourceBounds() {
   XoshiroSource random(1);
   for (const std::int64_t bound : {std::int64_t{1}, std::int64_t{0}, std::int64_t{-5},
@@ -329,4 +357,4 @@ int runBasicTests(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_basics.moc"
+#include "tst_basics.moc"

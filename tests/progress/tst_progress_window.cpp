@@ -380,7 +380,7 @@ class WindowTest : public QObject {
     QCOMPARE(lines.size(), 1 + 4 + 1);  // header, four papers, the end of the last line
     QVERIFY(lines[0].startsWith("\xEF\xBB\xBF日期时间,题量"));
     QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,20,10.0"));  // yesterday's, newest first
-    QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,20.0"));
+    QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,40,20.0"));
 
     saveAs = dir_->filePath(QStringLiteral("图表.png"));
     QTest::mouseClick(child<QPushButton>(*w, "saveChartButton"), Qt::LeftButton);
@@ -425,4 +425,4 @@ class WindowTest : public QObject {
 };
 
 QTEST_MAIN(WindowTest)
-#include "window_test.moc"
+#include "tst_progress_window.moc"

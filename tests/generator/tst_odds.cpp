@@ -287,4 +287,4 @@ int runOddsTests(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_odds.moc"
+#include "tst_odds.moc"

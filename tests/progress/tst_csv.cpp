@@ -119,4 +119,4 @@ class CsvTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(CsvTest)
-#include "csv_test.moc"
+#include "tst_csv.moc"

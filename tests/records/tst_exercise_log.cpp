@@ -508,4 +508,4 @@ class LogTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(LogTest)
-#include "log_test.moc"
+#include "tst_exercise_log.moc"

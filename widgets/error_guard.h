@@ -1,5 +1,6 @@
-// Every command runs inside runGuarded: whatever it throws ends the command there and is shown
-// in the error box, so no exception ever reaches Qt's event loop and the window goes on.
+// Every command of both programs runs inside runGuarded: whatever it throws ends the command there
+// and is shown in the error box, so no exception ever reaches Qt's event loop and the window goes
+// on.
 #pragma once
 
 #include <QString>
@@ -7,10 +8,8 @@
 
 class QWidget;
 
-// The program's name: the window caption, the heading and the error box's title.
-inline const QString kProgramName = QStringLiteral("算灵宝");
-
-// The error box: title 算灵宝, the error icon, the message and one OK button; modal.
+// The error box: the window's title (算灵宝, 算灵宝成绩册), the error icon, the message and one OK
+// button; modal.
 void showErrorBox(QWidget* parent, const QString& message);
 
 // Shown for something thrown that carries no message of its own.

@@ -424,4 +424,4 @@ int runRuleTests(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_rules.moc"
+#include "tst_rules.moc"

@@ -141,4 +141,4 @@ int runPropertyTests(int argc, char** argv) {
   return QTest::qExec(&t, argc, argv);
 }
 
-#include "test_properties.moc"
+#include "tst_properties.moc"

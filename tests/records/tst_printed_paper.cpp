@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "cups_queue.h"
-#include "line_device.h"
+#include "printed_paper.h"
 #include "printer_line_device.h"
 #include "recording_device.h"
 
@@ -322,4 +322,4 @@ class PrintTest : public QObject {
 };
 
 QTEST_MAIN(PrintTest)
-#include "print_test.moc"
+#include "tst_printed_paper.moc"

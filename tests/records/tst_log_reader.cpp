@@ -337,4 +337,4 @@ class LogReaderTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(LogReaderTest)
-#include "log_reader_test.moc"
+#include "tst_log_reader.moc"

@@ -1,0 +1,47 @@
+#include "live_reload.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <algorithm>
+
+LiveReload::LiveReload(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  // The main program appends whole blocks; a change is read again once it has settled.
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    // The log appearing (the first paper) or replaced shows in its folder.
+    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) settle_.start();
+  });
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    // A file replaced by another (an editor's save) drops out of the watch: take it up again.
+    if (!watcher_->files().contains(path_) && QFileInfo(path_).isFile()) watcher_->addPath(path_);
+    emit settled();
+  });
+}
+
+void LiveReload::watch(const QString& path) {
+  settle_.stop();
+  keepLine_ = 0;
+  path_ = QFileInfo(path).absoluteFilePath();
+  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  if (QFileInfo(path_).isFile()) watcher_->addPath(path_);
+  const QString folder = QFileInfo(path_).absolutePath();
+  if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
+}
+
+void LiveReload::keepPaper(const LogContents& log, int paper) {
+  keepLine_ = paper >= 0 && static_cast<std::size_t>(paper) < log.papers.size()
+                  ? log.papers[static_cast<std::size_t>(paper)].line
+                  : 0;
+}
+
+int LiveReload::keptPaper(const LogContents& log) const {
+  if (keepLine_ == 0) return -1;
+  const auto& papers = log.papers;
+  const auto it =
+      std::lower_bound(papers.begin(), papers.end(), keepLine_,
+                       [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
+  return it != papers.end() && it->line == keepLine_ ? static_cast<int>(it - papers.begin()) : -1;
+}

@@ -1,0 +1,39 @@
+// The log read again while 算灵宝 writes it: a watch on the file and its folder, a short wait for
+// a block being appended to settle, and the selected paper found again in the new read.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+#include "log_reader.h"
+
+class QFileSystemWatcher;
+
+class LiveReload : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSettleMs = 150;  // lets a block that is being appended finish
+
+  explicit LiveReload(QObject* parent = nullptr);
+
+  // Watches this file (and its folder, where the file appears or is replaced) from now on; a
+  // change still settling for the file before is dropped, and so is the paper kept.
+  void watch(const QString& path);
+
+  // Before a read: the paper to select again once it is done (-1: none).
+  void keepPaper(const LogContents& log, int paper);
+  // After the read: where the kept paper is now, or -1 when it is gone or none was kept.
+  [[nodiscard]] int keptPaper(const LogContents& log) const;
+
+ signals:
+  void settled();  // the file has changed and come to rest: read it again
+
+ private:
+  QFileSystemWatcher* watcher_;
+  QTimer settle_;
+  QString path_;
+  std::uint64_t keepLine_ = 0;  // the date line of the kept paper; 0: none
+};

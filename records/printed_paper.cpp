@@ -1,0 +1,42 @@
+#include "printed_paper.h"
+
+namespace {
+constexpr const char* kPrintFamily = "宋体";
+constexpr int kPrintPoints = 10;  // the question labels' 13 pixels on a 96-dots-per-inch screen
+constexpr const char* kPaperHeading = "题目";
+constexpr const char* kAnswerHeading = "答案";
+constexpr int kLinesAbove = 3;
+
+// One sheet: the empty lines above, the heading, then an empty line before each question.
+void printSheet(LineDevice& device, const QFont& font, const char* heading,
+                const QStringList& questions) {
+  device.open();
+  device.setFont(font);
+  for (int i = 0; i < kLinesAbove; ++i) device.writeLine(QString());
+  device.writeLine(QString::fromUtf8(heading));
+  for (const QString& question : questions) {
+    device.writeLine(QString());
+    device.writeLine(question);
+  }
+  device.close();
+}
+}  // namespace
+
+QFont printedPaperFont() { return QFont(QString::fromUtf8(kPrintFamily), kPrintPoints); }
+
+void registerPrintedPaperFont() {
+  QFont::insertSubstitutions(QString::fromUtf8(kPrintFamily),
+                             {QStringLiteral("Noto Serif CJK SC")});
+}
+
+void printPaper(LineDevice& device, const QFont& font, const QStringList& questions) {
+  printSheet(device, font, kPaperHeading, questions);
+}
+
+void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
+                    const QStringList& answers) {
+  QStringList answered;
+  answered.reserve(questions.size());
+  for (int i = 0; i < questions.size(); ++i) answered << questions[i] + answers.value(i);
+  printSheet(device, font, kAnswerHeading, answered);
+}

@@ -1,0 +1,23 @@
+// The printed paper and its answer key: the same sheet with another heading, in the question
+// labels' font, on any line device (the default printer is PrinterLineDevice).
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+#include "line_device.h"
+
+// The question labels' font as the printer gets it: 宋体, 10 points. The paper and its answer key
+// are printed in it.
+[[nodiscard]] QFont printedPaperFont();
+// Registers the installed stand-in for that family (Noto Serif CJK SC on Debian) once at start.
+void registerPrintedPaperFont();
+
+// The printed paper: three empty lines, "题目", then an empty line and each question.
+void printPaper(LineDevice& device, const QFont& font, const QStringList& questions);
+
+// The answer key: three empty lines, "答案", then for each question an empty line and the
+// question followed by its answer ("37＋52＝89"). answers[i] belongs to questions[i]; an empty
+// one leaves the question as it stands.
+void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
+                    const QStringList& answers);
