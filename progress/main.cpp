@@ -4,14 +4,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QIcon>
 #include <QStringList>
 #include <cstdio>
 
 #include "csv_export.h"
-#include "printed_paper.h"
 #include "log_messages.h"
 #include "log_reader.h"
+#include "progress_start.h"
 #include "progress_window.h"
 
 namespace {
@@ -49,15 +48,6 @@ int exportCsv(const QString& out, const QString& given) {
   }
   if (!messages.isEmpty()) say(messages.join('\n'));  // skipped lines and the like, for the record
   return 0;
-}
-
-void prepareProgressApplication() {
-  QApplication::setApplicationName(QStringLiteral("suanlingbao-progress"));
-  QApplication::setOrganizationName(QStringLiteral("suanlingbao"));
-  // Equal to the window title, so the window system shows the title alone.
-  QApplication::setApplicationDisplayName(kProgressTitle);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/suanlingbao.png")));
-  registerPrintedPaperFont();  // as 算灵宝 itself prints
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ const QString kAnswerKey = QStringLiteral("打印答案");
 const QString kExportCsv = QStringLiteral("导出 CSV");
 const QString kSaveChart = QStringLiteral("保存图表");
 const QString kHandedInOnly = QStringLiteral("只看交了的试卷");
+// What a screen reader says for the table and the chart; the chart's description is the summary.
+const QString kTableName = QStringLiteral("试卷列表");
+const QString kChartName = QStringLiteral("成绩和每题用时图");
 const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最近 30 天"),
                            QStringLiteral("全部")};
 const QString kOpenTitle = QStringLiteral("打开练习记录");
@@ -137,9 +140,11 @@ void ProgressWindow::buildControls() {
 
   chart_ = new ProgressChart(this);
   chart_->setObjectName(QStringLiteral("chartView"));
+  chart_->setAccessibleName(kChartName);
   chart_->setMinimumHeight(220);
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("paperTable"));
+  table_->setAccessibleName(kTableName);
   table_->setModel(filter_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -290,6 +295,7 @@ void ProgressWindow::refreshView() {
   chart_->setPapers(log_, rows);
   chart_->showSelected(selectedPaper());
   summaryLabel_->setText(summaryText(summarize(*log_, rows)));
+  chart_->setAccessibleDescription(summaryLabel_->text());
 }
 
 int ProgressWindow::selectedPaper() const {

@@ -1,7 +1,9 @@
 // The progress book window offscreen, driven as a parent would: rows and points from a real log,
 // a click on a point selects its row and a click on a row marks its point, the range filter, a
 // block appended by 算灵宝 showing up with the selection kept, and the two print commands.
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
@@ -389,6 +391,55 @@ class WindowTest : public QObject {
     QCOMPARE(png.size(), child<ProgressChart>(*w, "chartView")->size() * w->devicePixelRatio());
   }
 
+  // A folder named like the log is said to be a folder, not a place without records yet.
+  void folderNamedLikeTheLog() {
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("sub/题目.txt")));
+    ProgressWindow w;
+    QSignalSpy shown(&w, &ProgressWindow::logShown);
+    w.openLog(ProgressWindow::startFile(dir_->filePath(QStringLiteral("sub/题目.txt"))));
+    QVERIFY(shown.wait(10000));
+    const QString message = child<QLabel>(w, "messageLabel")->text();
+    QVERIFY2(message.contains(QStringLiteral("这是一个文件夹")), qPrintable(message));
+    QVERIFY(!message.contains(kEmptyText));
+  }
+
+  // "只看交了的试卷" leaves out the paper never handed in, from the table and the summary.
+  void handedInOnly() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* table = child<QTableView>(*w, "paperTable");
+    auto* summary = child<QLabel>(*w, "summaryLabel");
+    QCOMPARE(table->model()->rowCount(), 5);
+    QVERIFY(summary->text().startsWith(QStringLiteral("共 5 张试卷")));
+    auto* box = child<QCheckBox>(*w, "handedInOnlyBox");
+    QCOMPARE(box->text(), QStringLiteral("只看交了的试卷"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(table->model()->rowCount(), 4);
+    for (int r = 0; r < 4; ++r)
+      QVERIFY(table->model()->index(r, 4).data().toString() != QStringLiteral("未交卷"));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("共 4 张试卷，交卷 4 张")),
+             qPrintable(summary->text()));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(table->model()->rowCount(), 5);
+  }
+
+  // A screen reader hears what the table and the chart show.
+  void screenReaderNames() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    QAccessibleInterface* table =
+        QAccessible::queryAccessibleInterface(child<QTableView>(*w, "paperTable"));
+    QAccessibleInterface* chart =
+        QAccessible::queryAccessibleInterface(child<ProgressChart>(*w, "chartView"));
+    QVERIFY(table && chart);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("试卷列表"));
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("成绩和每题用时图"));
+    QCOMPARE(chart->text(QAccessible::Description), child<QLabel>(*w, "summaryLabel")->text());
+    QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 5 张试卷")));
+  }
+
   void startFile_data() {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<bool>("logHere");
@@ -396,6 +447,8 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("folder named") << "named" << true << ""
                                   << "named/题目.txt";
+    QTest::newRow("folder named like the log") << "named/题目.txt" << true << ""
+                                               << "named/题目.txt";
     QTest::newRow("file named") << "named/other.txt" << true << ""
                                 << "named/other.txt";
     QTest::newRow("log in the current folder") << "" << true << "named/other.txt"
@@ -412,7 +465,7 @@ class WindowTest : public QObject {
     QFETCH(QString, remembered);
     QFETCH(QString, expected);
     QDir dir(dir_->path());
-    QVERIFY(dir.mkpath(QStringLiteral("named")));
+    QVERIFY(dir.mkpath(QStringLiteral("named/题目.txt")));
     QFile(dir.filePath("named/other.txt")).open(QIODevice::WriteOnly);
     if (logHere) writeLog(fiveDays());
     if (!remembered.isEmpty()) QSettings().setValue("lastFile", dir.filePath(remembered));
