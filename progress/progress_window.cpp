@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -318,9 +320,14 @@ void ProgressWindow::updateButtons() {
   exportCsvButton_->setEnabled(!log_->papers.empty());
 }
 
-std::unique_ptr<LineDevice> ProgressWindow::printer(const QString& jobName) const {
+std::unique_ptr<LineDevice> ProgressWindow::printer(const QString& jobName) {
   if (hooks_.printers) return hooks_.printers();
-  auto device = std::make_unique<PrinterLineDevice>();
+  // Qt's print dialog: the printer, the copies, or a PDF file. No printer at all still leaves
+  // the PDF file.
+  auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(chosen.get(), this);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  auto device = std::make_unique<PrinterLineDevice>(std::move(chosen));
   device->setJobName(jobName);
   return device;
 }
@@ -339,7 +346,8 @@ void ProgressWindow::reprintPaper() {
   const LogPaper& p = log_->papers[static_cast<std::size_t>(paper)];
   const std::unique_ptr<LineDevice> device =
       printer(QString::fromUtf8(PrinterLineDevice::kJobName));
-  printPaper(*device, printedPaperFont(), toQStrings(log_->questionsOf(p)));
+  if (!device) return;  // the dialog was cancelled
+  printPaper(*device, printedPaperFont(), toQStrings(log_->questionsOf(p)), dateText(p));
 }
 
 void ProgressWindow::printAnswers() {
@@ -351,7 +359,8 @@ void ProgressWindow::printAnswers() {
   for (const std::string& q : questions)
     answers << QString::fromStdString(answerOfQuestion(q).value_or(std::string()));
   const std::unique_ptr<LineDevice> device = printer(kAnswerJob);
-  printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers);
+  if (!device) return;  // the dialog was cancelled
+  printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers, dateText(p));
 }
 
 void ProgressWindow::exportCsv() {

@@ -28,7 +28,7 @@ inline const QString kProgressTitle = QStringLiteral("算灵宝成绩册");
 
 // What the window asks of the system, so tests can stand in for the printer and the file dialogs.
 struct ProgressHooks {
-  std::function<std::unique_ptr<LineDevice>()> printers;  // empty: the default printer
+  std::function<std::unique_ptr<LineDevice>()> printers;  // empty: Qt's print dialog
   // Both return an empty name when the user cancels; empty: the file dialogs.
   std::function<QString(QWidget* parent, const QString& start)> openFileName;
   std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
@@ -73,7 +73,8 @@ class ProgressWindow : public QWidget {
   void updateButtons();
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
-  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
+  // The device for a print job, through Qt's print dialog; null when the user cancels it.
+  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName);
 
   void chooseLog();
   void reprintPaper();

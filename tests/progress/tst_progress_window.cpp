@@ -342,9 +342,11 @@ class WindowTest : public QObject {
     QTest::mouseClick(child<QPushButton>(*w, "reprintButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
     QCOMPARE(printedLines.size(), 2);
-    QCOMPARE(printedLines[0],
-             (QStringList{"", "", "", "题目", "", "2×3－1÷3＝", "", "12÷4＋7×3＝", "", "0÷5＝"}));
-    QCOMPARE(printedLines[1], (QStringList{"", "", "", "答案", "", "2×3－1÷3＝5.667", "",
+    // Both carry the paper's date line under the heading, so a key finds its paper.
+    const QString date = dateLine(3, 9);
+    QCOMPARE(printedLines[0], (QStringList{"", "", "", "题目", date, "", "2×3－1÷3＝", "",
+                                           "12÷4＋7×3＝", "", "0÷5＝"}));
+    QCOMPARE(printedLines[1], (QStringList{"", "", "", "答案", date, "", "2×3－1÷3＝5.667", "",
                                            "12÷4＋7×3＝24", "", "0÷5＝0"}));
     for (const QFont& font : printedFonts) {
       QCOMPARE(font.family(), QStringLiteral("宋体"));
