@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -25,6 +26,7 @@
 #include "log_messages.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
+#include "password_dialog.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
 #include "progress_chart.h"
@@ -41,6 +43,9 @@ const QString kAnswerKey = QStringLiteral("打印答案");
 const QString kExportCsv = QStringLiteral("导出 CSV");
 const QString kSaveChart = QStringLiteral("保存图表");
 const QString kHandedInOnly = QStringLiteral("只看交了的试卷");
+const QString kChangePassword = QStringLiteral("修改密码…");
+const QString kPasswordStored =
+    QStringLiteral("新密码已保存。算灵宝下次按“看答案”时就要输入新密码。");
 // What a screen reader says for the table and the chart; the chart's description is the summary.
 const QString kTableName = QStringLiteral("试卷列表");
 const QString kChartName = QStringLiteral("成绩和每题用时图");
@@ -123,6 +128,7 @@ void ProgressWindow::buildControls() {
   answerKeyButton_ = makeButton(this, QStringLiteral("answerKeyButton"), kAnswerKey);
   exportCsvButton_ = makeButton(this, QStringLiteral("exportCsvButton"), kExportCsv);
   saveChartButton_ = makeButton(this, QStringLiteral("saveChartButton"), kSaveChart);
+  passwordButton_ = makeButton(this, QStringLiteral("passwordButton"), kChangePassword);
 
   fileLabel_ = new QLabel(this);
   fileLabel_->setObjectName(QStringLiteral("fileLabel"));
@@ -170,6 +176,7 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(answerKeyButton_);
   buttons->addWidget(exportCsvButton_);
   buttons->addWidget(saveChartButton_);
+  buttons->addWidget(passwordButton_);
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -196,6 +203,8 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { printAnswers(); }); });
   connect(exportCsvButton_, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { exportCsv(); }); });
+  connect(passwordButton_, &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { changePassword(); }); });
   connect(saveChartButton_, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { saveChart(); }); });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -370,6 +379,13 @@ void ProgressWindow::exportCsv() {
                            : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
   if (file.isEmpty()) return;
   writeCsvFile(file, papersCsv(*log_, rowsAsShown()));
+}
+
+void ProgressWindow::changePassword() {
+  PasswordDialog dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QMessageBox box(QMessageBox::Information, kProgressTitle, kPasswordStored, QMessageBox::Ok, this);
+  box.exec();
 }
 
 void ProgressWindow::saveChart() {

@@ -81,6 +81,7 @@ class ProgressWindow : public QWidget {
   void printAnswers();
   void exportCsv();
   void saveChart();
+  void changePassword();
 
   ProgressHooks hooks_;
   QString path_;
@@ -98,6 +99,7 @@ class ProgressWindow : public QWidget {
   QPushButton* answerKeyButton_ = nullptr;
   QPushButton* exportCsvButton_ = nullptr;
   QPushButton* saveChartButton_ = nullptr;
+  QPushButton* passwordButton_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -22,6 +22,8 @@ class AnswerPassword {
   enum class Change { kStored, kWrongCurrent, kEmpty, kMismatch };
   [[nodiscard]] static Change change(const QString& current, const QString& first,
                                      const QString& second);
+  // What the tool and the dialog say about a change: "新密码已保存。", "当前密码不对，…".
+  [[nodiscard]] static QString said(Change change);
 
  private:
   QByteArray salt_;

@@ -6,26 +6,32 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
 
+#include "answer_password.h"
 #include "file_bytes.h"
 #include "modal_box.h"
 #include "progress_chart.h"
 #include "progress_window.h"
 #include "recording_device.h"
+#include "settings_folder.h"
 
 namespace {
 
@@ -94,6 +100,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
+  QTemporaryDir config_;
   std::unique_ptr<QTemporaryDir> dir_;
 
   QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
@@ -145,6 +152,7 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
+    keepSettingsIn(config_);  // the answer password of "修改密码…" too
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
   }
@@ -440,6 +448,60 @@ class WindowTest : public QObject {
     QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("成绩和每题用时图"));
     QCOMPARE(chart->text(QAccessible::Description), child<QLabel>(*w, "summaryLabel")->text());
     QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 5 张试卷")));
+  }
+
+  // "修改密码…": the current password, the new one twice; the rule is suanlingbao-passwd's.
+  void changePassword_data() {
+    QTest::addColumn<QStringList>("typed");  // current, new, new again
+    QTest::addColumn<QString>("said");       // in the dialog; empty: stored, the dialog closed
+    QTest::addColumn<QString>("works");      // the password that shows the answers afterwards
+    QTest::newRow("stored") << QStringList{"plumo", "geheim", "geheim"} << ""
+                            << "geheim";
+    QTest::newRow("wrong current password")
+        << QStringList{"plum", "geheim", "geheim"} << "当前密码不对，密码没有改变。"
+        << "plumo";
+    QTest::newRow("empty new password")
+        << QStringList{"plumo", "", ""} << "密码不能为空，密码没有改变。"
+        << "plumo";
+    QTest::newRow("typed differently")
+        << QStringList{"plumo", "geheim", "geheimx"} << "两次输入的密码不一样，密码没有改变。"
+        << "plumo";
+  }
+  void changePassword() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, said);
+    QFETCH(QString, works);
+    AnswerPassword::reset();
+    auto w = openWindow();
+    QVERIFY(w);
+    QString shown;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog->objectName() != QStringLiteral("passwordDialog")) return;
+      poll.stop();
+      const char* fields[] = {"currentPassword", "newPassword", "newPasswordAgain"};
+      for (int i = 0; i < 3; ++i)
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QString::fromLatin1(fields[i])), typed[i]);
+      QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+      answered = true;
+      if (dialog->isVisible()) {
+        shown = dialog->findChild<QLabel*>(QStringLiteral("passwordMessage"))->text();
+        dialog->reject();
+      }
+    });
+    poll.start();
+    ModalAnswerer boxes;  // the word that the password was stored
+    QTest::mouseClick(child<QPushButton>(*w, "passwordButton"), Qt::LeftButton);
+    QVERIFY(answered);
+    QCOMPARE(shown, said);
+    QCOMPARE(boxes.boxes().size(), said.isEmpty() ? 1 : 0);
+    QVERIFY(AnswerPassword().matches(works));
+    for (const QString& t : typed)
+      if (!t.isEmpty() && t != works) QVERIFY(!AnswerPassword().matches(t));
   }
 
   void startFile_data() {
