@@ -1,7 +1,5 @@
 // The exercise log read back: blocks as a parent's hand or a cut-off write leaves them, and files
 // that are no log at all.
-#include "log_reader.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +15,7 @@
 #include "exercise_log.h"
 #include "file_bytes.h"
 #include "local_time.h"
+#include "log_reader.h"
 
 namespace {
 
