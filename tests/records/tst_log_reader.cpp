@@ -1,5 +1,7 @@
 // The exercise log read back: blocks as a parent's hand or a cut-off write leaves them, and files
 // that are no log at all.
+#include "log_reader.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include "exercise_log.h"
 #include "file_bytes.h"
 #include "local_time.h"
-#include "log_reader.h"
 
 namespace {
 
