@@ -46,6 +46,7 @@ const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
 const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
 const QString kCsvName = QStringLiteral("成绩册.csv");
 const QString kPngName = QStringLiteral("成绩图表.png");
+const QString kStoreProblem = QStringLiteral("：");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
@@ -241,7 +242,11 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
 
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
-  const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  // A store that is there but cannot be read is said once; without one there is nothing to say.
+  if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
+    messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
+                    QString::fromStdString(kept_->store.message);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
