@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "fluency.h"
 #include "paper_texts.h"
 
 namespace {
@@ -23,6 +24,25 @@ QByteArray field(const QString& text) {
   return bytes;
 }
 
+QByteArray csvLine(const QStringList& cells) {
+  QByteArray line;
+  for (qsizetype c = 0; c < cells.size(); ++c) {
+    if (c > 0) line += ',';
+    line += field(cells[c]);
+  }
+  return line + kLineEnd;
+}
+
+// What the child typed stays text in a spreadsheet: "=1+2" would otherwise be a formula. A
+// negative number is left as it is.
+QString typedField(const std::string& typed) {
+  const QString text = QString::fromStdString(typed);
+  const bool formula = text.startsWith(u'=') || text.startsWith(u'+') || text.startsWith(u'@') ||
+                       text.startsWith(u'\t') || text.startsWith(u'\r') ||
+                       (text.startsWith(u'-') && (text.size() == 1 || !text.at(1).isDigit()));
+  return formula ? u'\'' + text : text;
+}
+
 // The date as a spreadsheet reads a date: 2024-03-08 14:05:09.
 QString csvDate(const LogPaper& paper) { return QString::fromStdString(paper.when.isoText()); }
 
@@ -34,7 +54,8 @@ QString csvSeconds(const LogPaper& paper) {
 
 }  // namespace
 
-QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
+QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
+                     const KeptDetails* kept) {
   QByteArray out = kBom;
   for (int c = 0; c < kColumnCount; ++c) {
     if (c > 0) out += ',';
@@ -46,10 +67,28 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows) {
     const LogPaper& paper = log.papers[static_cast<std::size_t>(row)];
     for (int c = 0; c < kColumnCount; ++c) {
       if (c > 0) out += ',';
-      out += field(c == kDateColumn ? csvDate(paper) : cellText(paper, c));
+      out += field(c == kDateColumn ? csvDate(paper)
+                                    : cellText(paper, c, kept ? kept->figuresOf(row) : nullptr));
       if (c == kTimeColumn) out += ',' + field(csvSeconds(paper));
     }
     out += kLineEnd;
+  }
+  return out;
+}
+
+QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
+  QStringList titles{columnTitle(kDateColumn)};
+  for (int c = 0; c < kAnswerColumnCount; ++c) titles << answerColumnTitle(c);
+  QByteArray out = kBom + csvLine(titles);
+  for (const KeptPaper& paper : papers) {
+    const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
+    for (std::size_t i = 0; i < paper.answers.size(); ++i) {
+      const KeptAnswer& a = paper.answers[i];
+      QStringList cells{QString::fromStdString(paper.dateLine)};
+      for (int c = 0; c < kAnswerColumnCount; ++c)
+        cells << (c == kTypedColumn ? typedField(a.typed) : answerCellText(a, c, seconds[i]));
+      out += csvLine(cells);
+    }
   }
   return out;
 }

@@ -6,10 +6,18 @@
 #include <QString>
 #include <vector>
 
+#include "kept_answers.h"
+#include "kept_match.h"
 #include "log_reader.h"
 
-// The rows are indexes into log.papers, in the order they are to be written.
-[[nodiscard]] QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows);
+// The rows are indexes into log.papers, in the order they are to be written; kept fills the
+// answer store's columns.
+[[nodiscard]] QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
+                                   const KeptDetails* kept = nullptr);
+
+// Every kept answer, one row each, papers in the order they were kept: the date line, the row,
+// the question, what the child typed, the right answer, √ or ×, and the seconds it took.
+[[nodiscard]] QByteArray answersCsv(const std::vector<KeptPaper>& papers);
 
 // Writes the bytes to the file, replacing it; throws std::runtime_error with the reason.
 void writeCsvFile(const QString& path, const QByteArray& bytes);

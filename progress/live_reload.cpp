@@ -4,18 +4,23 @@
 #include <QFileSystemWatcher>
 #include <algorithm>
 
+#include "kept_match.h"
+
 LiveReload::LiveReload(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   // The main program appends whole blocks; a change is read again once it has settled.
   connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
   connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-    // The log appearing (the first paper) or replaced shows in its folder.
-    if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) settle_.start();
+    // The log or the store appearing (the first paper, the first hand-in) or replaced shows in
+    // its folder.
+    for (const QString& file : files_)
+      if (!watcher_->files().contains(file) && QFileInfo::exists(file)) settle_.start();
   });
   connect(&settle_, &QTimer::timeout, this, [this] {
     // A file replaced by another (an editor's save) drops out of the watch: take it up again.
-    if (!watcher_->files().contains(path_) && QFileInfo(path_).isFile()) watcher_->addPath(path_);
+    for (const QString& file : files_)
+      if (!watcher_->files().contains(file) && QFileInfo(file).isFile()) watcher_->addPath(file);
     emit settled();
   });
 }
@@ -23,11 +28,14 @@ LiveReload::LiveReload(QObject* parent) : QObject(parent), watcher_(new QFileSys
 void LiveReload::watch(const QString& path) {
   settle_.stop();
   keepLine_ = 0;
-  path_ = QFileInfo(path).absoluteFilePath();
+  const QString log = QFileInfo(path).absoluteFilePath();
+  const QString store = answerStoreBeside(log);
+  files_ = {log, store, store + QStringLiteral("-wal")};
   if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
-  if (QFileInfo(path_).isFile()) watcher_->addPath(path_);
-  const QString folder = QFileInfo(path_).absolutePath();
+  for (const QString& file : files_)
+    if (QFileInfo(file).isFile()) watcher_->addPath(file);
+  const QString folder = QFileInfo(log).absolutePath();
   if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
 }
 

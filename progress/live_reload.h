@@ -1,9 +1,11 @@
-// The log read again while 算灵宝 writes it: a watch on the file and its folder, a short wait for
-// a block being appended to settle, and the selected paper found again in the new read.
+// The log read again while 算灵宝 writes it: a watch on the file, the answer store beside it and
+// their folder, a short wait for a block being appended to settle, and the selected paper found
+// again in the new read.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 
@@ -19,8 +21,9 @@ class LiveReload : public QObject {
 
   explicit LiveReload(QObject* parent = nullptr);
 
-  // Watches this file (and its folder, where the file appears or is replaced) from now on; a
-  // change still settling for the file before is dropped, and so is the paper kept.
+  // Watches this file and the answer store beside it (and their folder, where they appear or are
+  // replaced) from now on; a change still settling for the file before is dropped, and so is the
+  // paper kept.
   void watch(const QString& path);
 
   // Before a read: the paper to select again once it is done (-1: none).
@@ -34,6 +37,7 @@ class LiveReload : public QObject {
  private:
   QFileSystemWatcher* watcher_;
   QTimer settle_;
-  QString path_;
+  // The log, the store and the store's write-ahead log, where a hand-in's answers land first.
+  QStringList files_;
   std::uint64_t keepLine_ = 0;  // the date line of the kept paper; 0: none
 };

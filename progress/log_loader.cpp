@@ -42,12 +42,21 @@ void LogLoader::load(const QString& path) {
       log = failed;
     }
     if (cancel->load()) return;
+    // Read after the log, so every paper the store holds has its block in the log just read.
+    std::shared_ptr<const KeptDetails> kept;
+    try {
+      kept = std::make_shared<const KeptDetails>(keptDetails(
+          *log, readAnswerStore(QFile::encodeName(answerStoreBeside(path)).toStdString())));
+    } catch (const std::bad_alloc&) {
+      kept = std::make_shared<const KeptDetails>();
+    }
+    if (cancel->load()) return;
     QMetaObject::invokeMethod(
         this,
-        [this, generation, path, log] {
+        [this, generation, path, log, kept] {
           if (generation != generation_) return;
           busy_ = false;
-          emit loaded(path, log);
+          emit loaded(path, log, kept);
         },
         Qt::QueuedConnection);
   });

@@ -1,4 +1,5 @@
-// Reads the log on a thread of its own, so the window keeps answering while a long log loads.
+// Reads the log on a thread of its own, so the window keeps answering while a long log loads; then
+// the answer store beside it, matched to the log's papers.
 #pragma once
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "kept_match.h"
 #include "log_reader.h"
 
 class LogLoader : public QObject {
@@ -22,7 +24,8 @@ class LogLoader : public QObject {
 
  signals:
   void progress(qint64 done, qint64 total);
-  void loaded(const QString& path, std::shared_ptr<const LogContents> log);
+  void loaded(const QString& path, std::shared_ptr<const LogContents> log,
+              std::shared_ptr<const KeptDetails> kept);
 
  private:
   void stop();

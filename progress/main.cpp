@@ -1,13 +1,16 @@
 // 算灵宝成绩册: the exercise log as a table and a chart.
 //   suanlingbao-progress [FOLDER|FILE]    the window, on FOLDER/题目.txt
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
+//   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
 
+#include "answer_store.h"
 #include "csv_export.h"
+#include "kept_match.h"
 #include "log_messages.h"
 #include "log_reader.h"
 #include "progress_start.h"
@@ -17,7 +20,8 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
-    "      suanlingbao-progress --csv 输出.csv [练习记录]\n");
+    "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
+    "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n");
 const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 void say(const QString& text) {
@@ -41,12 +45,34 @@ int exportCsv(const QString& out, const QString& given) {
   std::vector<int> rows(contents.papers.size());
   for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   try {
-    writeCsvFile(out, papersCsv(contents, rows));
+    const KeptDetails kept = keptDetails(
+        contents, readAnswerStore(QFile::encodeName(answerStoreBeside(log)).toStdString()));
+    writeCsvFile(out, papersCsv(contents, rows, &kept));
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
   }
   if (!messages.isEmpty()) say(messages.join('\n'));  // skipped lines and the like, for the record
+  return 0;
+}
+
+// --answers-csv OUT [FOLDER|LOG]: every answer kept in the folder's 答题记录.sqlite. 0, or the
+// reason and 1.
+int exportAnswersCsv(const QString& out, const QString& given) {
+  const QString store = answerStoreBeside(given.isEmpty() ? QDir::currentPath() : given);
+  const StoreContents contents =
+      readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
+  if (contents.problem != StoreProblem::kNone) {
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(contents.message));
+    return 1;
+  }
+  try {
+    writeCsvFile(out, answersCsv(contents.papers));
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
   return 0;
 }
 
@@ -62,6 +88,13 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     return exportCsv(args.at(1), args.value(2));
+  }
+  if (!args.isEmpty() && args.first() == QStringLiteral("--answers-csv")) {
+    if (args.size() < 2 || args.size() > 3) {
+      say(kUsage);
+      return 1;
+    }
+    return exportAnswersCsv(args.at(1), args.value(2));
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);

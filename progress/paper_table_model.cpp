@@ -8,9 +8,11 @@ namespace {
 const QString kHandInCount = QStringLiteral("交卷 %1 次");
 }  // namespace
 
-void PaperTableModel::setLog(std::shared_ptr<const LogContents> log) {
+void PaperTableModel::setLog(std::shared_ptr<const LogContents> log,
+                             std::shared_ptr<const KeptDetails> kept) {
   beginResetModel();
   log_ = std::move(log);
+  kept_ = std::move(kept);
   endResetModel();
 }
 
@@ -27,9 +29,9 @@ QVariant PaperTableModel::data(const QModelIndex& index, int role) const {
   const LogPaper& paper = log_->papers[static_cast<std::size_t>(index.row())];
   switch (role) {
     case Qt::DisplayRole:
-      return cellText(paper, index.column());
+      return cellText(paper, index.column(), kept_->figuresOf(index.row()));
     case kSortRole:
-      return sortKey(paper, index.column());
+      return sortKey(paper, index.column(), kept_->figuresOf(index.row()));
     case Qt::TextAlignmentRole:
       return index.column() == kDateColumn || index.column() == kSignsColumn
                  ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)

@@ -5,6 +5,7 @@
 #include <QSortFilterProxyModel>
 #include <memory>
 
+#include "kept_match.h"
 #include "log_reader.h"
 
 class PaperTableModel : public QAbstractTableModel {
@@ -13,7 +14,9 @@ class PaperTableModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void setLog(std::shared_ptr<const LogContents> log);
+  // kept: the answer store matched to this log, for its columns.
+  void setLog(std::shared_ptr<const LogContents> log,
+              std::shared_ptr<const KeptDetails> kept = std::make_shared<KeptDetails>());
   [[nodiscard]] const std::shared_ptr<const LogContents>& log() const { return log_; }
 
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -26,6 +29,7 @@ class PaperTableModel : public QAbstractTableModel {
 
  private:
   std::shared_ptr<const LogContents> log_ = std::make_shared<LogContents>();
+  std::shared_ptr<const KeptDetails> kept_ = std::make_shared<KeptDetails>();
 };
 
 enum class PaperRange { kLast7Days, kLast30Days, kAll };

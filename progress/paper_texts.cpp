@@ -6,10 +6,15 @@
 
 namespace {
 
-const QString kTitles[kColumnCount] = {QStringLiteral("日期时间"), QStringLiteral("题量"),
-                                       QStringLiteral("步数"),     QStringLiteral("运算"),
-                                       QStringLiteral("成绩"),     QStringLiteral("用时"),
-                                       QStringLiteral("每题用时")};
+const QString kTitles[kColumnCount] = {
+    QStringLiteral("日期时间"), QStringLiteral("题量"), QStringLiteral("步数"),
+    QStringLiteral("运算"),     QStringLiteral("成绩"), QStringLiteral("用时"),
+    QStringLiteral("每题用时"), QStringLiteral("错题"), QStringLiteral("每分钟正确数字")};
+const QString kAnswerTitles[kAnswerColumnCount] = {
+    QStringLiteral("题号"),     QStringLiteral("题目"), QStringLiteral("孩子的答案"),
+    QStringLiteral("正确答案"), QStringLiteral("对错"), QStringLiteral("用时（秒）")};
+const QString kRightMark = QStringLiteral("√");
+const QString kWrongMark = QStringLiteral("×");
 const QString kTimeText = QStringLiteral("%1分%2秒");
 const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");
@@ -47,7 +52,7 @@ QString scoreText(double score) { return QString::fromStdString(formatScore(scor
 
 QString secondsText(double seconds) { return QString::number(seconds, 'f', 1); }
 
-QString cellText(const LogPaper& paper, int column) {
+QString cellText(const LogPaper& paper, int column, const KeptFigures* kept) {
   switch (column) {
     case kDateColumn:
       return dateText(paper);
@@ -72,12 +77,16 @@ QString cellText(const LogPaper& paper, int column) {
       const auto seconds = secondsPerQuestion(paper);
       return seconds ? secondsText(*seconds) : QString();
     }
+    case kWrongColumn:
+      return kept ? QString::number(kept->wrong) : QString();
+    case kDigitsPerMinuteColumn:
+      return kept && kept->digitsPerMinute ? secondsText(*kept->digitsPerMinute) : QString();
     default:
       return {};
   }
 }
 
-QVariant sortKey(const LogPaper& paper, int column) {
+QVariant sortKey(const LogPaper& paper, int column, const KeptFigures* kept) {
   switch (column) {
     case kDateColumn:
       return QVariant::fromValue<qlonglong>(paper.when.wallSeconds());
@@ -95,6 +104,31 @@ QVariant sortKey(const LogPaper& paper, int column) {
                  : static_cast<double>(paper.handIns.front().totalSeconds());
     case kPerQuestionColumn:
       return secondsPerQuestion(paper).value_or(kNoValue);
+    case kWrongColumn:
+      return kept ? static_cast<double>(kept->wrong) : kNoValue;
+    case kDigitsPerMinuteColumn:
+      return kept ? kept->digitsPerMinute.value_or(kNoValue) : kNoValue;
+    default:
+      return {};
+  }
+}
+
+QString answerColumnTitle(int column) { return kAnswerTitles[column]; }
+
+QString answerCellText(const KeptAnswer& answer, int column, std::optional<double> seconds) {
+  switch (column) {
+    case kPositionColumn:
+      return QString::number(answer.position);
+    case kQuestionColumn:
+      return QString::fromStdString(answer.question);
+    case kTypedColumn:
+      return QString::fromStdString(answer.typed);
+    case kRightAnswerColumn:
+      return QString::fromStdString(answer.answer);
+    case kMarkColumn:
+      return answer.right ? kRightMark : kWrongMark;
+    case kAnswerSecondsColumn:
+      return seconds ? secondsText(*seconds) : QString();
     default:
       return {};
   }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "kept_answers.h"
+#include "kept_match.h"
 #include "log_reader.h"
 
 enum PaperColumn {
@@ -16,15 +18,36 @@ enum PaperColumn {
   kScoreColumn,
   kTimeColumn,
   kPerQuestionColumn,
+  kWrongColumn,            // from the answer store; empty for a paper it does not hold
+  kDigitsPerMinuteColumn,  // likewise
   kColumnCount
+};
+
+// The columns of one paper's kept answers, in the details and the answers CSV.
+enum AnswerColumn {
+  kPositionColumn,
+  kQuestionColumn,
+  kTypedColumn,
+  kRightAnswerColumn,
+  kMarkColumn,
+  kAnswerSecondsColumn,
+  kAnswerColumnCount
 };
 
 inline const QString kNotHandedIn = QStringLiteral("未交卷");
 
 [[nodiscard]] QString columnTitle(int column);
-[[nodiscard]] QString cellText(const LogPaper& paper, int column);
-// Numbers sort as numbers; a paper not handed in sorts below every score and time.
-[[nodiscard]] QVariant sortKey(const LogPaper& paper, int column);
+// kept: what the answer store holds of the paper, if anything.
+[[nodiscard]] QString cellText(const LogPaper& paper, int column,
+                               const KeptFigures* kept = nullptr);
+// Numbers sort as numbers; a paper not handed in (or not kept) sorts below every figure.
+[[nodiscard]] QVariant sortKey(const LogPaper& paper, int column,
+                               const KeptFigures* kept = nullptr);
+
+[[nodiscard]] QString answerColumnTitle(int column);
+// seconds: the time the answer took (secondsPerAnswer), none for a row never touched.
+[[nodiscard]] QString answerCellText(const KeptAnswer& answer, int column,
+                                     std::optional<double> seconds);
 
 [[nodiscard]] QString dateText(const LogPaper& paper);   // "2024年3月8日 14:05:09"
 [[nodiscard]] QString signsText(const LogPaper& paper);  // "＋×", in the order ＋ － × ÷

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "answer_details_view.h"
 #include "csv_export.h"
 #include "error_guard.h"
 #include "live_reload.h"
@@ -57,6 +58,7 @@ const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
 const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
 const QString kCsvName = QStringLiteral("成绩册.csv");
 const QString kPngName = QStringLiteral("成绩图表.png");
+const QString kStoreProblem = QStringLiteral("：");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
@@ -93,6 +95,7 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
     : QWidget(parent),
       hooks_(std::move(hooks)),
       log_(std::make_shared<LogContents>()),
+      kept_(std::make_shared<KeptDetails>()),
       loader_(new LogLoader(this)),
       model_(new PaperTableModel(this)),
       filter_(new PaperRangeFilter(this)),
@@ -165,7 +168,12 @@ void ProgressWindow::buildControls() {
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(kRowHeight);
   table_->horizontalHeader()->setStretchLastSection(true);
+  // Every column on screen at the window's width; the date and the longest title get more.
+  table_->horizontalHeader()->setDefaultSectionSize(80);
   table_->setColumnWidth(kDateColumn, 190);
+  table_->setColumnWidth(kDigitsPerMinuteColumn, 110);
+  details_ = new AnswerDetailsView(this);
+  details_->setObjectName(QStringLiteral("answerDetails"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(openButton_);
@@ -181,8 +189,11 @@ void ProgressWindow::buildControls() {
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
   splitter->addWidget(table_);
+  splitter->addWidget(details_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(2, 2);
+  splitter->setSizes({260, 200, 260});
   splitter->setChildrenCollapsible(false);
 
   auto* layout = new QVBoxLayout(this);
@@ -217,6 +228,7 @@ void ProgressWindow::wire() {
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     chart_->showSelected(selectedPaper());
+    showDetails();
     updateButtons();
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
@@ -263,19 +275,26 @@ void ProgressWindow::openLog(const QString& path) {
 
 bool ProgressWindow::loading() const { return loader_->busy(); }
 
-void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log) {
+void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log,
+                             std::shared_ptr<const KeptDetails> kept) {
   progressDelay_.stop();
   progressBar_->hide();
   if (path != path_) return;
   log_ = std::move(log);
+  kept_ = std::move(kept);
   if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
 
-  model_->setLog(log_);
+  model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
-  const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  // A store that is there but cannot be read is said once; without one there is nothing to say.
+  if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
+    messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
+                    QString::fromStdString(kept_->store.message);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
+  showDetails();
   if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
   updateButtons();
   emit logShown();
@@ -320,6 +339,11 @@ void ProgressWindow::selectPaper(int paper) {
   if (!index.isValid()) return;
   table_->selectRow(index.row());
   table_->scrollTo(index);
+}
+
+void ProgressWindow::showDetails() {
+  const int paper = selectedPaper();
+  details_->showPaper(kept_->paperOf(paper), paper >= 0);
 }
 
 void ProgressWindow::updateButtons() {
@@ -378,7 +402,7 @@ void ProgressWindow::exportCsv() {
                            ? hooks_.saveFileName(this, suggested, kCsvFilter)
                            : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
   if (file.isEmpty()) return;
-  writeCsvFile(file, papersCsv(*log_, rowsAsShown()));
+  writeCsvFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()));
 }
 
 void ProgressWindow::changePassword() {

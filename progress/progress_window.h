@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "kept_match.h"
 #include "line_device.h"
 #include "log_reader.h"
 
@@ -18,6 +19,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class AnswerDetailsView;
 class LiveReload;
 class LogLoader;
 class PaperRangeFilter;
@@ -68,9 +70,11 @@ class ProgressWindow : public QWidget {
  private:
   void buildControls();
   void wire();
-  void showLog(const QString& path, std::shared_ptr<const LogContents> log);
+  void showLog(const QString& path, std::shared_ptr<const LogContents> log,
+               std::shared_ptr<const KeptDetails> kept);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
+  void showDetails();                                  // the selected paper's kept answers
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
   // The device for a print job, through Qt's print dialog; null when the user cancels it.
@@ -86,6 +90,7 @@ class ProgressWindow : public QWidget {
   ProgressHooks hooks_;
   QString path_;
   std::shared_ptr<const LogContents> log_;
+  std::shared_ptr<const KeptDetails> kept_;  // the answer store beside the log
   LogLoader* loader_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
@@ -106,4 +111,5 @@ class ProgressWindow : public QWidget {
   QLabel* summaryLabel_ = nullptr;
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
+  AnswerDetailsView* details_ = nullptr;
 };

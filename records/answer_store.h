@@ -11,8 +11,8 @@
 
 #include "kept_answers.h"
 
-// Why a paper could not be kept, in one Chinese sentence for the friendly box, e.g.
-// "答题记录.sqlite 不是本程序的文件".
+// Why a paper could not be kept, in one Chinese clause without a full stop, for the friendly box
+// to finish, e.g. "答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它" or "磁盘已满".
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -27,9 +27,11 @@ class AnswerStore {
   AnswerStore& operator=(const AnswerStore&) = delete;
 
   [[nodiscard]] static std::filesystem::path defaultPath();  // 答题记录.sqlite, working directory
+  [[nodiscard]] const std::filesystem::path& file() const;
 
   // Keeps one paper whole, in one transaction, and returns its number; throws StoreError.
-  // A file that is not ours or is newer than we understand is left exactly as it is.
+  // A file that is not ours or is newer than we understand is left exactly as it is. The file
+  // stays open between hand-ins; a store deleted meanwhile is made anew.
   std::int64_t keep(const KeptPaper& paper);
 
  private:

@@ -64,6 +64,8 @@ struct ExerciseLog::Impl {
   Clock clock;
   int fd = -1;
   std::string block;  // GBK bytes waiting for the one append
+  std::string dateLine;
+  std::chrono::system_clock::time_point paperTime;
 
   void open(int flags) {
     if (fd >= 0) throw std::logic_error("exercise log block already open");
@@ -142,8 +144,16 @@ std::filesystem::path ExerciseLog::defaultPath() { return std::filesystem::path(
 
 void ExerciseLog::beginPaper() {
   impl_->open(O_CREAT);
-  impl_->line(formatLogDate(impl_->clock()));
+  const auto now = impl_->clock();
+  const std::string dateLine = formatLogDate(now);
+  impl_->line(dateLine);
+  impl_->paperTime = now;
+  impl_->dateLine = dateLine;
 }
+
+const std::filesystem::path& ExerciseLog::file() const { return impl_->file; }
+const std::string& ExerciseLog::dateLine() const { return impl_->dateLine; }
+std::chrono::system_clock::time_point ExerciseLog::paperTime() const { return impl_->paperTime; }
 
 void ExerciseLog::writeQuestion(const std::string& text) { impl_->line(text); }
 

@@ -44,6 +44,11 @@ class ExerciseLog {
   void writeHandIn(const std::string& score, const std::string& minutes,
                    const std::string& seconds);  // 成绩:, 用时:, empty line, write, close
 
+  [[nodiscard]] const std::filesystem::path& file() const;
+  // The date line the last beginPaper wrote, and the moment it names; empty before one.
+  [[nodiscard]] const std::string& dateLine() const;
+  [[nodiscard]] std::chrono::system_clock::time_point paperTime() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

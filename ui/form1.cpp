@@ -58,7 +58,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
 }  // namespace
 
 TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory logs,
-               PaperSession::PrinterFactory printers) {
+               PaperSession::PrinterFactory printers, PaperSession::MonotonicClock clock) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kProgramName);
   // The icon comes from the application (prepareApplication): decoding it once is enough.
@@ -77,7 +77,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   worksheet_ = std::make_unique<Worksheet>(paper_.panel1, paper_.panel2);
   session_ = std::make_unique<PaperSession>(
       paper_, [this] { return settings_->settings(); }, *worksheet_, password_,
-      std::move(questions), std::move(logs), std::move(printers));
+      std::move(questions), std::move(logs), std::move(printers), std::move(clock));
 
   chainTabOrder();
   connectHandlers();

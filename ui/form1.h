@@ -17,9 +17,11 @@ class Worksheet;
 
 class TForm1 : public QWidget {
  public:
-  // Empty sources mean the real ones (clock-seeded questions, 题目.txt, the default printer).
+  // Empty sources mean the real ones (clock-seeded questions, 题目.txt, the default printer, the
+  // steady clock that times the typed answers).
   explicit TForm1(PaperSession::QuestionSource questions = {}, PaperSession::LogFactory logs = {},
-                  PaperSession::PrinterFactory printers = {});
+                  PaperSession::PrinterFactory printers = {},
+                  PaperSession::MonotonicClock clock = {});
   ~TForm1() override;
 
   // The window's handlers. Each runs inside the error guard.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -22,6 +23,9 @@ namespace {
 const QString kWorksheetTitle = QStringLiteral("题目");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
+// %1: the store's reason, a clause of its own.
+const QString kNotKeptMessage =
+    QStringLiteral("这张试卷的答题明细没能保存，因为%1；成绩已经记在题目.txt里。");
 
 // The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
 const QString kThreeSmiles = QStringLiteral("☺☺☺");
@@ -63,24 +67,50 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
-                           Worksheet& worksheet, AnswerPassword& password, QuestionSource questions,
-                           LogFactory logs, PrinterFactory printers)
+                           Worksheet& worksheet, AnswerPassword& password,
+                           QuestionSource questions, LogFactory logs, PrinterFactory printers,
+                           MonotonicClock clock)
     : c_(controls),
       settings_(std::move(settings)),
       worksheet_(worksheet),
       password_(password),
       questions_(std::move(questions)),
       logs_(std::move(logs)),
-      printers_(std::move(printers)) {
+      printers_(std::move(printers)),
+      clock_(std::move(clock)),
+      keyTimes_(Worksheet::kRows) {
   if (!questions_)
     questions_ = [](const ExerciseSettings& s) { return drawQuestion(s, clockSeededSource()); };
   if (!logs_) logs_ = [] { return std::make_unique<ExerciseLog>(); };
   if (!printers_) printers_ = [] { return std::make_unique<PrinterLineDevice>(); };
+  if (!clock_) {
+    clock_ = [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+                 std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+  }
   worksheet_.setAfterLastAnswer(c_.button2);
   speakAs(c_.lfen, spokenWith(kSpokenScore));
   speakAs(c_.label7, spokenFace);
   speakAs(c_.label129, spokenWith(kSpokenMinutes));
   speakAs(c_.label127, spokenWith(kSpokenSeconds));
+  // The child's own edits only: typing, deleting, pasting, undoing. The paper's own clearing of
+  // the rows is no edit.
+  for (int i = 1; i <= Worksheet::kRows; ++i) {
+    QLineEdit* entry = worksheet_.row(i).entry;
+    QObject::connect(entry, &QLineEdit::textEdited, entry, [this, i] { entryEdited(i); });
+  }
+}
+
+PaperSession::~PaperSession() = default;
+
+void PaperSession::entryEdited(int row) {
+  if (!timing_ || row > questionCount_) return;
+  const std::int64_t ms = clock_() - paperStartMs_;
+  KeyTimes& times = keyTimes_[static_cast<std::size_t>(row - 1)];
+  if (!times.first) times.first = ms;
+  times.last = ms;
 }
 
 void PaperSession::Button1Click() {
@@ -107,6 +137,27 @@ void PaperSession::Button1Click() {
 
   const std::unique_ptr<ExerciseLog> log = logs_();
   log->beginPaper();
+  // What the store will keep of this paper; the rows' times start again.
+  drawn_ = KeptPaper{};
+  drawn_.dateLine = log->dateLine();
+  drawn_.drawnAtMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(log->paperTime().time_since_epoch())
+          .count();
+  drawn_.stepCount = settings.stepCount;
+  drawn_.addEnabled = settings.addEnabled;
+  drawn_.subEnabled = settings.subEnabled;
+  drawn_.mulEnabled = settings.mulEnabled;
+  drawn_.divEnabled = settings.divEnabled;
+  drawn_.addLimit = settings.addLimit;
+  drawn_.subLimit = settings.subLimit;
+  drawn_.mulLimit = settings.mulLimit;
+  drawn_.divLimit = settings.divLimit;
+  drawn_.allowNegative = settings.allowNegative;
+  drawn_.questionCount = questionCount_;
+  drawn_.mode = nextMode_;
+  keyTimes_.assign(Worksheet::kRows, KeyTimes{});
+  paperStartMs_ = clock_();
+  timing_ = true;
 
   worksheet_.openAnswers(questionCount_);
   for (int i = 1; i <= Worksheet::kRows; ++i) {
@@ -143,6 +194,7 @@ void PaperSession::Button1Click() {
   if (!c_.timer1->isActive()) c_.timer1->start();
   elapsedSeconds_ = 0;
   elapsedMinutes_ = 0;
+  paperStartMs_ = clock_();  // the paper starts with its clock
   // The child's first digits go into the first answer, not into the button just pressed.
   if (questionCount_ > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
 }
@@ -171,10 +223,13 @@ void PaperSession::Button2Click() {
   log->beginHandIn();
 
   c_.timer1->stop();
+  timing_ = false;
   score_ = 0;
+  std::vector<bool> right;
   for (int i = 1; i <= questionCount_; ++i) {
     const WorksheetRow row = worksheet_.row(i);
-    if (row.entry->text() == row.result->text()) {
+    right.push_back(row.entry->text() == row.result->text());
+    if (right.back()) {
       row.mark->setText(kRightMark);
       row.mark->show();
       score_ += 100.0 / questionCount_;
@@ -196,7 +251,48 @@ void PaperSession::Button2Click() {
   if (score_ < 60) c_.label7->setText(kFrown);
 
   c_.lfen->setText(QString::fromStdString(formatScore(score_)));
-  log->writeHandIn(utf8(c_.lfen->text()), utf8(c_.label129->text()), utf8(c_.label127->text()));
+  try {
+    log->writeHandIn(utf8(c_.lfen->text()), utf8(c_.label129->text()), utf8(c_.label127->text()));
+  } catch (...) {
+    // The log's own error is the one shown; the child's answers are kept all the same, and a
+    // store that fails too adds no second box.
+    try {
+      keepPaper(log->file(), right);
+    } catch (const StoreError&) {
+    }
+    throw;
+  }
+  // Whatever becomes of the store, the hand-in above stands as it is.
+  try {
+    keepPaper(log->file(), right);
+  } catch (const StoreError& e) {
+    showFriendlyBox(c_.window, kNotKeptMessage.arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void PaperSession::keepPaper(const std::filesystem::path& logFile, const std::vector<bool>& right) {
+  KeptPaper paper = drawn_;
+  paper.handedInAtMs = paper.drawnAtMs + (clock_() - paperStartMs_);
+  paper.questionCount = questionCount_;
+  paper.score = utf8(c_.lfen->text());
+  paper.minutes = c_.label129->text().toInt();
+  paper.seconds = c_.label127->text().toInt();
+  for (int i = 1; i <= questionCount_; ++i) {
+    const WorksheetRow row = worksheet_.row(i);
+    KeptAnswer a;
+    a.position = i;
+    a.question = utf8(row.question->text());
+    a.answer = utf8(row.result->text());
+    a.typed = utf8(row.entry->text());
+    a.right = right[static_cast<std::size_t>(i - 1)];
+    a.firstKeyMs = keyTimes_[static_cast<std::size_t>(i - 1)].first;
+    a.lastKeyMs = keyTimes_[static_cast<std::size_t>(i - 1)].last;
+    paper.answers.push_back(std::move(a));
+  }
+  // The store lies beside the log; it is opened at its first paper and held from then on.
+  const std::filesystem::path file = logFile.parent_path() / AnswerStore::defaultPath();
+  if (!store_ || store_->file() != file) store_ = std::make_unique<AnswerStore>(file);
+  store_->keep(paper);
 }
 
 void PaperSession::Button3Click() {

@@ -2,9 +2,14 @@
 // answer view. The window fills PaperControls; this room never includes ui/ headers.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "answer_store.h"
 #include "exercise_log.h"
 #include "generator.h"
 #include "line_device.h"
@@ -47,13 +52,17 @@ class PaperSession {
   // What the settings controls say when "出题" is pressed. Its questionCount is the count the
   // list has chosen, or 0 while the list shows typed text and so chooses none.
   using SettingsSource = std::function<ExerciseSettings()>;
+  // Milliseconds of a clock that never jumps, for the times of the typed answers.
+  using MonotonicClock = std::function<std::int64_t()>;
 
   // Empty factories mean the real ones: the clock-seeded generator, 题目.txt in the working
-  // directory, the default printer.
+  // directory, the default printer, the steady clock.
   // The controls are held by reference: the window that fills them outlives its commands.
+  // Each entry's edits are timed from here on.
   PaperSession(const PaperControls& controls, SettingsSource settings, Worksheet& worksheet,
                AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
-               PrinterFactory printers = {});
+               PrinterFactory printers = {}, MonotonicClock clock = {});
+  ~PaperSession();
 
   // Handlers; each may throw (std::exception with the message for the error box).
   void Button1Click();
@@ -69,6 +78,11 @@ class PaperSession {
   [[nodiscard]] int elapsedMinutes() const { return elapsedMinutes_; }
   [[nodiscard]] double score() const { return score_; }
 
+  // How the next paper is put together; "出题" takes it for the paper it draws, and the answer
+  // store keeps it with the paper.
+  void setPaperMode(PaperMode mode) { nextMode_ = mode; }
+  [[nodiscard]] PaperMode paperMode() const { return nextMode_; }
+
  private:
   const PaperControls& c_;
   SettingsSource settings_;
@@ -81,4 +95,19 @@ class PaperSession {
   int elapsedSeconds_ = 0;
   int elapsedMinutes_ = 0;
   double score_ = 0;
+
+  // The paper as the answer store keeps it; written at each hand-in into 答题记录.sqlite beside
+  // the log, which is opened at the first hand-in and held.
+  struct KeyTimes {
+    std::optional<std::int64_t> first, last;
+  };
+  void entryEdited(int row);
+  void keepPaper(const std::filesystem::path& logFile, const std::vector<bool>& right);
+  MonotonicClock clock_;
+  PaperMode nextMode_ = PaperMode::kOrdinary;
+  KeptPaper drawn_;  // the settings, date line and mode of the paper drawn
+  std::int64_t paperStartMs_ = 0;
+  bool timing_ = false;             // from "出题" until the hand-in
+  std::vector<KeyTimes> keyTimes_;  // by row, 1..40 at index 0..39
+  std::unique_ptr<AnswerStore> store_;
 };

@@ -1,0 +1,40 @@
+// Which kept paper of the answer store holds the answers of which paper of the log. They are
+// linked by the date line; papers drawn within the same second are told apart by their
+// questions, and then by the order they were drawn in.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "answer_store.h"
+#include "kept_answers.h"
+#include "log_reader.h"
+
+// For each paper of the log, the index in `kept` of its first kept hand-in (the one the table's
+// score is), or -1: not handed in, handed in before the store, or not kept.
+[[nodiscard]] std::vector<int> matchKeptPapers(const LogContents& log,
+                                               const std::vector<KeptPaper>& kept);
+
+// 答题记录.sqlite in the folder of the log (or in the folder itself, when a folder is named).
+[[nodiscard]] QString answerStoreBeside(const QString& logOrFolder);
+
+// What the answer store adds to a paper of the log: its wrong answers, and the digits of the right
+// answers written in their places per minute of the time used.
+struct KeptFigures {
+  int wrong = 0;
+  std::optional<double> digitsPerMinute;
+};
+[[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
+
+// The answer store beside a log, matched to the log's papers.
+struct KeptDetails {
+  StoreContents store;
+  std::vector<int> match;  // per paper of the log: its kept paper in store.papers, or -1
+  std::vector<std::optional<KeptFigures>> figures;  // per paper of the log
+
+  // The kept paper of a paper of the log, or nullptr.
+  [[nodiscard]] const KeptPaper* paperOf(int logPaper) const;
+  [[nodiscard]] const KeptFigures* figuresOf(int logPaper) const;
+};
+[[nodiscard]] KeptDetails keptDetails(const LogContents& log, StoreContents store);

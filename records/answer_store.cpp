@@ -1,0 +1,536 @@
+#include "answer_store.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "answer_store_schema.h"
+
+namespace {
+
+constexpr const char* kFileName = "答题记录.sqlite";
+constexpr std::string_view kDraftSuffix = ".new";
+constexpr int kBusyTimeoutMs = 2000;
+
+// Why a paper could not be kept, or why the store could not be read: one clause each, finished
+// by whoever shows it.
+constexpr const char* kNotOurs = "答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它";
+constexpr const char* kNewer = "答题记录.sqlite 由更新版本的算灵宝写成，这个版本读不懂它";
+constexpr const char* kDirectory = "答题记录.sqlite 是一个文件夹，不是答题记录";
+constexpr const char* kReadOnly = "这个文件夹或答题记录.sqlite 不允许写入";
+constexpr const char* kDiskFull = "磁盘已满";
+constexpr const char* kBusy = "答题记录.sqlite 被另一个程序占用超过两秒";
+constexpr const char* kCorrupt = "答题记录.sqlite 已经损坏";
+constexpr const char* kOrphanLog =
+    "答题记录.sqlite 不见了，它留下的答题记录.sqlite-wal 还在，程序不会动它";
+constexpr const char* kNoStore = "这个文件夹里还没有答题记录.sqlite";
+constexpr const char* kFailedPrefix = "读写答题记录.sqlite 时出错（";
+constexpr const char* kFailedSuffix = "）";
+constexpr const char* kUnreadablePrefix = "读不出答题记录.sqlite（";
+
+// Version 1: a paper per hand-in, its rows beside it. The row's key makes it a clustered table,
+// so reading every paper's rows in order is one pass.
+constexpr const char* kCreateVersion1 = R"sql(
+CREATE TABLE paper (
+  id              INTEGER PRIMARY KEY,
+  date_line       TEXT    NOT NULL,
+  drawn_at_ms     INTEGER NOT NULL,
+  handed_in_at_ms INTEGER NOT NULL,
+  step_count      INTEGER NOT NULL,
+  add_enabled     INTEGER NOT NULL,
+  sub_enabled     INTEGER NOT NULL,
+  mul_enabled     INTEGER NOT NULL,
+  div_enabled     INTEGER NOT NULL,
+  add_limit       TEXT    NOT NULL,
+  sub_limit       TEXT    NOT NULL,
+  mul_limit       TEXT    NOT NULL,
+  div_limit       TEXT    NOT NULL,
+  allow_negative  INTEGER NOT NULL,
+  question_count  INTEGER NOT NULL,
+  mode            INTEGER NOT NULL,
+  score           TEXT    NOT NULL,
+  minutes         INTEGER NOT NULL,
+  seconds         INTEGER NOT NULL
+);
+CREATE INDEX paper_by_date_line ON paper (date_line);
+CREATE TABLE answer (
+  paper_id     INTEGER NOT NULL REFERENCES paper (id) ON DELETE CASCADE,
+  position     INTEGER NOT NULL CHECK (position BETWEEN 1 AND 40),
+  question     TEXT    NOT NULL,
+  answer       TEXT    NOT NULL,
+  typed        TEXT    NOT NULL,
+  is_right     INTEGER NOT NULL,
+  first_key_ms INTEGER,
+  last_key_ms  INTEGER,
+  PRIMARY KEY (paper_id, position)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<const char*, 1> kSteps = {kCreateVersion1};
+
+enum class FileKind { kEmpty, kOurs, kNotOurs, kNewer };
+
+int pragmaInt(SQLite::Database& db, const char* pragma) {
+  return db.execAndGet(std::string("PRAGMA ") + pragma).getInt();
+}
+
+// A statement's result keeps it open, and with it a read transaction; each pragma's own ends here.
+std::string pragmaText(SQLite::Database& db, const char* pragma) {
+  return db.execAndGet(std::string("PRAGMA ") + pragma).getString();
+}
+
+// Reads only: a file that turns out not to be ours has not been touched.
+FileKind classify(SQLite::Database& db) {
+  const int applicationId = pragmaInt(db, "application_id");
+  const int version = pragmaInt(db, "user_version");
+  const int objects = db.execAndGet("SELECT count(*) FROM sqlite_schema").getInt();
+  if (applicationId == 0 && version == 0 && objects == 0) return FileKind::kEmpty;
+  if (applicationId != answer_store_schema::kApplicationId || version < 1)
+    return FileKind::kNotOurs;
+  if (version > static_cast<int>(kSteps.size())) return FileKind::kNewer;
+  return FileKind::kOurs;
+}
+
+// A file this program must leave as it is refuses the paper.
+void requireWritable(SQLite::Database& db) {
+  const FileKind kind = classify(db);
+  if (kind == FileKind::kNotOurs) throw StoreError(kNotOurs);
+  if (kind == FileKind::kNewer) throw StoreError(kNewer);
+}
+
+bool folderWritable(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  return access(folder.c_str(), W_OK) == 0 &&
+         (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
+}
+
+std::string failed(const std::string& detail) { return kFailedPrefix + detail + kFailedSuffix; }
+
+// SQLite's result (and the system's errno behind an I/O error) as the reason a user can act on.
+std::string reasonFor(const SQLite::Exception& e, sqlite3* handle,
+                      const std::filesystem::path& file) {
+  const int systemErrno = handle ? sqlite3_system_errno(handle) : 0;
+  switch (e.getErrorCode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return kBusy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return kReadOnly;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_NOTADB:
+      return kNotOurs;
+    case SQLITE_CORRUPT:
+      return kCorrupt;
+    case SQLITE_IOERR:
+      if (systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EFBIG) return kDiskFull;
+      if (systemErrno == EROFS || systemErrno == EACCES) return kReadOnly;
+      break;
+    case SQLITE_CANTOPEN:
+      if (!folderWritable(file)) return kReadOnly;
+      break;
+    default:
+      break;
+  }
+  return failed(e.what());
+}
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{st.st_dev, st.st_ino};
+}
+
+void removeWithSidecars(const std::filesystem::path& file) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    std::filesystem::remove(file.string() + suffix, ec);
+}
+
+// The new name reaches the disk with the store it names.
+void syncFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+void checkNotDirectory(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw StoreError(kDirectory);
+}
+
+}  // namespace
+
+namespace answer_store_schema {
+
+std::span<const char* const> steps() { return kSteps; }
+
+void upgrade(SQLite::Database& db, std::span<const char* const> steps) {
+  const int from = pragmaInt(db, "user_version");
+  for (std::size_t v = static_cast<std::size_t>(from); v < steps.size(); ++v) db.exec(steps[v]);
+  db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  db.exec("PRAGMA user_version = " + std::to_string(steps.size()));
+}
+
+}  // namespace answer_store_schema
+
+struct AnswerStore::Impl {
+  std::filesystem::path file;
+  // Held from the first keep on, so later hand-ins only append; dropped after any failure and
+  // whenever the name no longer leads to the file it was opened on (deleted or replaced).
+  std::optional<SQLite::Database> db;
+  std::optional<FileIdentity> openedOn;
+
+  [[nodiscard]] std::filesystem::path draftOf(pid_t pid) const {
+    return file.string() + "." + std::to_string(pid) + std::string(kDraftSuffix);
+  }
+
+  // Drafts left by windows killed while they made the store (this process's own pid included,
+  // from an earlier process that had it).
+  void removeDeadDrafts() const {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(prefix) || !name.ends_with(kDraftSuffix)) continue;
+      const std::string digits =
+          name.substr(prefix.size(), name.size() - prefix.size() - kDraftSuffix.size());
+      if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = static_cast<pid_t>(std::stol(digits));
+      if (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH))
+        removeWithSidecars(draftOf(pid));
+    }
+  }
+
+  // A new store is made whole beside its name and then linked to it, which never replaces a
+  // file: a reader, or a window killed meanwhile, finds either no store or a complete empty one.
+  void create() {
+    // A store deleted without its write-ahead log: SQLite would read that log into a new store
+    // as if it were its own.
+    for (const char* sidecar : {"-wal", "-journal"}) {
+      std::error_code ec;
+      if (std::filesystem::file_size(file.string() + sidecar, ec) > 0 && !ec)
+        throw StoreError(kOrphanLog);
+    }
+    removeDeadDrafts();
+    const std::filesystem::path draft = draftOf(getpid());
+    try {
+      SQLite::Database d(draft.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                         kBusyTimeoutMs);
+      d.exec("PRAGMA journal_mode = WAL");
+      d.exec("PRAGMA synchronous = FULL");
+      SQLite::Transaction t(d, SQLite::TransactionBehavior::IMMEDIATE);
+      answer_store_schema::upgrade(d, kSteps);
+      t.commit();
+    } catch (...) {
+      removeWithSidecars(draft);
+      throw;
+    }
+    // Another window may have linked its own first: that one is the store, and as good.
+    if (link(draft.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+      const int err = errno;
+      removeWithSidecars(draft);
+      throw StoreError(err == ENOSPC || err == EDQUOT ? kDiskFull
+                       : err == EACCES || err == EROFS || err == EPERM
+                           ? kReadOnly
+                           : failed(std::strerror(err)));
+    }
+    removeWithSidecars(draft);
+    syncFolder(file);
+  }
+
+  void open() {
+    checkNotDirectory(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) create();
+    db.emplace(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    requireWritable(*db);
+    // Only now, on a file that is ours or empty, is anything written: the journal mode lives in
+    // the file's header.
+    if (pragmaText(*db, "journal_mode") != "wal" && pragmaText(*db, "journal_mode = WAL") != "wal")
+      throw StoreError(folderWritable(file) ? failed("WAL") : kReadOnly);
+    db->exec("PRAGMA synchronous = FULL");
+    db->exec("PRAGMA foreign_keys = ON");
+    openedOn = identityOf(file);
+  }
+
+  void drop() {
+    db.reset();
+    openedOn.reset();
+  }
+
+  // The store this window held was deleted or replaced. SQLite leaves the write-ahead log of a
+  // deleted store behind; the very log this connection wrote belongs to no store now and would
+  // be read into the next one, so it goes with it.
+  void dropMoved() {
+    const std::string wal = file.string() + "-wal";
+    const std::optional<FileIdentity> ownLog = identityOf(wal);
+    drop();
+    if (!identityOf(file) && ownLog && identityOf(wal) == ownLog) {
+      std::error_code ec;
+      std::filesystem::remove(wal, ec);
+      std::filesystem::remove(file.string() + "-shm", ec);
+    }
+  }
+
+  std::int64_t write(const KeptPaper& paper) {
+    SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+    try {
+      return insert(paper, transaction);
+    } catch (const SQLite::Exception& e) {
+      // Read the system's error now: the rollback that follows makes calls of its own.
+      throw StoreError(reasonFor(e, db->getHandle(), file));
+    }
+  }
+
+  std::int64_t insert(const KeptPaper& paper, SQLite::Transaction& transaction) {
+    // Another window may have created, upgraded or replaced the store since this one opened it.
+    requireWritable(*db);
+    if (pragmaInt(*db, "user_version") < static_cast<int>(kSteps.size()))
+      answer_store_schema::upgrade(*db, kSteps);
+
+    SQLite::Statement insertPaper(*db,
+                                  "INSERT INTO paper (date_line, drawn_at_ms, handed_in_at_ms, "
+                                  "step_count, add_enabled, sub_enabled, mul_enabled, div_enabled, "
+                                  "add_limit, sub_limit, mul_limit, div_limit, allow_negative, "
+                                  "question_count, mode, score, minutes, seconds) "
+                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    insertPaper.bind(1, paper.dateLine);
+    insertPaper.bind(2, paper.drawnAtMs);
+    insertPaper.bind(3, paper.handedInAtMs);
+    insertPaper.bind(4, paper.stepCount);
+    insertPaper.bind(5, paper.addEnabled ? 1 : 0);
+    insertPaper.bind(6, paper.subEnabled ? 1 : 0);
+    insertPaper.bind(7, paper.mulEnabled ? 1 : 0);
+    insertPaper.bind(8, paper.divEnabled ? 1 : 0);
+    insertPaper.bind(9, paper.addLimit);
+    insertPaper.bind(10, paper.subLimit);
+    insertPaper.bind(11, paper.mulLimit);
+    insertPaper.bind(12, paper.divLimit);
+    insertPaper.bind(13, paper.allowNegative ? 1 : 0);
+    insertPaper.bind(14, paper.questionCount);
+    insertPaper.bind(15, static_cast<int>(paper.mode));
+    insertPaper.bind(16, paper.score);
+    insertPaper.bind(17, paper.minutes);
+    insertPaper.bind(18, paper.seconds);
+    insertPaper.exec();
+    const std::int64_t id = db->getLastInsertRowid();
+
+    SQLite::Statement insertAnswer(*db,
+                                   "INSERT INTO answer (paper_id, position, question, answer, "
+                                   "typed, is_right, first_key_ms, last_key_ms) "
+                                   "VALUES (?,?,?,?,?,?,?,?)");
+    for (const KeptAnswer& a : paper.answers) {
+      insertAnswer.bind(1, id);
+      insertAnswer.bind(2, a.position);
+      insertAnswer.bind(3, a.question);
+      insertAnswer.bind(4, a.answer);
+      insertAnswer.bind(5, a.typed);
+      insertAnswer.bind(6, a.right ? 1 : 0);
+      if (a.firstKeyMs)
+        insertAnswer.bind(7, *a.firstKeyMs);
+      else
+        insertAnswer.bind(7);
+      if (a.lastKeyMs)
+        insertAnswer.bind(8, *a.lastKeyMs);
+      else
+        insertAnswer.bind(8);
+      insertAnswer.exec();
+      insertAnswer.reset();
+    }
+    transaction.commit();
+    return id;
+  }
+};
+
+AnswerStore::AnswerStore(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
+  impl_->file = std::move(file);
+}
+
+AnswerStore::~AnswerStore() = default;
+
+std::filesystem::path AnswerStore::defaultPath() { return std::filesystem::path(kFileName); }
+
+const std::filesystem::path& AnswerStore::file() const { return impl_->file; }
+
+std::int64_t AnswerStore::keep(const KeptPaper& paper) {
+  Impl& s = *impl_;
+  try {
+    if (s.db && identityOf(s.file) != s.openedOn) s.dropMoved();
+    if (!s.db) s.open();
+    return s.write(paper);
+  } catch (const StoreError&) {
+    s.drop();
+    throw;
+  } catch (const SQLite::Exception& e) {
+    const std::string reason = reasonFor(e, s.db ? s.db->getHandle() : nullptr, s.file);
+    s.drop();
+    throw StoreError(reason);
+  } catch (const std::exception& e) {
+    s.drop();
+    throw StoreError(failed(e.what()));
+  }
+}
+
+namespace {
+
+// "file:" URI of a path, for the immutable open below.
+std::string uriOf(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : std::filesystem::absolute(file).string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      uri += '%';
+      uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+std::optional<std::int64_t> optionalInt(const SQLite::Column& c) {
+  if (c.isNull()) return std::nullopt;
+  return c.getInt64();
+}
+
+void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
+  papers.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM paper").getInt64()));
+  SQLite::Statement p(db,
+                      "SELECT id, date_line, drawn_at_ms, handed_in_at_ms, step_count, "
+                      "add_enabled, sub_enabled, mul_enabled, div_enabled, add_limit, sub_limit, "
+                      "mul_limit, div_limit, allow_negative, question_count, mode, score, "
+                      "minutes, seconds FROM paper ORDER BY id");
+  while (p.executeStep()) {
+    KeptPaper k;
+    k.id = p.getColumn(0).getInt64();
+    k.dateLine = p.getColumn(1).getString();
+    k.drawnAtMs = p.getColumn(2).getInt64();
+    k.handedInAtMs = p.getColumn(3).getInt64();
+    k.stepCount = p.getColumn(4).getInt();
+    k.addEnabled = p.getColumn(5).getInt() != 0;
+    k.subEnabled = p.getColumn(6).getInt() != 0;
+    k.mulEnabled = p.getColumn(7).getInt() != 0;
+    k.divEnabled = p.getColumn(8).getInt() != 0;
+    k.addLimit = p.getColumn(9).getString();
+    k.subLimit = p.getColumn(10).getString();
+    k.mulLimit = p.getColumn(11).getString();
+    k.divLimit = p.getColumn(12).getString();
+    k.allowNegative = p.getColumn(13).getInt() != 0;
+    k.questionCount = p.getColumn(14).getInt();
+    k.mode = p.getColumn(15).getInt() == static_cast<int>(PaperMode::kReview)
+                 ? PaperMode::kReview
+                 : PaperMode::kOrdinary;
+    k.score = p.getColumn(16).getString();
+    k.minutes = p.getColumn(17).getInt();
+    k.seconds = p.getColumn(18).getInt();
+    k.answers.reserve(static_cast<std::size_t>(std::clamp(k.questionCount, 0, 40)));
+    papers.push_back(std::move(k));
+  }
+
+  // Both tables are in key order, so the rows are matched to their papers in one pass.
+  SQLite::Statement a(db,
+                      "SELECT paper_id, position, question, answer, typed, is_right, first_key_ms, "
+                      "last_key_ms FROM answer ORDER BY paper_id, position");
+  auto paper = papers.begin();
+  while (a.executeStep()) {
+    const std::int64_t paperId = a.getColumn(0).getInt64();
+    while (paper != papers.end() && paper->id < paperId) ++paper;
+    if (paper == papers.end()) break;
+    if (paper->id != paperId) continue;
+    KeptAnswer k;
+    k.position = a.getColumn(1).getInt();
+    k.question = a.getColumn(2).getString();
+    k.answer = a.getColumn(3).getString();
+    k.typed = a.getColumn(4).getString();
+    k.right = a.getColumn(5).getInt() != 0;
+    k.firstKeyMs = optionalInt(a.getColumn(6));
+    k.lastKeyMs = optionalInt(a.getColumn(7));
+    paper->answers.push_back(std::move(k));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+enum class ReadAs { kShared, kImmutable };
+
+// The connection lives in one call on one thread: SQLite's own mutexes are not needed.
+const int kReadFlags = SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX;
+
+// One snapshot for both tables, however many hand-ins land meanwhile.
+StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
+  SQLite::Database db =
+      how == ReadAs::kShared
+          ? SQLite::Database(file.string(), kReadFlags, kBusyTimeoutMs)
+          : SQLite::Database(uriOf(file) + "?immutable=1", kReadFlags | SQLite::OPEN_URI);
+  SQLite::Transaction snapshot(db, SQLite::TransactionBehavior::DEFERRED);
+  StoreContents contents;
+  switch (classify(db)) {
+    case FileKind::kEmpty:
+      return contents;
+    case FileKind::kNotOurs:
+      return {{}, StoreProblem::kNotOurs, kNotOurs};
+    case FileKind::kNewer:
+      return {{}, StoreProblem::kNewer, kNewer};
+    case FileKind::kOurs:
+      break;
+  }
+  readPapers(db, contents.papers);
+  snapshot.commit();
+  return contents;
+}
+
+}  // namespace
+
+StoreContents readAnswerStore(const std::filesystem::path& file) {
+  auto fail = [](StoreProblem problem, std::string message) {
+    return StoreContents{{}, problem, std::move(message)};
+  };
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return fail(StoreProblem::kNoStore, kNoStore);
+  if (std::filesystem::is_directory(file, ec)) return fail(StoreProblem::kNotOurs, kDirectory);
+  try {
+    try {
+      return readOnce(file, ReadAs::kShared);
+    } catch (const SQLite::Exception& e) {
+      // A WAL store in a folder that may not be written: SQLite cannot make the shared-memory
+      // file its readers need, and nobody can be writing the store there, so it is read as it
+      // lies.
+      const int code = e.getErrorCode();
+      if ((code != SQLITE_CANTOPEN && code != SQLITE_READONLY) || folderWritable(file)) throw;
+    }
+    return readOnce(file, ReadAs::kImmutable);
+  } catch (const SQLite::Exception& e) {
+    if (e.getErrorCode() == SQLITE_NOTADB) return fail(StoreProblem::kNotOurs, kNotOurs);
+    if (e.getErrorCode() == SQLITE_BUSY) return fail(StoreProblem::kUnreadable, kBusy);
+    return fail(StoreProblem::kUnreadable,
+                kUnreadablePrefix + std::string(e.what()) + kFailedSuffix);
+  } catch (const std::exception& e) {
+    return fail(StoreProblem::kUnreadable,
+                kUnreadablePrefix + std::string(e.what()) + kFailedSuffix);
+  }
+}

@@ -1,0 +1,427 @@
+// The answer store as its files see it: papers whole or absent, files that are not ours left
+// alone, and the faults a family's computer meets.
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+#include "answer_store.h"
+#include "answer_store_schema.h"
+#include "as_nobody.h"
+#include "file_bytes.h"
+#include "kept_paper.h"
+
+Q_DECLARE_METATYPE(StoreProblem)
+
+namespace {
+
+std::string integrityOf(const QString& path) {
+  SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+  return db.execAndGet("PRAGMA integrity_check").getString();
+}
+
+// Every paper in the store must be one of those written, with all its rows.
+QString wholeOrAbsent(const StoreContents& contents, int rows) {
+  for (const KeptPaper& p : contents.papers) {
+    const int salt = std::stoi(p.dateLine);
+    KeptPaper expected = samplePaper(rows, p.dateLine, salt);
+    expected.id = p.id;
+    if (describe(p) != describe(expected)) return describe(p);
+  }
+  return {};
+}
+
+std::string keepText(const std::filesystem::path& file, const KeptPaper& paper) {
+  try {
+    AnswerStore(file).keep(paper);
+    return "kept";
+  } catch (const StoreError& e) {
+    return e.what();
+  }
+}
+
+}  // namespace
+
+class AnswerStoreTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString storePath() const { return dir_->filePath(QStringLiteral("答题记录.sqlite")); }
+  std::filesystem::path storeFile() const { return storePath().toStdString(); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void keepsEveryFieldAndReadsThemBack() {
+    AnswerStore store(storeFile());
+    QVERIFY(!QFile::exists(storePath()));  // nothing is opened before the first hand-in
+    KeptPaper first = samplePaper(40, "2024年3月8日 09:05:07", 3);
+    first.answers[0].typed = "05";  // a leading zero, kept as typed
+    first.answers[0].right = false;
+    first.answers[1].typed = "-7 ";
+    first.answers[1].right = false;
+    const KeptPaper second = samplePaper(10, "2024年3月8日 09:15:00", 4);
+    first.id = store.keep(first);
+    QCOMPARE(store.keep(second), first.id + 1);
+
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.problem, StoreProblem::kNone);
+    QCOMPARE(contents.papers.size(), std::size_t{2});
+    QCOMPARE(describe(contents.papers[0]), describe(first));
+    KeptPaper secondKept = second;
+    secondKept.id = first.id + 1;
+    QCOMPARE(describe(contents.papers[1]), describe(secondKept));
+
+    SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(db.execAndGet("PRAGMA application_id").getInt(), answer_store_schema::kApplicationId);
+    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), 1);
+    QCOMPARE(db.execAndGet("PRAGMA journal_mode").getString(), std::string("wal"));
+  }
+
+  // A zero-byte file is an empty database: a store created by a window killed before its first
+  // write. It becomes the store.
+  void emptyFileBecomesTheStore() {
+    writeFile(storePath(), {});
+    QCOMPARE(readAnswerStore(storeFile()).problem, StoreProblem::kNone);
+    AnswerStore(storeFile()).keep(samplePaper(10, "1"));
+    QCOMPARE(readAnswerStore(storeFile()).papers.size(), std::size_t{1});
+  }
+
+  void refusedFiles_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<StoreProblem>("readProblem");
+    const QString notOurs = QStringLiteral("答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它");
+    QTest::newRow("garbage with the name") << "garbage" << notOurs << StoreProblem::kNotOurs;
+    QTest::newRow("another program's database")
+        << "other database" << notOurs << StoreProblem::kNotOurs;
+    QTest::newRow("newer schema") << "newer"
+                                  << "答题记录.sqlite 由更新版本的算灵宝写成，这个版本读不懂它"
+                                  << StoreProblem::kNewer;
+    QTest::newRow("a directory with the name")
+        << "directory"
+        << "答题记录.sqlite 是一个文件夹，不是答题记录" << StoreProblem::kNotOurs;
+  }
+
+  // Neither the writer nor the reader changes one byte of such a file.
+  void refusedFiles() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    QFETCH(StoreProblem, readProblem);
+    if (setup == "garbage") writeFile(storePath(), QByteArray("家庭账本\n").repeated(300));
+    if (setup == "other database") {
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      db.exec("CREATE TABLE expenses (amount INTEGER); INSERT INTO expenses VALUES (12)");
+    }
+    if (setup == "newer") {
+      AnswerStore(storeFile()).keep(samplePaper(10, "1"));
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE);
+      db.exec("PRAGMA user_version = 2");
+    }
+    if (setup == "directory") QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("答题记录.sqlite")));
+    const QByteArray before = fileBytes(storePath());
+    // A reader of a WAL file may leave SQLite's own -wal and -shm beside it, nothing else.
+    const QStringList filesBefore =
+        QDir(dir_->path()).entryList(QDir::Files)
+        << (setup == "newer" ? QStringList{QStringLiteral("答题记录.sqlite-shm"),
+                                           QStringLiteral("答题记录.sqlite-wal")}
+                             : QStringList{});
+
+    QCOMPARE(QString::fromStdString(keepText(storeFile(), samplePaper(10, "2"))), reason);
+    const StoreContents read = readAnswerStore(storeFile());
+    QCOMPARE(read.problem, readProblem);
+    QCOMPARE(QString::fromStdString(read.message), reason);
+    QVERIFY(read.papers.empty());
+
+    QCOMPARE(fileBytes(storePath()), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), filesBefore);
+  }
+
+  void faults_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    const QString readOnly = QStringLiteral("这个文件夹或答题记录.sqlite 不允许写入");
+    QTest::newRow("read-only folder, no store yet") << "read-only folder, new" << readOnly;
+    QTest::newRow("read-only folder holding the store") << "read-only folder" << readOnly;
+    QTest::newRow("read-only store") << "read-only file" << readOnly;
+    QTest::newRow("lock held past two seconds")
+        << "locked" << QStringLiteral("答题记录.sqlite 被另一个程序占用超过两秒");
+  }
+
+  // The paper is refused with its reason, the papers already kept stay whole, and the store
+  // reads as before.
+  void faults() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    const QString folder = dir_->filePath(QStringLiteral("小明"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(chmod(dir_->path().toLocal8Bit().constData(), 0755) == 0);
+    const std::filesystem::path file = (folder + QStringLiteral("/答题记录.sqlite")).toStdString();
+    const KeptPaper kept = samplePaper(20, "1", 1);
+    if (setup != "read-only folder, new") AnswerStore(file).keep(kept);
+    const auto mode = setup.startsWith("read-only folder") ? 0555 : 0777;
+    QVERIFY(chmod(folder.toLocal8Bit().constData(), mode) == 0);
+    if (setup == "read-only file") QVERIFY(chmod(file.c_str(), 0444) == 0);
+    const QByteArray before = fileBytes(QString::fromStdString(file));
+
+    QString result;
+    if (setup.startsWith("read-only")) {
+      result = asNobody([&] { return keepText(file, samplePaper(10, "2", 2)); });
+    } else if (setup == "locked") {
+      SQLite::Database holder(file.string(), SQLite::OPEN_READWRITE);
+      holder.exec("BEGIN EXCLUSIVE");
+      QElapsedTimer waited;
+      waited.start();
+      result = QString::fromStdString(keepText(file, samplePaper(10, "2", 2)));
+      QVERIFY2(waited.elapsed() >= 1900, "the store waits two seconds for the lock");
+      holder.exec("ROLLBACK");
+    }
+    QCOMPARE(result, reason);
+    chmod(folder.toLocal8Bit().constData(), 0777);
+
+    if (setup == "read-only folder, new") {
+      QVERIFY(!std::filesystem::exists(file));
+      return;
+    }
+    if (setup.startsWith("read-only")) QCOMPARE(fileBytes(QString::fromStdString(file)), before);
+    QCOMPARE(integrityOf(QString::fromStdString(file)), std::string("ok"));
+    const StoreContents contents = readAnswerStore(file);
+    QCOMPARE(contents.problem, StoreProblem::kNone);
+    QCOMPARE(wholeOrAbsent(contents, 20), QString());
+    QStringList dateLines;
+    for (const KeptPaper& p : contents.papers) dateLines << QString::fromStdString(p.dateLine);
+    QCOMPARE(dateLines, QStringList({"1"}));
+  }
+
+  // A real full disk: a small tmpfs of its own, mounted in a child's private mount namespace.
+  // Papers are kept until the disk is full; the one that does not fit is refused for that reason
+  // and the store holds the others whole.
+  void fullDisk() {
+    const QString folder = dir_->filePath(QStringLiteral("小明"));
+    QVERIFY(QDir().mkdir(folder));
+    const std::string file = (folder + QStringLiteral("/答题记录.sqlite")).toStdString();
+    const QString out = inChild([&]() -> std::string {
+      std::string report = "no mount";
+      const bool ownNamespace =
+          unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+      if (ownNamespace && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+          mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=96k") == 0) {
+        AnswerStore store(file);
+        int kept = 0;
+        report = "never full";
+        for (; kept < 500; ++kept) {
+          try {
+            store.keep(samplePaper(40, std::to_string(kept), kept));
+          } catch (const StoreError& e) {
+            report = e.what();
+            break;
+          }
+        }
+        const StoreContents contents = readAnswerStore(file);
+        report += "|" + integrityOf(QString::fromStdString(file)) + "|" +
+                  wholeOrAbsent(contents, 40).toStdString() + "|" +
+                  std::to_string(static_cast<int>(contents.papers.size()) - kept);
+      }
+      return report;
+    });
+    if (out == "no mount") QSKIP("no mount namespace for a small tmpfs here");
+    QCOMPARE(out, QStringLiteral("磁盘已满|ok||0"));
+  }
+
+  // The progress book reads a store in a folder it may not write, where SQLite cannot make the
+  // shared-memory file beside it.
+  void readsInReadOnlyFolder() {
+    const QString folder = dir_->filePath(QStringLiteral("小明"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(chmod(dir_->path().toLocal8Bit().constData(), 0755) == 0);
+    const std::filesystem::path file = (folder + QStringLiteral("/答题记录.sqlite")).toStdString();
+    AnswerStore(file).keep(samplePaper(10, "1", 1));
+    QVERIFY(chmod(folder.toLocal8Bit().constData(), 0555) == 0);
+    const QString read = asNobody([&] {
+      const StoreContents c = readAnswerStore(file);
+      return c.problem == StoreProblem::kNone ? std::to_string(c.papers.size()) : c.message;
+    });
+    chmod(folder.toLocal8Bit().constData(), 0777);
+    QCOMPARE(read, QStringLiteral("1"));
+  }
+
+  void readerNeverCreatesTheFile() {
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.problem, StoreProblem::kNoStore);
+    QCOMPARE(QString::fromStdString(contents.message),
+             QStringLiteral("这个文件夹里还没有答题记录.sqlite"));
+    QVERIFY(QDir(dir_->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+  }
+
+  // The parent deletes the store while the window is open: the next hand-in starts a new one
+  // instead of writing into the deleted file.
+  void deletedWhileOpen() {
+    AnswerStore store(storeFile());
+    store.keep(samplePaper(10, "1", 1));
+    QVERIFY(QFile::exists(storePath() + QStringLiteral("-wal")));  // the window holds it open
+    QVERIFY(QFile::remove(storePath()));
+    store.keep(samplePaper(10, "2", 2));
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    QCOMPARE(contents.papers[0].dateLine, std::string("2"));
+  }
+
+  // The store was deleted but its write-ahead log was not: a new store beside that log would
+  // take the old pages for its own, so nothing is made and the log is left for the parent.
+  void orphanedLog() {
+    const QString wal = storePath() + QStringLiteral("-wal");
+    writeFile(wal, QByteArray(4096, '\x01'));
+    QCOMPARE(
+        QString::fromStdString(keepText(storeFile(), samplePaper(10, "1"))),
+        QStringLiteral("答题记录.sqlite 不见了，它留下的答题记录.sqlite-wal 还在，程序不会动它"));
+    QCOMPARE(readAnswerStore(storeFile()).problem, StoreProblem::kNoStore);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"答题记录.sqlite-wal"});
+    QCOMPARE(fileBytes(wal), QByteArray(4096, '\x01'));
+  }
+
+  // The steps run from the file's version on, in the caller's transaction: a failing step leaves
+  // the store at its old version with its papers.
+  void upgrade_data() {
+    QTest::addColumn<QString>("nextStep");
+    QTest::addColumn<int>("version");
+    QTest::newRow("a new column") << "ALTER TABLE paper ADD COLUMN note TEXT" << 2;
+    QTest::newRow("a failing step") << "ALTER TABLE no_such_table ADD COLUMN note TEXT" << 1;
+  }
+
+  void upgrade() {
+    QFETCH(QString, nextStep);
+    QFETCH(int, version);
+    const KeptPaper kept = samplePaper(10, "1", 1);
+    AnswerStore(storeFile()).keep(kept);
+    const std::string step = nextStep.toStdString();
+    std::vector<const char*> steps(answer_store_schema::steps().begin(),
+                                   answer_store_schema::steps().end());
+    steps.push_back(step.c_str());
+    {
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE);
+      try {
+        SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+        answer_store_schema::upgrade(db, steps);
+        t.commit();
+      } catch (const SQLite::Exception&) {
+      }
+      QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), version);
+      QCOMPARE(db.execAndGet("SELECT count(*) FROM answer").getInt(), 10);
+    }
+    // This program understands version 1 only; a store it cannot read is reported, not changed.
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.problem, version == 1 ? StoreProblem::kNone : StoreProblem::kNewer);
+  }
+
+  // A store of version 0 is made by the same steps: the empty file gets version 1 in the
+  // transaction of its first paper.
+  void createdByTheFirstStep() {
+    SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+    answer_store_schema::upgrade(db, answer_store_schema::steps().first(1));
+    t.commit();
+    QCOMPARE(db.execAndGet("SELECT group_concat(name, ',') FROM sqlite_schema WHERE type='table'")
+                 .getString(),
+             std::string("paper,answer"));
+  }
+
+  // Two windows in one folder (or a double start), four here, each handing in at once from an
+  // empty folder: every paper of each is kept.
+  void severalWritersInOneFolder() {
+    constexpr int kWriters = 4, kPapers = 15;
+    int start[2];
+    QVERIFY(pipe(start) == 0);
+    QList<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      const pid_t pid = fork();
+      QVERIFY(pid >= 0);
+      if (pid == 0) {
+        ::close(start[1]);
+        char go;
+        [[maybe_unused]] auto n = ::read(start[0], &go, 1);
+        AnswerStore store(storeFile());
+        for (int k = 0; k < kPapers; ++k) {
+          const int salt = w * 100 + k;
+          try {
+            store.keep(samplePaper(20, std::to_string(salt), salt));
+          } catch (const StoreError&) {
+            _exit(1);
+          }
+        }
+        _exit(0);
+      }
+      writers.append(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    int failed = 0;
+    for (pid_t pid : writers) {
+      int status = 0;
+      QCOMPARE(waitpid(pid, &status, 0), pid);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    QCOMPARE(failed, 0);
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.papers.size(), std::size_t{kWriters * kPapers});
+    QCOMPARE(wholeOrAbsent(contents, 20), QString());
+  }
+
+  // A window killed at any moment of a hand-in, the first one that creates the store included:
+  // the store passes SQLite's own check, and every paper in it is whole.
+  void killedDuringHandIns() {
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+    int salt = 0;
+    for (int round = 0; round < 60; ++round) {
+      const int firstSalt = salt;
+      const pid_t pid = fork();
+      QVERIFY(pid >= 0);
+      if (pid == 0) {
+        AnswerStore store(storeFile());
+        for (int k = firstSalt;; ++k) {
+          try {
+            store.keep(samplePaper(40, std::to_string(k), k));
+          } catch (const StoreError&) {
+            _exit(1);
+          }
+        }
+      }
+      salt += 1000;
+      std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(150'000)));
+      QVERIFY(kill(pid, SIGKILL) == 0);
+      int status = 0;
+      QCOMPARE(waitpid(pid, &status, 0), pid);
+      QVERIFY2(WIFSIGNALED(status), "the writer was still writing when killed");
+      if (!QFile::exists(storePath())) continue;
+      QCOMPARE(integrityOf(storePath()), std::string("ok"));
+      const StoreContents contents = readAnswerStore(storeFile());
+      QCOMPARE(contents.problem, StoreProblem::kNone);
+      QCOMPARE(wholeOrAbsent(contents, 40), QString());
+    }
+    QVERIFY(!readAnswerStore(storeFile()).papers.empty());
+    // Drafts of stores killed while being made are cleared by the next window that makes one.
+    for (const QString& f : QDir(dir_->path()).entryList({QStringLiteral("答题记录.sqlite*")}))
+      if (!f.endsWith(QStringLiteral(".new")) && !f.endsWith(QStringLiteral(".new-journal")))
+        QVERIFY(QFile::remove(dir_->filePath(f)));
+    AnswerStore(storeFile()).keep(samplePaper(40, "0", 0));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"答题记录.sqlite"});
+  }
+};
+
+QTEST_GUILESS_MAIN(AnswerStoreTest)
+#include "tst_answer_store.moc"

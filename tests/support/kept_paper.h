@@ -1,0 +1,78 @@
+// Kept papers as the tests build and compare them: a paper of known rows, and the whole of a
+// paper as text, so a comparison shows which field differs.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "kept_answers.h"
+
+// A paper of n rows, "k＋k＝" asked in row k, all different for different salts: every third row
+// wrong, every fifth left untouched, key times rising through the paper.
+inline KeptPaper samplePaper(int n, const std::string& dateLine, int salt = 0) {
+  KeptPaper p;
+  p.dateLine = dateLine;
+  p.drawnAtMs = 1'700'000'000'000 + salt * 1000;
+  p.handedInAtMs = p.drawnAtMs + 61'000;
+  p.stepCount = 1 + salt % 3;
+  p.addEnabled = true;
+  p.divEnabled = salt % 2 == 1;
+  p.addLimit = std::to_string(100 + salt);
+  p.subLimit = "100";
+  p.mulLimit = "10";
+  p.divLimit = "10";
+  p.allowNegative = salt % 2 == 0;
+  p.questionCount = n;
+  p.mode = salt % 4 == 3 ? PaperMode::kReview : PaperMode::kOrdinary;
+  p.score = "93.33";
+  p.minutes = 1;
+  p.seconds = 1;
+  for (int k = 1; k <= n; ++k) {
+    KeptAnswer a;
+    a.position = k;
+    a.question = std::to_string(k + salt) + "＋" + std::to_string(k) + "＝";
+    a.answer = std::to_string(2 * k + salt);
+    if (k % 5 != 0) {
+      a.typed = k % 3 == 0 ? std::to_string(2 * k + salt + 1) : a.answer;
+      a.firstKeyMs = 1000 * k;
+      a.lastKeyMs = 1000 * k + 400;
+    }
+    a.right = a.typed == a.answer;
+    p.answers.push_back(a);
+  }
+  return p;
+}
+
+inline QString describe(const KeptPaper& p) {
+  auto opt = [](const std::optional<std::int64_t>& v) {
+    return v ? QString::number(*v) : QStringLiteral("-");
+  };
+  QStringList out;
+  out << QStringLiteral("%1|%2|%3|%4|%5%6%7%8|%9")
+             .arg(QString::fromStdString(p.dateLine))
+             .arg(p.drawnAtMs)
+             .arg(p.handedInAtMs)
+             .arg(p.stepCount)
+             .arg(p.addEnabled)
+             .arg(p.subEnabled)
+             .arg(p.mulEnabled)
+             .arg(p.divEnabled)
+             .arg(QString::fromStdString(p.addLimit + "," + p.subLimit + "," + p.mulLimit + "," +
+                                         p.divLimit));
+  out << QStringLiteral("neg %1 n %2 mode %3 score %4 time %5:%6")
+             .arg(p.allowNegative)
+             .arg(p.questionCount)
+             .arg(static_cast<int>(p.mode))
+             .arg(QString::fromStdString(p.score))
+             .arg(p.minutes)
+             .arg(p.seconds);
+  for (const KeptAnswer& a : p.answers)
+    out << QStringLiteral("%1 %2 %3 [%4] %5 %6-%7")
+               .arg(a.position)
+               .arg(QString::fromStdString(a.question), QString::fromStdString(a.answer),
+                    QString::fromStdString(a.typed))
+               .arg(a.right ? QStringLiteral("√") : QStringLiteral("×"))
+               .arg(opt(a.firstKeyMs), opt(a.lastKeyMs));
+  return out.join(u'\n');
+}

@@ -1,0 +1,274 @@
+// The answers kept at "交卷", through the real window: what the child typed, in which row, right
+// or wrong, and when, in 答题记录.sqlite beside the log; and a store that fails never touches the
+// hand-in itself.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+
+#include "answer_store.h"
+#include "exercise_log.h"
+#include "file_bytes.h"
+#include "find_control.h"
+#include "form1.h"
+#include "kept_paper.h"
+#include "local_time.h"
+#include "modal_box.h"
+#include "program_start.h"
+#include "worksheet_fixture.h"
+
+namespace {
+
+std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
+const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
+
+const char* const kQuestions[10][2] = {
+    {"2＋3＝", "5"},   {"9－4＝", "5"}, {"1×5＝", "5"}, {"10÷2＝", "5"},    {"4＋1＝", "5"},
+    {"7－11＝", "-4"}, {"6×7＝", "42"}, {"0÷5＝", "0"}, {"37＋52＝", "89"}, {"80－15＝", "65"}};
+
+std::vector<Question> tenQuestions(int papers = 1) {
+  std::vector<Question> script;
+  for (int p = 0; p < papers; ++p)
+    for (const auto& q : kQuestions) script.push_back(question(q[0], q[1]));
+  return script;
+}
+
+QStringList handedInLog(const QString& score) {
+  QStringList lines{kMarch8};
+  for (const auto& q : kQuestions) lines << QString::fromUtf8(q[0]);
+  return lines << ""
+               << "成绩:" + score << "用时:0分0秒"
+               << "";
+}
+
+}  // namespace
+
+class TestKeptAnswers : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir config_;
+  std::unique_ptr<QTemporaryDir> work_;
+  std::unique_ptr<TForm1> form_;
+  std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(0);  // the steady clock, ms
+
+  QString path(const QString& name) const { return work_->filePath(name); }
+  QString logPath() const { return path(QStringLiteral("题目.txt")); }
+  QString storePath() const { return path(QStringLiteral("答题记录.sqlite")); }
+
+  TForm1& makeForm() {
+    const std::filesystem::path log = logPath().toStdString();
+    form_ = std::make_unique<TForm1>(
+        scriptedQuestions(tenQuestions(2)),
+        [log] { return std::make_unique<ExerciseLog>(log, march8); },
+        PaperSession::PrinterFactory{}, [now = now_] { return *now; });
+    form_->show();
+    // The time shown stays 0分0秒.
+    qobject_cast<QTimer*>(findObject(form_.get(), QStringLiteral("Timer1")))->setInterval(3600000);
+    return *form_;
+  }
+
+  template <typename T = QWidget>
+  T* control(const QString& name) const {
+    T* w = findControl<T>(form_.get(), name);
+    if (w == nullptr) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+  void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
+  QWidget* entry(int row) const { return control(QStringLiteral("s%1").arg(row)); }
+  // One key into a row at a moment of the steady clock.
+  void keyAt(std::int64_t ms, int row, const QString& text) {
+    *now_ = ms;
+    typeInto(entry(row), text);
+  }
+  QString marks() const {
+    QString texts;
+    for (int i = 1; i <= 10; ++i) texts += control<QLabel>(QStringLiteral("ju%1").arg(i))->text();
+    return texts;
+  }
+  StoreContents store() const { return readAnswerStore(storePath().toStdString()); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    prepareApplication();
+  }
+  void init() {
+    work_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(work_->isValid());
+    *now_ = 0;
+  }
+  void cleanup() {
+    form_.reset();
+    work_.reset();
+  }
+
+  // Typed out of row order, one row left alone, one typed and deleted again, one with a leading
+  // zero: every row kept as typed and marked, with its first and last key from the paper's start.
+  void handInKeepsEveryAnswer() {
+    makeForm();
+    QVERIFY(!QFile::exists(storePath()));
+    *now_ = 1000;
+    press(QStringLiteral("Button1"));
+    QVERIFY(!QFile::exists(storePath()));  // opened at the first hand-in, not before
+
+    keyAt(3000, 1, "5");
+    keyAt(4000, 3, "5");   // before row 2
+    keyAt(10000, 2, "0");  // "05": a leading zero
+    keyAt(10500, 2, "5");
+    keyAt(12000, 4, "6");
+    keyAt(13000, 6, "-");
+    keyAt(13200, 6, "4");
+    keyAt(14000, 7, "9");
+    *now_ = 15000;
+    QTest::keyClick(entry(7), Qt::Key_Backspace);  // typed, then deleted: touched but empty
+    keyAt(16000, 8, "0");
+    keyAt(17000, 9, "89");
+    keyAt(18000, 10, "65");
+    *now_ = 20000;
+    press(QStringLiteral("Button2"));
+
+    QCOMPARE(marks(), QStringLiteral("√×√××√×√√√"));
+    QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("60"));
+    QCOMPARE(fileBytes(logPath()), gbkLines(handedInLog(QStringLiteral("60"))));
+
+    const StoreContents contents = store();
+    QCOMPARE(contents.problem, StoreProblem::kNone);
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    KeptPaper expected;
+    expected.id = contents.papers[0].id;
+    expected.dateLine = kMarch8.toStdString();  // the log's own date line
+    expected.drawnAtMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(march8().time_since_epoch()).count();
+    expected.handedInAtMs = expected.drawnAtMs + 19000;
+    expected.stepCount = 1;
+    expected.addEnabled = expected.subEnabled = true;
+    expected.addLimit = expected.subLimit = expected.mulLimit = expected.divLimit = "100";
+    expected.questionCount = 10;
+    expected.score = "60";
+    const char* typed[10] = {"5", "05", "5", "6", "", "-4", "", "0", "89", "65"};
+    const std::int64_t first[10] = {2000, 9000, 3000, 11000, -1, 12000, 13000, 15000, 16000, 17000};
+    const std::int64_t last[10] = {2000, 9500, 3000, 11000, -1, 12200, 14000, 15000, 16000, 17000};
+    for (int i = 0; i < 10; ++i) {
+      KeptAnswer a;
+      a.position = i + 1;
+      a.question = kQuestions[i][0];
+      a.answer = kQuestions[i][1];
+      a.typed = typed[i];
+      a.right = a.typed == a.answer;
+      if (first[i] >= 0) {
+        a.firstKeyMs = first[i];
+        a.lastKeyMs = last[i];
+      }
+      expected.answers.push_back(a);
+    }
+    QCOMPARE(describe(contents.papers[0]), describe(expected));
+  }
+
+  // The next paper times its rows from its own start; typing after the hand-in changes nothing
+  // kept, and the store, held open, takes the second paper too.
+  void secondPaperStartsAgain() {
+    makeForm();
+    *now_ = 1000;
+    press(QStringLiteral("Button1"));
+    keyAt(2000, 1, "5");
+    press(QStringLiteral("Button2"));
+    keyAt(2500, 2, "5");  // after the hand-in
+    *now_ = 50000;
+    press(QStringLiteral("Button1"));
+    keyAt(51000, 2, "5");
+    press(QStringLiteral("Button2"));
+
+    const StoreContents contents = store();
+    QCOMPARE(contents.papers.size(), std::size_t{2});
+    QCOMPARE(contents.papers[0].answers[1].typed, std::string());  // as it was at the hand-in
+    QVERIFY(!contents.papers[0].answers[1].lastKeyMs);
+    QCOMPARE(contents.papers[0].answers[0].lastKeyMs, std::optional<std::int64_t>(1000));
+    QVERIFY(!contents.papers[1].answers[0].lastKeyMs);
+    QCOMPARE(contents.papers[1].answers[1].lastKeyMs, std::optional<std::int64_t>(1000));
+  }
+
+  void storeFails_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a file not ours with the name")
+        << "garbage" << QStringLiteral("答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它");
+    QTest::newRow("a directory with the name")
+        << "directory" << QStringLiteral("答题记录.sqlite 是一个文件夹，不是答题记录");
+  }
+
+  // The hand-in is whole — marks, score, face, clock, log block — and only then a friendly box
+  // says the details were not kept and why.
+  void storeFails() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    if (setup == "garbage") writeFile(storePath(), "not a database, a family's shopping list\n");
+    if (setup == "directory") QVERIFY(QDir(work_->path()).mkdir(QStringLiteral("答题记录.sqlite")));
+    const QByteArray storeBefore = fileBytes(storePath());
+    makeForm();
+    press(QStringLiteral("Button1"));
+    QTest::keyClicks(entry(1), QStringLiteral("5"));
+
+    bool handInDoneFirst = false;
+    ModalAnswerer answerer([&](QMessageBox&) {
+      handInDoneFirst = control<QLabel>(QStringLiteral("Lfen"))->isVisible() &&
+                        fileBytes(logPath()) == gbkLines(handedInLog(QStringLiteral("10")));
+    });
+    press(QStringLiteral("Button2"));
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    const SeenBox& seen = answerer.boxes().first();
+    QCOMPARE(seen.title, QStringLiteral("友情提示"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.text, "这张试卷的答题明细没能保存，因为" + reason + "；成绩已经记在题目.txt里。");
+    QVERIFY(handInDoneFirst);
+
+    QCOMPARE(marks(), QStringLiteral("√×××××××××"));
+    QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("10"));
+    QCOMPARE(control<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("☹"));
+    QVERIFY(!qobject_cast<QTimer*>(findObject(form_.get(), QStringLiteral("Timer1")))->isActive());
+    QCOMPARE(fileBytes(logPath()), gbkLines(handedInLog(QStringLiteral("10"))));
+    QCOMPARE(fileBytes(storePath()), storeBefore);
+  }
+
+  // A log that cannot be opened ends the hand-in as before: the error box, nothing marked,
+  // nothing kept. A log that cannot be written shows its error box alone, and the answers the
+  // child saw marked are kept.
+  void logFails_data() {
+    QTest::addColumn<bool>("logDeleted");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("log deleted") << true << "File not found" << 0;
+    QTest::newRow("log on a full disk") << false << "I/O error 28" << 1;
+  }
+
+  void logFails() {
+    QFETCH(bool, logDeleted);
+    QFETCH(QString, error);
+    QFETCH(int, kept);
+    makeForm();
+    press(QStringLiteral("Button1"));
+    QTest::keyClicks(entry(1), QStringLiteral("5"));
+    QVERIFY(QFile::remove(logPath()));
+    if (!logDeleted) QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath()));
+
+    ModalAnswerer answerer;
+    press(QStringLiteral("Button2"));
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().title, QStringLiteral("算灵宝"));
+    QCOMPARE(answerer.boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(answerer.boxes().first().text, error);
+    QCOMPARE(control<QLabel>(QStringLiteral("ju1"))->isVisible(), !logDeleted);
+    QCOMPARE(store().papers.size(), std::size_t(kept));
+    if (logDeleted) QVERIFY(!QFile::exists(storePath()));
+  }
+};
+
+QTEST_MAIN(TestKeptAnswers)
+#include "tst_kept_answers.moc"
