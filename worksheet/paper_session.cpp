@@ -67,9 +67,8 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
-                           Worksheet& worksheet, AnswerPassword& password,
-                           QuestionSource questions, LogFactory logs, PrinterFactory printers,
-                           MonotonicClock clock)
+                           Worksheet& worksheet, AnswerPassword& password, QuestionSource questions,
+                           LogFactory logs, PrinterFactory printers, MonotonicClock clock)
     : c_(controls),
       settings_(std::move(settings)),
       worksheet_(worksheet),
