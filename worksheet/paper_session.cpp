@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
+#include "spoken_label.h"
 #include "worksheet.h"
 
 namespace {
@@ -31,6 +33,31 @@ const QString kTwoSmiles = QStringLiteral("☺☺");
 const QString kOneSmile = QStringLiteral("☺");
 const QString kFrown = QStringLiteral("☹");
 
+// What a screen reader says for the rows and the results.
+const QString kSpokenQuestion = QStringLiteral("第%1题 %2");
+const QString kSpokenScore = QStringLiteral("成绩%1分");
+const QString kSpokenMinutes = QStringLiteral("用时%1分");
+const QString kSpokenSeconds = QStringLiteral("%1秒");
+const QString kSpokenSmiles[] = {QString(), QStringLiteral("一个笑脸"), QStringLiteral("两个笑脸"),
+                                 QStringLiteral("三个笑脸")};
+const QString kSpokenFrown = QStringLiteral("一个哭脸");
+
+QString spokenFace(const QString& face) {
+  if (face == kFrown) return kSpokenFrown;
+  const qsizetype smiles = face.count(kOneSmile);
+  return smiles < std::ssize(kSpokenSmiles) ? kSpokenSmiles[smiles] : face;
+}
+
+// An empty label says nothing.
+SpokenText spokenWith(const QString& pattern) {
+  return
+      [pattern](const QString& shown) { return shown.isEmpty() ? QString() : pattern.arg(shown); };
+}
+
+QString spokenQuestion(int row, const QString& question) {
+  return kSpokenQuestion.arg(row).arg(question).trimmed();
+}
+
 // x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
 // rounding mode the process runs in.
 double roundHalfEven(double x) { return x - std::remainder(x, 1.0); }
@@ -40,9 +67,8 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
-                           Worksheet& worksheet, const AnswerPassword& password,
-                           QuestionSource questions, LogFactory logs, PrinterFactory printers,
-                           MonotonicClock clock)
+                           Worksheet& worksheet, AnswerPassword& password, QuestionSource questions,
+                           LogFactory logs, PrinterFactory printers, MonotonicClock clock)
     : c_(controls),
       settings_(std::move(settings)),
       worksheet_(worksheet),
@@ -63,6 +89,11 @@ PaperSession::PaperSession(const PaperControls& controls, SettingsSource setting
           .count();
     };
   }
+  worksheet_.setAfterLastAnswer(c_.button2);
+  speakAs(c_.lfen, spokenWith(kSpokenScore));
+  speakAs(c_.label7, spokenFace);
+  speakAs(c_.label129, spokenWith(kSpokenMinutes));
+  speakAs(c_.label127, spokenWith(kSpokenSeconds));
   // The child's own edits only: typing, deleting, pasting, undoing. The paper's own clearing of
   // the rows is no edit.
   for (int i = 1; i <= Worksheet::kRows; ++i) {
@@ -127,11 +158,13 @@ void PaperSession::Button1Click() {
   paperStartMs_ = clock_();
   timing_ = true;
 
+  worksheet_.openAnswers(questionCount_);
   for (int i = 1; i <= Worksheet::kRows; ++i) {
     const WorksheetRow row = worksheet_.row(i);
     row.question->setText(QString());
     row.result->hide();
     row.entry->setText(QString());
+    row.entry->setAccessibleName(spokenQuestion(i, QString()));
     row.mark->hide();
   }
 
@@ -151,6 +184,7 @@ void PaperSession::Button1Click() {
     const WorksheetRow row = worksheet_.row(i);
     row.result->setText(QString::fromStdString(q.answerText));
     row.question->setText(QString::fromStdString(q.questionText));
+    row.entry->setAccessibleName(spokenQuestion(i, row.question->text()));
     log->writeQuestion(utf8(row.question->text()));
   }
   log->endPaper();
@@ -160,6 +194,8 @@ void PaperSession::Button1Click() {
   elapsedSeconds_ = 0;
   elapsedMinutes_ = 0;
   paperStartMs_ = clock_();  // the paper starts with its clock
+  // The child's first digits go into the first answer, not into the button just pressed.
+  if (questionCount_ > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
 }
 
 void PaperSession::Timer1Timer() {
@@ -202,6 +238,8 @@ void PaperSession::Button2Click() {
     }
   }
   c_.button2->setEnabled(false);
+  // A corrected answer would stand beside its ×: the answers keep what was marked.
+  worksheet_.closeAnswers();
   c_.label6->show();
   c_.lfen->show();
 
@@ -265,6 +303,9 @@ void PaperSession::Button3Click() {
 
 void PaperSession::Button4Click() {
   if (c_.button4->text() == kShowAnswers) {
+    // A password changed since (in the progress book or with suanlingbao-passwd) counts from
+    // this press on, without a restart.
+    password_ = AnswerPassword();
     c_.edit5->show();
     c_.button4->setText(kEnterPassword);
   }
