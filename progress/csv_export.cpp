@@ -16,6 +16,8 @@ const QString kMistakeColumns[] = {QStringLiteral("题目"),     QStringLiteral(
                                    QStringLiteral("盒子"),     QStringLiteral("下次复习"),
                                    QStringLiteral("错的次数"), QStringLiteral("最近写的")};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
+// The time used also as a number, for a spreadsheet to add up and chart; after the time column.
+const QString kSecondsTitle = QStringLiteral("用时（秒）");
 
 QByteArray field(const QString& text) {
   QByteArray bytes = text.toUtf8();
@@ -48,6 +50,12 @@ QString typedField(const std::string& typed) {
 // The date as a spreadsheet reads a date: 2024-03-08 14:05:09.
 QString csvDate(const LogPaper& paper) { return QString::fromStdString(paper.when.isoText()); }
 
+// Empty where the table shows no time (never handed in, or the time line is missing).
+QString csvSeconds(const LogPaper& paper) {
+  if (paper.handIns.empty() || !paper.handIns.front().hasTime()) return QString();
+  return QString::number(paper.handIns.front().totalSeconds());
+}
+
 }  // namespace
 
 QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
@@ -56,6 +64,7 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
   for (int c = 0; c < kColumnCount; ++c) {
     if (c > 0) out += ',';
     out += field(columnTitle(c));
+    if (c == kTimeColumn) out += ',' + field(kSecondsTitle);
   }
   out += kLineEnd;
   for (const int row : rows) {
@@ -64,6 +73,7 @@ QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
       if (c > 0) out += ',';
       out += field(c == kDateColumn ? csvDate(paper)
                                     : cellText(paper, c, kept ? kept->figuresOf(row) : nullptr));
+      if (c == kTimeColumn) out += ',' + field(csvSeconds(paper));
     }
     out += kLineEnd;
   }

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QIcon>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +15,7 @@
 #include "kept_match.h"
 #include "log_messages.h"
 #include "log_reader.h"
-#include "printed_paper.h"
+#include "progress_start.h"
 #include "progress_window.h"
 
 namespace {
@@ -35,8 +34,8 @@ void say(const QString& text) {
 
 // --csv OUT [LOG]: every paper of the log in file order. 0, or the reason and 1.
 int exportCsv(const QString& out, const QString& given) {
-  QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName) : given;
-  if (QFileInfo(log).isDir()) log = QDir(log).absoluteFilePath(kLogName);
+  const QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName)
+                                      : ProgressWindow::logFileFor(given);
   const LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
@@ -83,15 +82,6 @@ int exportStoreCsv(const QString& out, const QString& given,
     return 1;
   }
   return 0;
-}
-
-void prepareProgressApplication() {
-  QApplication::setApplicationName(QStringLiteral("suanlingbao-progress"));
-  QApplication::setOrganizationName(QStringLiteral("suanlingbao"));
-  // Equal to the window title, so the window system shows the title alone.
-  QApplication::setApplicationDisplayName(kProgressTitle);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/suanlingbao.png")));
-  registerPrintedPaperFont();  // as 算灵宝 itself prints
 }
 
 }  // namespace

@@ -79,9 +79,17 @@ std::int64_t PaperRangeFilter::wallClockNow() {
   return LogTime::localAt(std::chrono::system_clock::now()).wallSeconds();
 }
 
+void PaperRangeFilter::setHandedInOnly(bool only) {
+  handedInOnly_ = only;
+  invalidateRowsFilter();
+}
+
+bool PaperRangeFilter::keeps(const LogPaper& paper) const {
+  if (handedInOnly_ && paper.handIns.empty()) return false;
+  return inRange(paper.when.wallSeconds(), range_, now_);
+}
+
 bool PaperRangeFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-  if (range_ == PaperRange::kAll) return true;
   const auto* model = static_cast<const PaperTableModel*>(sourceModel());
-  return inRange(model->log()->papers[static_cast<std::size_t>(sourceRow)].when.wallSeconds(),
-                 range_, now_);
+  return keeps(model->log()->papers[static_cast<std::size_t>(sourceRow)]);
 }

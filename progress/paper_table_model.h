@@ -34,7 +34,8 @@ class PaperTableModel : public QAbstractTableModel {
 
 enum class PaperRange { kLast7Days, kLast30Days, kAll };
 
-// Keeps the papers of the chosen range; "now" is the wall clock, read when the range is set.
+// Keeps the papers of the chosen range, and with handedInOnly only those handed in; "now" is the
+// wall clock, read when the range is set.
 class PaperRangeFilter : public QSortFilterProxyModel {
   Q_OBJECT
 
@@ -42,6 +43,10 @@ class PaperRangeFilter : public QSortFilterProxyModel {
   explicit PaperRangeFilter(QObject* parent = nullptr);
   void setRange(PaperRange range);
   [[nodiscard]] PaperRange range() const { return range_; }
+  void setHandedInOnly(bool only);
+  [[nodiscard]] bool handedInOnly() const { return handedInOnly_; }
+  // Whether the paper passes both: the one test for the table, the chart and the summary.
+  [[nodiscard]] bool keeps(const LogPaper& paper) const;
   // Whether a paper dated `when` is in the range, counted back from now.
   [[nodiscard]] static bool inRange(std::int64_t when, PaperRange range, std::int64_t now);
   [[nodiscard]] static std::int64_t wallClockNow();
@@ -53,5 +58,6 @@ class PaperRangeFilter : public QSortFilterProxyModel {
 
  private:
   PaperRange range_ = PaperRange::kAll;
+  bool handedInOnly_ = false;
   std::int64_t now_ = 0;
 };

@@ -201,12 +201,25 @@ void ProgressChart::setPapers(std::shared_ptr<const LogContents> log,
   }
   // A little room either side, so the first and last points are not cut by the frame.
   const qint64 pad = std::max<qint64>((last - first) / 40, kDayMs / 4);
-  xAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - pad),
-                   QDateTime::fromMSecsSinceEpoch(last + pad));
+  QDateTime from = QDateTime::fromMSecsSinceEpoch(first - pad);
+  QDateTime to = QDateTime::fromMSecsSinceEpoch(last + pad);
   const qint64 span = last - first;
-  xAxis_->setFormat(span / kDayMs > kLongSpanDays    ? kMonthFormat
-                    : span / kDayMs < kShortSpanDays ? kHourFormat
-                                                     : kDayFormat);
+  const QString format = span / kDayMs > kLongSpanDays    ? kMonthFormat
+                         : span / kDayMs < kShortSpanDays ? kHourFormat
+                                                          : kDayFormat;
+  int ticks = kTicks;
+  if (format == kDayFormat) {
+    // The axis runs from midnight to midnight; over fewer days than ticks, a tick each midnight,
+    // so no day is named twice (the empty chart's two days, say).
+    from = from.date().startOfDay();
+    if (to.time() != QTime(0, 0)) to = to.date().addDays(1).startOfDay();
+    ticks = static_cast<int>(std::min<qint64>(kTicks, from.date().daysTo(to.date()) + 1));
+  }
+  // The range last: the axis redraws its labels at once for a new range, with the format and
+  // tick count it has by then.
+  xAxis_->setFormat(format);
+  xAxis_->setTickCount(ticks);
+  xAxis_->setRange(from, to);
   timeAxis_->setRange(0, std::max(kLeastSeconds, longest * 1.1));
   timeAxis_->applyNiceNumbers();  // 0, 5, 10… rather than 0, 6.6, 13.2…
   selected_->clear();

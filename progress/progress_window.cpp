@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +35,7 @@
 #include "mistake_tab.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
+#include "password_dialog.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
 #include "progress_chart.h"
@@ -46,6 +51,13 @@ const QString kReprint = QStringLiteral("重印试卷");
 const QString kAnswerKey = QStringLiteral("打印答案");
 const QString kExportCsv = QStringLiteral("导出 CSV");
 const QString kSaveChart = QStringLiteral("保存图表");
+const QString kHandedInOnly = QStringLiteral("只看交了的试卷");
+const QString kChangePassword = QStringLiteral("修改密码…");
+const QString kPasswordStored =
+    QStringLiteral("新密码已保存。算灵宝下次按“看答案”时就要输入新密码。");
+// What a screen reader says for the table and the chart; the chart's description is the summary.
+const QString kTableName = QStringLiteral("试卷列表");
+const QString kChartName = QStringLiteral("成绩和每题用时图");
 const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最近 30 天"),
                            QStringLiteral("全部")};
 const QString kOpenTitle = QStringLiteral("打开练习记录");
@@ -54,6 +66,7 @@ const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
 const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
 const QString kCsvName = QStringLiteral("成绩册.csv");
 const QString kPngName = QStringLiteral("成绩图表.png");
+const QString kStoreProblem = QStringLiteral("：");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
@@ -70,11 +83,21 @@ const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
 constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
 constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
+const QColor kWarningOnLight(0xa0, 0x30, 0x00);
+const QColor kWarningOnDark(0xff, 0xa0, 0x70);
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   return button;
+}
+
+// A warning reads on any desktop theme: dark red on a light window, light orange on a dark one.
+void colourAsWarning(QLabel* label) {
+  const bool darkTheme = label->parentWidget()->palette().color(QPalette::Window).lightness() < 128;
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, darkTheme ? kWarningOnDark : kWarningOnLight);
+  label->setPalette(p);
 }
 
 QStringList toQStrings(const std::vector<std::string>& texts) {
@@ -108,16 +131,25 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
 
 ProgressWindow::~ProgressWindow() = default;
 
+void ProgressWindow::changeEvent(QEvent* event) {
+  // The desktop's theme changed under the window.
+  if (event->type() == QEvent::PaletteChange) colourAsWarning(messageLabel_);
+  QWidget::changeEvent(event);
+}
+
 void ProgressWindow::buildControls() {
   openButton_ = makeButton(this, QStringLiteral("openButton"), kOpen);
   rangeBox_ = new QComboBox(this);
   rangeBox_->setObjectName(QStringLiteral("rangeBox"));
   for (const QString& range : kRanges) rangeBox_->addItem(range);
   rangeBox_->setCurrentIndex(static_cast<int>(PaperRange::kAll));
+  handedInBox_ = new QCheckBox(kHandedInOnly, this);
+  handedInBox_->setObjectName(QStringLiteral("handedInOnlyBox"));
   reprintButton_ = makeButton(this, QStringLiteral("reprintButton"), kReprint);
   answerKeyButton_ = makeButton(this, QStringLiteral("answerKeyButton"), kAnswerKey);
   exportCsvButton_ = makeButton(this, QStringLiteral("exportCsvButton"), kExportCsv);
   saveChartButton_ = makeButton(this, QStringLiteral("saveChartButton"), kSaveChart);
+  passwordButton_ = makeButton(this, QStringLiteral("passwordButton"), kChangePassword);
 
   fileLabel_ = new QLabel(this);
   fileLabel_->setObjectName(QStringLiteral("fileLabel"));
@@ -125,7 +157,7 @@ void ProgressWindow::buildControls() {
   messageLabel_ = new QLabel(this);
   messageLabel_->setObjectName(QStringLiteral("messageLabel"));
   messageLabel_->setWordWrap(true);
-  messageLabel_->setStyleSheet(QStringLiteral("color: #a03000;"));
+  colourAsWarning(messageLabel_);
   messageLabel_->hide();
   progressBar_ = new QProgressBar(this);
   progressBar_->setObjectName(QStringLiteral("loadProgress"));
@@ -137,9 +169,11 @@ void ProgressWindow::buildControls() {
 
   chart_ = new ProgressChart(this);
   chart_->setObjectName(QStringLiteral("chartView"));
+  chart_->setAccessibleName(kChartName);
   chart_->setMinimumHeight(220);
   table_ = new QTableView(this);
   table_->setObjectName(QStringLiteral("paperTable"));
+  table_->setAccessibleName(kTableName);
   table_->setModel(filter_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -162,11 +196,13 @@ void ProgressWindow::buildControls() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(openButton_);
   buttons->addWidget(rangeBox_);
+  buttons->addWidget(handedInBox_);
   buttons->addStretch(1);
   buttons->addWidget(reprintButton_);
   buttons->addWidget(answerKeyButton_);
   buttons->addWidget(exportCsvButton_);
   buttons->addWidget(saveChartButton_);
+  buttons->addWidget(passwordButton_);
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -209,10 +245,16 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { printAnswers(); }); });
   connect(exportCsvButton_, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { exportCsv(); }); });
+  connect(passwordButton_, &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { changePassword(); }); });
   connect(saveChartButton_, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { saveChart(); }); });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
+    refreshView();
+  });
+  connect(handedInBox_, &QCheckBox::toggled, this, [this](bool only) {
+    filter_->setHandedInOnly(only);
     refreshView();
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -245,15 +287,18 @@ void ProgressWindow::wire() {
 }
 
 QString ProgressWindow::startFile(const QString& argument) {
-  if (!argument.isEmpty()) {
-    const QFileInfo given(argument);
-    return given.isDir() ? QDir(argument).absoluteFilePath(kLogName) : given.absoluteFilePath();
-  }
+  if (!argument.isEmpty()) return QFileInfo(logFileFor(argument)).absoluteFilePath();
   const QString here = QDir::current().absoluteFilePath(kLogName);
   if (QFileInfo::exists(here)) return here;
   const QString last = QSettings().value(kLastFileKey).toString();
   if (!last.isEmpty() && QFileInfo::exists(last)) return last;
   return here;
+}
+
+QString ProgressWindow::logFileFor(const QString& given) {
+  const QFileInfo info(given);
+  if (info.isDir() && info.fileName() != kLogName) return QDir(given).filePath(kLogName);
+  return given;
 }
 
 void ProgressWindow::openLog(const QString& path) {
@@ -278,7 +323,11 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
 
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
-  const QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  // A store that is there but cannot be read is said once; without one there is nothing to say.
+  if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
+    messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
+                    QString::fromStdString(kept_->store.message);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
@@ -292,12 +341,9 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
 std::vector<int> ProgressWindow::rowsInView() const {
   std::vector<int> rows;
   const auto& papers = log_->papers;
-  const PaperRange range = filter_->range();
-  const std::int64_t now = filter_->now();
   rows.reserve(papers.size());
   for (std::size_t i = 0; i < papers.size(); ++i)
-    if (PaperRangeFilter::inRange(papers[i].when.wallSeconds(), range, now))
-      rows.push_back(static_cast<int>(i));
+    if (filter_->keeps(papers[i])) rows.push_back(static_cast<int>(i));
   // Usually in order already; a clock set back or a hand-edited date is put in its place.
   std::stable_sort(rows.begin(), rows.end(),
                    [&papers](int a, int b) { return papers[a].when < papers[b].when; });
@@ -317,6 +363,7 @@ void ProgressWindow::refreshView() {
   chart_->setPapers(log_, rows);
   chart_->showSelected(selectedPaper());
   summaryLabel_->setText(summaryText(summarize(*log_, rows)));
+  chart_->setAccessibleDescription(summaryLabel_->text());
 }
 
 int ProgressWindow::selectedPaper() const {
@@ -344,9 +391,14 @@ void ProgressWindow::updateButtons() {
   exportCsvButton_->setEnabled(!log_->papers.empty());
 }
 
-std::unique_ptr<LineDevice> ProgressWindow::printer(const QString& jobName) const {
+std::unique_ptr<LineDevice> ProgressWindow::printer(const QString& jobName) {
   if (hooks_.printers) return hooks_.printers();
-  auto device = std::make_unique<PrinterLineDevice>();
+  // Qt's print dialog: the printer, the copies, or a PDF file. No printer at all still leaves
+  // the PDF file.
+  auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPrintDialog dialog(chosen.get(), this);
+  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  auto device = std::make_unique<PrinterLineDevice>(std::move(chosen));
   device->setJobName(jobName);
   return device;
 }
@@ -365,7 +417,8 @@ void ProgressWindow::reprintPaper() {
   const LogPaper& p = log_->papers[static_cast<std::size_t>(paper)];
   const std::unique_ptr<LineDevice> device =
       printer(QString::fromUtf8(PrinterLineDevice::kJobName));
-  printPaper(*device, printedPaperFont(), toQStrings(log_->questionsOf(p)));
+  if (!device) return;  // the dialog was cancelled
+  printPaper(*device, printedPaperFont(), toQStrings(log_->questionsOf(p)), dateText(p));
 }
 
 void ProgressWindow::printAnswers() {
@@ -377,7 +430,8 @@ void ProgressWindow::printAnswers() {
   for (const std::string& q : questions)
     answers << QString::fromStdString(answerOfQuestion(q).value_or(std::string()));
   const std::unique_ptr<LineDevice> device = printer(kAnswerJob);
-  printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers);
+  if (!device) return;  // the dialog was cancelled
+  printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers, dateText(p));
 }
 
 void ProgressWindow::exportCsv() {
@@ -387,6 +441,13 @@ void ProgressWindow::exportCsv() {
                            : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
   if (file.isEmpty()) return;
   writeCsvFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()));
+}
+
+void ProgressWindow::changePassword() {
+  PasswordDialog dialog(this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  QMessageBox box(QMessageBox::Information, kProgressTitle, kPasswordStored, QMessageBox::Ok, this);
+  box.exec();
 }
 
 void ProgressWindow::saveChart() {
@@ -432,11 +493,13 @@ void ProgressWindow::practiceMistakes() {
 
 void ProgressWindow::printMistakes() {
   const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
+  if (!device) return;  // the dialog was cancelled
   printPaper(*device, printedPaperFont(), mistakeTab_->dueQuestions());
 }
 
 void ProgressWindow::printMistakeAnswers() {
   const std::unique_ptr<LineDevice> device = printer(kMistakeAnswersJob);
+  if (!device) return;  // the dialog was cancelled
   printAnswerKey(*device, printedPaperFont(), mistakeTab_->dueQuestions(),
                  mistakeTab_->dueAnswers());
 }

@@ -13,6 +13,7 @@
 #include "line_device.h"
 #include "log_reader.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -32,7 +33,7 @@ inline const QString kProgressTitle = QStringLiteral("算灵宝成绩册");
 
 // What the window asks of the system, so tests can stand in for the printer and the file dialogs.
 struct ProgressHooks {
-  std::function<std::unique_ptr<LineDevice>()> printers;  // empty: the default printer
+  std::function<std::unique_ptr<LineDevice>()> printers;  // empty: Qt's print dialog
   // Both return an empty name when the user cancels; empty: the file dialogs.
   std::function<QString(QWidget* parent, const QString& start)> openFileName;
   std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
@@ -56,6 +57,10 @@ class ProgressWindow : public QWidget {
   // The log file to start with: the folder (or file) named on the command line, else 题目.txt in
   // the current folder, else the file last opened, else 题目.txt in the current folder.
   [[nodiscard]] static QString startFile(const QString& argument);
+  // The log a name stands for, as relative as the name: a folder stands for the log in it,
+  // unless the folder itself has the log's name; then it is taken as the log, and the reader
+  // says that it is a folder.
+  [[nodiscard]] static QString logFileFor(const QString& given);
 
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
@@ -63,6 +68,9 @@ class ProgressWindow : public QWidget {
 
  signals:
   void logShown();  // a read has finished and its papers are on screen
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildControls();
@@ -74,7 +82,8 @@ class ProgressWindow : public QWidget {
   void showDetails();                                  // the selected paper's kept answers
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
-  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName) const;
+  // The device for a print job, through Qt's print dialog; null when the user cancels it.
+  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName);
 
   void chooseLog();
   void reprintPaper();
@@ -86,6 +95,7 @@ class ProgressWindow : public QWidget {
   void practiceMistakes();
   void printMistakes();
   void printMistakeAnswers();
+  void changePassword();
 
   ProgressHooks hooks_;
   QString path_;
@@ -99,10 +109,12 @@ class ProgressWindow : public QWidget {
 
   QPushButton* openButton_ = nullptr;
   QComboBox* rangeBox_ = nullptr;
+  QCheckBox* handedInBox_ = nullptr;
   QPushButton* reprintButton_ = nullptr;
   QPushButton* answerKeyButton_ = nullptr;
   QPushButton* exportCsvButton_ = nullptr;
   QPushButton* saveChartButton_ = nullptr;
+  QPushButton* passwordButton_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -101,6 +101,13 @@ FileKind classify(SQLite::Database& db) {
   return FileKind::kOurs;
 }
 
+// A file this program must leave as it is refuses the paper.
+void requireWritable(SQLite::Database& db) {
+  const FileKind kind = classify(db);
+  if (kind == FileKind::kNotOurs) throw StoreError(kNotOurs);
+  if (kind == FileKind::kNewer) throw StoreError(kNewer);
+}
+
 bool folderWritable(const std::filesystem::path& file) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
   return access(folder.c_str(), W_OK) == 0 &&
@@ -258,15 +265,7 @@ struct AnswerStore::Impl {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) create();
     db.emplace(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
-    switch (classify(*db)) {
-      case FileKind::kNotOurs:
-        throw StoreError(kNotOurs);
-      case FileKind::kNewer:
-        throw StoreError(kNewer);
-      case FileKind::kEmpty:
-      case FileKind::kOurs:
-        break;
-    }
+    requireWritable(*db);
     // Only now, on a file that is ours or empty, is anything written: the journal mode lives in
     // the file's header.
     if (pragmaText(*db, "journal_mode") != "wal" && pragmaText(*db, "journal_mode = WAL") != "wal")
@@ -307,17 +306,9 @@ struct AnswerStore::Impl {
 
   std::int64_t insert(const KeptPaper& paper, SQLite::Transaction& transaction) {
     // Another window may have created, upgraded or replaced the store since this one opened it.
-    switch (classify(*db)) {
-      case FileKind::kNotOurs:
-        throw StoreError(kNotOurs);
-      case FileKind::kNewer:
-        throw StoreError(kNewer);
-      case FileKind::kEmpty:
-      case FileKind::kOurs:
-        if (pragmaInt(*db, "user_version") < static_cast<int>(kSteps.size()))
-          answer_store_schema::upgrade(*db, kSteps);
-        break;
-    }
+    requireWritable(*db);
+    if (pragmaInt(*db, "user_version") < static_cast<int>(kSteps.size()))
+      answer_store_schema::upgrade(*db, kSteps);
 
     SQLite::Statement insertPaper(*db,
                                   "INSERT INTO paper (date_line, drawn_at_ms, handed_in_at_ms, "

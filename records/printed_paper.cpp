@@ -7,13 +7,15 @@ constexpr const char* kPaperHeading = "题目";
 constexpr const char* kAnswerHeading = "答案";
 constexpr int kLinesAbove = 3;
 
-// One sheet: the empty lines above, the heading, then an empty line before each question.
+// One sheet: the empty lines above, the heading (with the paper's date line under it when there
+// is one), then an empty line before each question.
 void printSheet(LineDevice& device, const QFont& font, const char* heading,
-                const QStringList& questions) {
+                const QStringList& questions, const QString& dateLine) {
   device.open();
   device.setFont(font);
   for (int i = 0; i < kLinesAbove; ++i) device.writeLine(QString());
   device.writeLine(QString::fromUtf8(heading));
+  if (!dateLine.isEmpty()) device.writeLine(dateLine);
   for (const QString& question : questions) {
     device.writeLine(QString());
     device.writeLine(question);
@@ -29,14 +31,15 @@ void registerPrintedPaperFont() {
                              {QStringLiteral("Noto Serif CJK SC")});
 }
 
-void printPaper(LineDevice& device, const QFont& font, const QStringList& questions) {
-  printSheet(device, font, kPaperHeading, questions);
+void printPaper(LineDevice& device, const QFont& font, const QStringList& questions,
+                const QString& dateLine) {
+  printSheet(device, font, kPaperHeading, questions, dateLine);
 }
 
 void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
-                    const QStringList& answers) {
+                    const QStringList& answers, const QString& dateLine) {
   QStringList answered;
   answered.reserve(questions.size());
   for (int i = 0; i < questions.size(); ++i) answered << questions[i] + answers.value(i);
-  printSheet(device, font, kAnswerHeading, answered);
+  printSheet(device, font, kAnswerHeading, answered, dateLine);
 }

@@ -13,11 +13,13 @@
 // Registers the installed stand-in for that family (Noto Serif CJK SC on Debian) once at start.
 void registerPrintedPaperFont();
 
-// The printed paper: three empty lines, "题目", then an empty line and each question.
-void printPaper(LineDevice& device, const QFont& font, const QStringList& questions);
+// The printed paper: three empty lines, "题目", then an empty line and each question. A reprint
+// from the log carries the paper's date line under the heading; 算灵宝's own print has none.
+void printPaper(LineDevice& device, const QFont& font, const QStringList& questions,
+                const QString& dateLine = {});
 
-// The answer key: three empty lines, "答案", then for each question an empty line and the
-// question followed by its answer ("37＋52＝89"). answers[i] belongs to questions[i]; an empty
-// one leaves the question as it stands.
+// The answer key: three empty lines, "答案", its paper's date line, then for each question an empty
+// line and the question followed by its answer ("37＋52＝89"). answers[i] belongs to questions[i];
+// an empty one leaves the question as it stands.
 void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
-                    const QStringList& answers);
+                    const QStringList& answers, const QString& dateLine = {});

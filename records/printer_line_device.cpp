@@ -6,17 +6,41 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextLayout>
+#include <algorithm>
 #include <stdexcept>
+
+namespace {
+
+// The printer's own least margins where it needs more than ours, ours everywhere else: the
+// first line no longer starts where the paper is gripped.
+void keepMargins(QPrinter& printer) {
+  QPageLayout layout = printer.pageLayout();
+  layout.setUnits(QPageLayout::Millimeter);
+  const QMarginsF least = layout.minimumMargins();
+  const double m = PrinterLineDevice::kLeastMarginMm;
+  const QMarginsF margins(std::max(m, least.left()), std::max(m, least.top()),
+                          std::max(m, least.right()), std::max(m, least.bottom()));
+  if (!printer.setPageMargins(margins, QPageLayout::Millimeter))
+    throw std::runtime_error(PrinterLineDevice::kPrinterNotValid);
+}
+
+}  // namespace
 
 PrinterLineDevice::PrinterLineDevice() = default;
 
-PrinterLineDevice::PrinterLineDevice(const QString& pdfFile) : pdfFile_(pdfFile) {}
+PrinterLineDevice::PrinterLineDevice(std::unique_ptr<QPrinter> chosen)
+    : chosen_(std::move(chosen)) {}
+
+PrinterLineDevice::PrinterLineDevice(const QString& pdfFile, QPageSize::PageSizeId size)
+    : pdfFile_(pdfFile), pdfSize_(size) {}
 
 PrinterLineDevice::~PrinterLineDevice() = default;
 
 void PrinterLineDevice::open() {
   lines_.clear();
-  if (pdfFile_.isEmpty()) {
+  if (chosen_) {
+    printer_ = std::move(chosen_);
+  } else if (pdfFile_.isEmpty()) {
     // Asked on every open, so a printer chosen after a failure is found when the user retries.
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) throw std::runtime_error(kNoDefaultPrinter);
@@ -25,13 +49,14 @@ void PrinterLineDevice::open() {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(pdfFile_);
-    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageSize(QPageSize(pdfSize_));
   }
   if (!printer_->isValid()) {
     printer_.reset();
     throw std::runtime_error(kPrinterNotValid);
   }
   printer_->setDocName(jobName_);
+  keepMargins(*printer_);
   font_ = QFont();
 }
 
@@ -62,35 +87,45 @@ void PrinterLineDevice::close() {
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
+  // A print system that makes no copies of its own (a PDF file) gets each copy drawn here,
+  // from a page of its own.
+  const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+
   qreal y = 0;  // top of the next line, from the top of the printable area
   bool pageBreakPending = false;
-  for (const QString& line : lines) {
-    QTextLayout layout(line, font, printer.get());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-      l.setLineWidth(page.width());
-      l.setPosition(QPointF(0, 0));
+  for (int copy = 0; copy < copies; ++copy) {
+    if (copy > 0) {
+      y = 0;
+      pageBreakPending = true;
     }
-    layout.endLayout();
+    for (const QString& line : lines) {
+      QTextLayout layout(line, font, printer.get());
+      layout.setTextOption(option);
+      layout.beginLayout();
+      for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(page.width());
+        l.setPosition(QPointF(0, 0));
+      }
+      layout.endLayout();
 
-    // An empty line still takes its height; a wrapped line takes one height per piece.
-    const int pieces = line.isEmpty() ? 1 : layout.lineCount();
-    for (int i = 0; i < pieces; ++i) {
-      if (y > 0 && y + step > page.height()) {
-        y = 0;
-        pageBreakPending = true;
-      }
-      if (!line.isEmpty()) {
-        // The page is only turned for ink, so blank lines at the end leave no blank page.
-        if (pageBreakPending && !printer->newPage()) {
-          painter.end();
-          throw std::runtime_error(kJobFailed);
+      // An empty line still takes its height; a wrapped line takes one height per piece.
+      const int pieces = line.isEmpty() ? 1 : layout.lineCount();
+      for (int i = 0; i < pieces; ++i) {
+        if (y > 0 && y + step > page.height()) {
+          y = 0;
+          pageBreakPending = true;
         }
-        pageBreakPending = false;
-        layout.lineAt(i).draw(&painter, QPointF(0, y));
+        if (!line.isEmpty()) {
+          // The page is only turned for ink, so blank lines at the end leave no blank page.
+          if (pageBreakPending && !printer->newPage()) {
+            painter.end();
+            throw std::runtime_error(kJobFailed);
+          }
+          pageBreakPending = false;
+          layout.lineAt(i).draw(&painter, QPointF(0, y));
+        }
+        y += step;
       }
-      y += step;
     }
   }
   if (!painter.end() || printer->printerState() == QPrinter::Error)

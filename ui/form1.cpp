@@ -12,6 +12,7 @@
 #include "error_guard.h"
 #include "fitted_text.h"
 #include "layout_helpers.h"
+#include "light_palette.h"
 #include "settings_group.h"
 #include "worksheet.h"
 
@@ -68,9 +69,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   resize(792, 544);
   move(190, 101);
   setFont(pixelFont(kWindowPixels, kWindowFamily));
-  QPalette p = palette();
-  p.setColor(QPalette::Window, p.color(QPalette::Button));
-  setPalette(p);
+  setPalette(lightPalette());
 
   createControls();
   settings_ = new SettingsGroup(this);

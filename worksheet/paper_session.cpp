@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <iterator>
 
 #include "answer_password.h"
 #include "friendly_box.h"
@@ -17,6 +18,7 @@
 #include "printer_line_device.h"
 #include "review_paper.h"
 #include "stored_mistakes.h"
+#include "spoken_label.h"
 #include "worksheet.h"
 
 namespace {
@@ -36,6 +38,31 @@ const QString kTwoSmiles = QStringLiteral("☺☺");
 const QString kOneSmile = QStringLiteral("☺");
 const QString kFrown = QStringLiteral("☹");
 
+// What a screen reader says for the rows and the results.
+const QString kSpokenQuestion = QStringLiteral("第%1题 %2");
+const QString kSpokenScore = QStringLiteral("成绩%1分");
+const QString kSpokenMinutes = QStringLiteral("用时%1分");
+const QString kSpokenSeconds = QStringLiteral("%1秒");
+const QString kSpokenSmiles[] = {QString(), QStringLiteral("一个笑脸"), QStringLiteral("两个笑脸"),
+                                 QStringLiteral("三个笑脸")};
+const QString kSpokenFrown = QStringLiteral("一个哭脸");
+
+QString spokenFace(const QString& face) {
+  if (face == kFrown) return kSpokenFrown;
+  const qsizetype smiles = face.count(kOneSmile);
+  return smiles < std::ssize(kSpokenSmiles) ? kSpokenSmiles[smiles] : face;
+}
+
+// An empty label says nothing.
+SpokenText spokenWith(const QString& pattern) {
+  return
+      [pattern](const QString& shown) { return shown.isEmpty() ? QString() : pattern.arg(shown); };
+}
+
+QString spokenQuestion(int row, const QString& question) {
+  return kSpokenQuestion.arg(row).arg(question).trimmed();
+}
+
 // x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
 // rounding mode the process runs in.
 double roundHalfEven(double x) { return x - std::remainder(x, 1.0); }
@@ -45,9 +72,8 @@ std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
-                           Worksheet& worksheet, const AnswerPassword& password,
-                           QuestionSource questions, LogFactory logs, PrinterFactory printers,
-                           MonotonicClock clock)
+                           Worksheet& worksheet, AnswerPassword& password, QuestionSource questions,
+                           LogFactory logs, PrinterFactory printers, MonotonicClock clock)
     : c_(controls),
       settings_(std::move(settings)),
       worksheet_(worksheet),
@@ -68,6 +94,11 @@ PaperSession::PaperSession(const PaperControls& controls, SettingsSource setting
           .count();
     };
   }
+  worksheet_.setAfterLastAnswer(c_.button2);
+  speakAs(c_.lfen, spokenWith(kSpokenScore));
+  speakAs(c_.label7, spokenFace);
+  speakAs(c_.label129, spokenWith(kSpokenMinutes));
+  speakAs(c_.label127, spokenWith(kSpokenSeconds));
   // The child's own edits only: typing, deleting, pasting, undoing. The paper's own clearing of
   // the rows is no edit.
   for (int i = 1; i <= Worksheet::kRows; ++i) {
@@ -149,11 +180,13 @@ void PaperSession::Button1Click() {
   paperStartMs_ = clock_();
   timing_ = true;
 
+  worksheet_.openAnswers(questionCount_);
   for (int i = 1; i <= Worksheet::kRows; ++i) {
     const WorksheetRow row = worksheet_.row(i);
     row.question->setText(QString());
     row.result->hide();
     row.entry->setText(QString());
+    row.entry->setAccessibleName(spokenQuestion(i, QString()));
     row.mark->hide();
   }
 
@@ -174,6 +207,7 @@ void PaperSession::Button1Click() {
     const WorksheetRow row = worksheet_.row(i);
     row.result->setText(QString::fromStdString(q.answerText));
     row.question->setText(QString::fromStdString(q.questionText));
+    row.entry->setAccessibleName(spokenQuestion(i, row.question->text()));
     log->writeQuestion(utf8(row.question->text()));
   }
   log->endPaper();
@@ -183,6 +217,8 @@ void PaperSession::Button1Click() {
   elapsedSeconds_ = 0;
   elapsedMinutes_ = 0;
   paperStartMs_ = clock_();  // the paper starts with its clock
+  // The child's first digits go into the first answer, not into the button just pressed.
+  if (questionCount_ > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
 }
 
 void PaperSession::setReviewMode(MistakeSource mistakes) {
@@ -234,6 +270,8 @@ void PaperSession::Button2Click() {
     }
   }
   c_.button2->setEnabled(false);
+  // A corrected answer would stand beside its ×: the answers keep what was marked.
+  worksheet_.closeAnswers();
   c_.label6->show();
   c_.lfen->show();
 
@@ -297,6 +335,9 @@ void PaperSession::Button3Click() {
 
 void PaperSession::Button4Click() {
   if (c_.button4->text() == kShowAnswers) {
+    // A password changed since (in the progress book or with suanlingbao-passwd) counts from
+    // this press on, without a restart.
+    password_ = AnswerPassword();
     c_.edit5->show();
     c_.button4->setText(kEnterPassword);
   }

@@ -62,7 +62,7 @@ class PaperSession {
   // The controls are held by reference: the window that fills them outlives its commands.
   // Each entry's edits are timed from here on.
   PaperSession(const PaperControls& controls, SettingsSource settings, Worksheet& worksheet,
-               const AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
+               AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
                PrinterFactory printers = {}, MonotonicClock clock = {});
   ~PaperSession();
 
@@ -104,7 +104,7 @@ class PaperSession {
   const PaperControls& c_;
   SettingsSource settings_;
   Worksheet& worksheet_;
-  const AnswerPassword& password_;
+  AnswerPassword& password_;  // read again at each 看答案
   QuestionSource questions_;
   LogFactory logs_;
   PrinterFactory printers_;

@@ -1,6 +1,7 @@
 // The 40 worksheet rows T<i>, s<i>, result<i>, ju<i>: rows 1-20 in Panel1, 21-40 in Panel2.
 #pragma once
 
+class AnswerKeys;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -19,6 +20,15 @@ class Worksheet {
   Worksheet(QWidget* panel1, QWidget* panel2);
   [[nodiscard]] WorksheetRow row(int i) const;  // 1..40
 
+  // A new paper of `count` questions: its fields take answers and the keyboard, the fields
+  // beyond it take no focus.
+  void openAnswers(int count);
+  // After the hand-in the answers stay as they were marked, until the next paper.
+  void closeAnswers();
+  // Where Enter in the last question's field takes the focus (the hand-in button).
+  void setAfterLastAnswer(QWidget* next);
+
  private:
   WorksheetRow rows_[kRows];
+  AnswerKeys* keys_ = nullptr;  // a child of the first panel
 };

@@ -140,6 +140,22 @@ class AnswerDetailsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, kWrongColumn), QStringLiteral("2"), 10000);
   }
 
+  // A store that cannot be read is said above the table, and the log's papers still show.
+  void unreadableStoreIsSaid() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
+    writeFile(logPath(), gbk(QStringLiteral("2024年3月7日 10:00:00\n1＋1＝\n\n")));
+    writeFile(path("答题记录.sqlite"), QByteArray("not a database\n").repeated(100));
+    ProgressWindow w;
+    QSignalSpy shown(&w, &ProgressWindow::logShown);
+    w.openLog(logPath());
+    QVERIFY(shown.wait(10000));
+    const QString message = w.findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+    QVERIFY2(message.endsWith(QStringLiteral(
+                 "答题记录.sqlite：答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它")),
+             qPrintable(message));
+    QCOMPARE(w.findChild<QTableView*>(QStringLiteral("paperTable"))->model()->rowCount(), 1);
+  }
+
   void match_data() {
     QTest::addColumn<QString>("log");
     QTest::addColumn<std::vector<KeptPaper>>("store");

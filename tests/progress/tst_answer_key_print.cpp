@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "cups_queue.h"
 #include "file_bytes.h"
+#include "print_dialog.h"
 #include "printer_line_device.h"
 #include "progress_window.h"
 
@@ -19,12 +21,68 @@ namespace {
 // cups-pdf writes the PDF a while after the job is handed over; busy queues take a minute or more.
 constexpr int kWaitMs = 180000;
 
+QString pdfText(const QString& pdf) {
+  // NFKC: the CJK font maps some characters to their radicals, the signs to ASCII twins.
+  return cupsQueue::runTool(QStringLiteral("pdftotext"), {pdf, "-"})
+      .normalized(QString::NormalizationForm_KC);
+}
+
+int pdfPages(const QString& pdf) {
+  const QString info = cupsQueue::runTool(QStringLiteral("pdfinfo"), {pdf});
+  const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 }  // namespace
 
 class PrintJobTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The reprint and the answer key go through Qt's print dialog, here to a PDF file with a
+  // number of copies; cancelling it prints nothing.
+  void throughThePrintDialog_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("copies");  // 0: the dialog is cancelled
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("reprint, one copy") << "reprintButton" << 1 << "题目";
+    QTest::newRow("answer key, two copies") << "answerKeyButton" << 2 << "答案";
+    QTest::newRow("reprint, cancelled") << "reprintButton" << 0 << "";
+  }
+  void throughThePrintDialog() {
+    QFETCH(QString, button);
+    QFETCH(int, copies);
+    QFETCH(QString, heading);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile log(dir.filePath(QStringLiteral("题目.txt")));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n12÷4＋7×3＝\n\n")));
+    log.close();
+    ProgressWindow window;
+    QSignalSpy shown(&window, &ProgressWindow::logShown);
+    window.openLog(log.fileName());
+    window.show();
+    QVERIFY(shown.wait(10000));
+    window.selectPaper(0);
+
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    PrintDialogAnswerer answerer({copies > 0 ? pdf : QString(), copies});
+    QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+    QCOMPARE(answerer.dialogsSeen(), 1);
+    QVERIFY2(answerer.problem().isEmpty(), qPrintable(answerer.problem()));
+    if (copies == 0) {
+      QVERIFY(!QFile::exists(pdf));
+      return;
+    }
+    QCOMPARE(pdfPages(pdf), copies);
+    const QString text = pdfText(pdf).remove(' ');
+    const QString fold = heading.normalized(QString::NormalizationForm_KC);
+    QCOMPARE(text.count(fold), copies);
+    // The date line right under the heading.
+    QVERIFY2(text.contains(fold + "\n2024年3月8日14:05:09"), qPrintable(text));
+  }
+
   void answerKeyReadBack() {
     const QString noQueue = cupsQueue::whyNoQueue();
     if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
@@ -65,8 +123,9 @@ class PrintJobTest : public QObject {
     for (const QString& line : text.split('\n'))
       if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
 
-    // The heading, then each question with its answer.
-    const QStringList expected = {"37＋52＝89", "2×3－1÷3＝5.667", "12÷4＋7×3＝24"};
+    // The heading, the paper's date line, then each question with its answer.
+    const QStringList expected = {"2024年3月8日14:05:09", "37＋52＝89", "2×3－1÷3＝5.667",
+                                  "12÷4＋7×3＝24"};
     QCOMPARE(lines.size(), 1 + expected.size());
     lines.removeFirst();
     if (lines == expected) return;

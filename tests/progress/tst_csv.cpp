@@ -22,10 +22,10 @@ const QString kLog = QStringLiteral(
 // The whole file, header and rows, as a spreadsheet reads it.
 const QByteArray kCsv =
     "\xEF\xBB\xBF"
-    "日期时间,题量,步数,运算,成绩,用时,每题用时,错题,每分钟正确数字\r\n"
-    "2024-03-08 14:05:09,10,1,＋－×÷,90,3分25秒,20.5,,\r\n"
-    "2024-03-09 08:00:00,2,3,＋－×÷,未交卷,,,,\r\n"
-    "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,13.3,,\r\n";
+    "日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字\r\n"
+    "2024-03-08 14:05:09,10,1,＋－×÷,90,3分25秒,205,20.5,,\r\n"
+    "2024-03-09 08:00:00,2,3,＋－×÷,未交卷,,,,,\r\n"
+    "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,40,13.3,,\r\n";
 
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
 
@@ -87,6 +87,9 @@ class CsvTest : public QObject {
     QTest::newRow("no log") << QStringList{"--csv", "out.csv", "none.txt"} << 1
                             << "还没有练习记录：在算灵宝里出题、交卷后，这里会显示成绩。";
     QTest::newRow("log is a folder") << QStringList{"--csv", "out.csv", "sub"} << 1 << "无法读取";
+    // Named like the log, a folder is still a folder, not a place with no log in it yet.
+    QTest::newRow("a folder named 题目.txt")
+        << QStringList{"--csv", "out.csv", "sub/题目.txt"} << 1 << "无法读取";
     QTest::newRow("not a log") << QStringList{"--csv", "out.csv", "garbage.txt"} << 1
                                << "garbage.txt 里没有一份能识别的试卷";
     QTest::newRow("cannot write") << QStringList{"--csv", "sub", "题目.txt"} << 1 << "无法写入";
@@ -108,6 +111,8 @@ class CsvTest : public QObject {
     const Run run = runProgram(args, dir_->path());
     QCOMPARE(run.status, status);
     QVERIFY2(run.errors.startsWith(errors), qPrintable(run.errors));
+    if (errors == QStringLiteral("无法读取"))
+      QVERIFY2(run.errors.contains(QStringLiteral("这是一个文件夹")), qPrintable(run.errors));
     QCOMPARE(fileBytes(path(QStringLiteral("out.csv"))), status == 0 ? kCsv : QByteArray());
     QCOMPARE(fileBytes(path(QStringLiteral("题目.txt"))), logBefore);  // never written
   }

@@ -1,23 +1,37 @@
 // The progress book window offscreen, driven as a parent would: rows and points from a real log,
 // a click on a point selects its row and a click on a row marks its point, the range filter, a
 // block appended by 算灵宝 showing up with the selection kept, and the two print commands.
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
+#include "answer_password.h"
 #include "file_bytes.h"
 #include "modal_box.h"
 #include "progress_chart.h"
 #include "progress_window.h"
 #include "recording_device.h"
+#include "settings_folder.h"
 
 namespace {
 
@@ -38,6 +52,41 @@ QString fiveDays() {
          "\n18＋66＝\n93－40＝\n\n成绩:100\n用时:0分20秒\n\n";
 }
 
+// The contrast of two colours as the web's accessibility guidelines count it; 4.5 reads well.
+double contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette desktopPalette(bool dark) {
+  QPalette p(dark ? QColor(53, 53, 53) : QColor(239, 239, 239));
+  const QColor text = dark ? QColor(238, 238, 236) : QColor(0, 0, 0);
+  for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    p.setColor(role, text);
+  p.setColor(QPalette::Base, dark ? QColor(45, 45, 45) : QColor(255, 255, 255));
+  return p;
+}
+
+// The labels the chart's date axis draws, as they stand in its scene.
+QStringList dateLabels(ProgressChart* chart) {
+  static const QRegularExpression date(QStringLiteral("^\\d+月\\d+日( \\d+:\\d+)?$"));
+  QStringList labels;
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+      if (text->isVisible() && date.match(text->toPlainText()).hasMatch())
+        labels << text->toPlainText();
+    }
+  }
+  return labels;
+}
+
 // Clicks the drawn point i of a series, where the user sees it.
 void clickPoint(ProgressChart* view, QXYSeries* series, int i) {
   const QPointF inChart = view->chart()->mapToPosition(series->points().at(i), series);
@@ -51,6 +100,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
+  QTemporaryDir config_;
   std::unique_ptr<QTemporaryDir> dir_;
 
   QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
@@ -102,6 +152,7 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
+    keepSettingsIn(config_);  // the answer password of "修改密码…" too
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
   }
@@ -130,6 +181,60 @@ class WindowTest : public QObject {
     writeLog(fiveDays());
     QVERIFY(shown.wait(10000));
     QCOMPARE(child<QTableView>(*w, "paperTable")->model()->rowCount(), 5);
+  }
+
+  // The warning about the log reads on a light and on a dark desktop, also when the theme
+  // changes while the window is open.
+  void warningReadsOnAnyTheme_data() {
+    QTest::addColumn<bool>("darkAtStart");
+    QTest::addColumn<bool>("darkLater");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << true;
+    QTest::newRow("light, then dark") << false << true;
+    QTest::newRow("dark, then light") << true << false;
+  }
+
+  void warningReadsOnAnyTheme() {
+    QFETCH(bool, darkAtStart);
+    QFETCH(bool, darkLater);
+    const QPalette desktop = QApplication::palette();
+    writeLog(fiveDays());
+    QApplication::setPalette(desktopPalette(darkAtStart));
+    auto w = openWindow();
+    QVERIFY(w);
+    QApplication::setPalette(desktopPalette(darkLater));
+    QCoreApplication::processEvents();  // the new palette reaches the widgets by posted events
+    auto* message = child<QLabel>(*w, "messageLabel");
+    QVERIFY(message->isVisible());
+    const double ratio = contrast(message->palette().color(QPalette::WindowText),
+                                  w->palette().color(QPalette::Window));
+    QApplication::setPalette(desktop);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+  }
+
+  // However few days the chart spans, none is named twice on its date axis.
+  void noDayNamedTwice_data() {
+    QTest::addColumn<QList<int>>("daysAgo");  // one handed-in paper on each
+    QTest::newRow("no paper yet") << QList<int>{};
+    QTest::newRow("one paper") << QList<int>{0};
+    QTest::newRow("two days") << QList<int>{2, 0};
+    QTest::newRow("three days") << QList<int>{3, 1, 0};
+    QTest::newRow("five days") << QList<int>{5, 2, 0};
+    QTest::newRow("three weeks") << QList<int>{21, 10, 0};
+  }
+  void noDayNamedTwice() {
+    QFETCH(QList<int>, daysAgo);
+    QString log;
+    for (const int days : daysAgo)
+      log += dateLine(days, 9) + "\n2＋3＝\n\n成绩:100\n用时:0分10秒\n\n";
+    if (!log.isEmpty()) writeLog(log);
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* chart = child<ProgressChart>(*w, "chartView");
+    QTRY_VERIFY(dateLabels(chart).size() >= 2);
+    const QStringList labels = dateLabels(chart);
+    QVERIFY2(QSet<QString>(labels.begin(), labels.end()).size() == labels.size(),
+             qPrintable(labels.join(" | ")));
   }
 
   void rowsPointsAndSelection() {
@@ -245,9 +350,11 @@ class WindowTest : public QObject {
     QTest::mouseClick(child<QPushButton>(*w, "reprintButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
     QCOMPARE(printedLines.size(), 2);
-    QCOMPARE(printedLines[0],
-             (QStringList{"", "", "", "题目", "", "2×3－1÷3＝", "", "12÷4＋7×3＝", "", "0÷5＝"}));
-    QCOMPARE(printedLines[1], (QStringList{"", "", "", "答案", "", "2×3－1÷3＝5.667", "",
+    // Both carry the paper's date line under the heading, so a key finds its paper.
+    const QString date = dateLine(3, 9);
+    QCOMPARE(printedLines[0], (QStringList{"", "", "", "题目", date, "", "2×3－1÷3＝", "",
+                                           "12÷4＋7×3＝", "", "0÷5＝"}));
+    QCOMPARE(printedLines[1], (QStringList{"", "", "", "答案", date, "", "2×3－1÷3＝5.667", "",
                                            "12÷4＋7×3＝24", "", "0÷5＝0"}));
     for (const QFont& font : printedFonts) {
       QCOMPARE(font.family(), QStringLiteral("宋体"));
@@ -266,8 +373,7 @@ class WindowTest : public QObject {
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("算灵宝成绩册"));
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
-    QCOMPARE(answerer.boxes()[0].text,
-             QStringLiteral("There is no default printer currently selected"));
+    QCOMPARE(answerer.boxes()[0].text, QString::fromUtf8(PrinterLineDevice::kNoDefaultPrinter));
     QVERIFY(printedLines.isEmpty());
   }
 
@@ -285,14 +391,117 @@ class WindowTest : public QObject {
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), 1 + 4 + 1);  // header, four papers, the end of the last line
     QVERIFY(lines[0].startsWith("\xEF\xBB\xBF日期时间,题量"));
-    QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,10.0"));  // yesterday's, newest first
-    QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,20.0"));
+    QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,20,10.0"));  // yesterday's, newest first
+    QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,40,20.0"));
 
     saveAs = dir_->filePath(QStringLiteral("图表.png"));
     QTest::mouseClick(child<QPushButton>(*w, "saveChartButton"), Qt::LeftButton);
     QImage png;
     QVERIFY(png.load(saveAs, "PNG"));
     QCOMPARE(png.size(), child<ProgressChart>(*w, "chartView")->size() * w->devicePixelRatio());
+  }
+
+  // A folder named like the log is said to be a folder, not a place without records yet.
+  void folderNamedLikeTheLog() {
+    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("sub/题目.txt")));
+    ProgressWindow w;
+    QSignalSpy shown(&w, &ProgressWindow::logShown);
+    w.openLog(ProgressWindow::startFile(dir_->filePath(QStringLiteral("sub/题目.txt"))));
+    QVERIFY(shown.wait(10000));
+    const QString message = child<QLabel>(w, "messageLabel")->text();
+    QVERIFY2(message.contains(QStringLiteral("这是一个文件夹")), qPrintable(message));
+    QVERIFY(!message.contains(kEmptyText));
+  }
+
+  // "只看交了的试卷" leaves out the paper never handed in, from the table and the summary.
+  void handedInOnly() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* table = child<QTableView>(*w, "paperTable");
+    auto* summary = child<QLabel>(*w, "summaryLabel");
+    QCOMPARE(table->model()->rowCount(), 5);
+    QVERIFY(summary->text().startsWith(QStringLiteral("共 5 张试卷")));
+    auto* box = child<QCheckBox>(*w, "handedInOnlyBox");
+    QCOMPARE(box->text(), QStringLiteral("只看交了的试卷"));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(table->model()->rowCount(), 4);
+    for (int r = 0; r < 4; ++r)
+      QVERIFY(table->model()->index(r, 4).data().toString() != QStringLiteral("未交卷"));
+    QVERIFY2(summary->text().startsWith(QStringLiteral("共 4 张试卷，交卷 4 张")),
+             qPrintable(summary->text()));
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(table->model()->rowCount(), 5);
+  }
+
+  // A screen reader hears what the table and the chart show.
+  void screenReaderNames() {
+    writeLog(fiveDays());
+    auto w = openWindow();
+    QVERIFY(w);
+    QAccessibleInterface* table =
+        QAccessible::queryAccessibleInterface(child<QTableView>(*w, "paperTable"));
+    QAccessibleInterface* chart =
+        QAccessible::queryAccessibleInterface(child<ProgressChart>(*w, "chartView"));
+    QVERIFY(table && chart);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("试卷列表"));
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("成绩和每题用时图"));
+    QCOMPARE(chart->text(QAccessible::Description), child<QLabel>(*w, "summaryLabel")->text());
+    QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 5 张试卷")));
+  }
+
+  // "修改密码…": the current password, the new one twice; the rule is suanlingbao-passwd's.
+  void changePassword_data() {
+    QTest::addColumn<QStringList>("typed");  // current, new, new again
+    QTest::addColumn<QString>("said");       // in the dialog; empty: stored, the dialog closed
+    QTest::addColumn<QString>("works");      // the password that shows the answers afterwards
+    QTest::newRow("stored") << QStringList{"plumo", "geheim", "geheim"} << ""
+                            << "geheim";
+    QTest::newRow("wrong current password")
+        << QStringList{"plum", "geheim", "geheim"} << "当前密码不对，密码没有改变。"
+        << "plumo";
+    QTest::newRow("empty new password")
+        << QStringList{"plumo", "", ""} << "密码不能为空，密码没有改变。"
+        << "plumo";
+    QTest::newRow("typed differently")
+        << QStringList{"plumo", "geheim", "geheimx"} << "两次输入的密码不一样，密码没有改变。"
+        << "plumo";
+  }
+  void changePassword() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, said);
+    QFETCH(QString, works);
+    AnswerPassword::reset();
+    auto w = openWindow();
+    QVERIFY(w);
+    QString shown;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog->objectName() != QStringLiteral("passwordDialog")) return;
+      poll.stop();
+      const char* fields[] = {"currentPassword", "newPassword", "newPasswordAgain"};
+      for (int i = 0; i < 3; ++i)
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QString::fromLatin1(fields[i])), typed[i]);
+      QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                        Qt::LeftButton);
+      answered = true;
+      if (dialog->isVisible()) {
+        shown = dialog->findChild<QLabel*>(QStringLiteral("passwordMessage"))->text();
+        dialog->reject();
+      }
+    });
+    poll.start();
+    ModalAnswerer boxes;  // the word that the password was stored
+    QTest::mouseClick(child<QPushButton>(*w, "passwordButton"), Qt::LeftButton);
+    QVERIFY(answered);
+    QCOMPARE(shown, said);
+    QCOMPARE(boxes.boxes().size(), said.isEmpty() ? 1 : 0);
+    QVERIFY(AnswerPassword().matches(works));
+    for (const QString& t : typed)
+      if (!t.isEmpty() && t != works) QVERIFY(!AnswerPassword().matches(t));
   }
 
   void startFile_data() {
@@ -302,6 +511,8 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("folder named") << "named" << true << ""
                                   << "named/题目.txt";
+    QTest::newRow("folder named like the log") << "named/题目.txt" << true << ""
+                                               << "named/题目.txt";
     QTest::newRow("file named") << "named/other.txt" << true << ""
                                 << "named/other.txt";
     QTest::newRow("log in the current folder") << "" << true << "named/other.txt"
@@ -318,7 +529,7 @@ class WindowTest : public QObject {
     QFETCH(QString, remembered);
     QFETCH(QString, expected);
     QDir dir(dir_->path());
-    QVERIFY(dir.mkpath(QStringLiteral("named")));
+    QVERIFY(dir.mkpath(QStringLiteral("named/题目.txt")));
     QFile(dir.filePath("named/other.txt")).open(QIODevice::WriteOnly);
     if (logHere) writeLog(fiveDays());
     if (!remembered.isEmpty()) QSettings().setValue("lastFile", dir.filePath(remembered));

@@ -214,12 +214,7 @@ class AnswerStoreTest : public QObject {
     const QString folder = dir_->filePath(QStringLiteral("小明"));
     QVERIFY(QDir().mkdir(folder));
     const std::string file = (folder + QStringLiteral("/答题记录.sqlite")).toStdString();
-    int fds[2];
-    QVERIFY(pipe(fds) == 0);
-    const pid_t pid = fork();
-    QVERIFY(pid >= 0);
-    if (pid == 0) {
-      ::close(fds[0]);
+    const QString out = inChild([&]() -> std::string {
       std::string report = "no mount";
       const bool ownNamespace =
           unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
@@ -241,17 +236,10 @@ class AnswerStoreTest : public QObject {
                   wholeOrAbsent(contents, 40).toStdString() + "|" +
                   std::to_string(static_cast<int>(contents.papers.size()) - kept);
       }
-      [[maybe_unused]] auto n = ::write(fds[1], report.data(), report.size());
-      _exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buf[256];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-    ::close(fds[0]);
-    waitpid(pid, nullptr, 0);
+      return report;
+    });
     if (out == "no mount") QSKIP("no mount namespace for a small tmpfs here");
-    QCOMPARE(QString::fromUtf8(out), QStringLiteral("磁盘已满|ok||0"));
+    QCOMPARE(out, QStringLiteral("磁盘已满|ok||0"));
   }
 
   // The progress book reads a store in a folder it may not write, where SQLite cannot make the

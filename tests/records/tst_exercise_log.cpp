@@ -15,6 +15,7 @@
 #include <csignal>
 #include <thread>
 
+#include "as_nobody.h"
 #include "exercise_log.h"
 #include "file_bytes.h"
 #include "local_time.h"
@@ -305,7 +306,7 @@ class LogTest : public QObject {
     QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(sub).constData(), readOnlyDirectory ? 0555 : 0755) == 0);
 
-    const QString message = runUnprivileged([&] {
+    const QString message = asNobody([&] {
       ExerciseLog log(std::filesystem::path(path.toStdString()), fixedClock(kPaperTime));
       try {
         if (handIn) {
@@ -481,29 +482,6 @@ class LogTest : public QObject {
       expectedSize += block.size();
     }
     QCOMPARE(log.size(), expectedSize);
-  }
-
- private:
-  template <typename F>
-  QString runUnprivileged(F work) {
-    if (geteuid() != 0) return QString::fromStdString(work());
-    int fds[2];
-    if (pipe(fds) != 0) return QStringLiteral("pipe failed");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      std::string result = "could not drop root";
-      if (setgid(65534) == 0 && setuid(65534) == 0) result = work();
-      [[maybe_unused]] auto n = ::write(fds[1], result.data(), result.size());
-      _exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray out;
-    char buf[256];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-    ::close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return QString::fromUtf8(out);
   }
 };
 

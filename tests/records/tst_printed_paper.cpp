@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -80,6 +81,42 @@ bool inOrder(const QString& text, const QStringList& questions) {
     if (at < 0) return false;
   }
   return true;
+}
+
+// The page as a printer puts it on paper: pdftoppm draws it in grey at `dpi`; the box around
+// every dark pixel, and the sheet's size, in millimetres.
+struct Sheet {
+  QSizeF size;
+  QRectF ink;
+};
+Sheet sheetOf(const QString& pdf, int page, const QString& folder) {
+  constexpr int dpi = 72;
+  const QString base = QDir(folder).filePath(QStringLiteral("sheet"));
+  run(QStringLiteral("pdftoppm"), {"-gray", "-r", QString::number(dpi), "-f", QString::number(page),
+                                   "-l", QString::number(page), "-singlefile", pdf, base});
+  const QImage image(base + QStringLiteral(".pgm"));
+  QFile::remove(base + QStringLiteral(".pgm"));
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  const double mm = 25.4 / dpi;
+  return {QSizeF(image.width() * mm, image.height() * mm),
+          QRectF(ink.left() * mm, ink.top() * mm, (ink.width() + 1) * mm, (ink.height() + 1) * mm)};
+}
+
+// No ink closer than 15 mm to any edge of the sheet.
+QString marginsProblem(const Sheet& sheet) {
+  const QRectF allowed(15, 15, sheet.size.width() - 30, sheet.size.height() - 30);
+  if (sheet.ink.isEmpty()) return QStringLiteral("no ink at all");
+  if (allowed.contains(sheet.ink)) return QString();
+  return QStringLiteral("ink from (%1, %2) to (%3, %4) mm on a %5 x %6 mm sheet")
+      .arg(sheet.ink.left())
+      .arg(sheet.ink.top())
+      .arg(sheet.ink.right())
+      .arg(sheet.ink.bottom())
+      .arg(sheet.size.width())
+      .arg(sheet.size.height());
 }
 
 }  // namespace
@@ -164,6 +201,30 @@ class PrintTest : public QObject {
     }
   }
 
+  // Every page, the second one too, keeps 15 mm of paper free on every side, on A4 and Letter,
+  // with a line long enough to reach the right margin.
+  void marginsOnA4AndLetter_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("A4") << int(QPageSize::A4);
+    QTest::newRow("Letter") << int(QPageSize::Letter);
+  }
+  void marginsOnA4AndLetter() {
+    QFETCH(int, size);
+    const QString pdf = dir_.filePath(QStringLiteral("margins%1.pdf").arg(size));
+    QStringList questions = paper(40);
+    QString longLine;
+    for (int i = 0; i < 30; ++i) longLine += QStringLiteral("%1＋").arg(1000 + i);
+    questions.insert(0, longLine + QStringLiteral("0＝"));
+    PrinterLineDevice device(pdf, QPageSize::PageSizeId(size));
+    printPaper(device, printFont(), questions);
+
+    QCOMPARE(pdfPages(pdf), 2);
+    for (int page = 1; page <= 2; ++page) {
+      const QString problem = marginsProblem(sheetOf(pdf, page, dir_.path()));
+      QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(problem)));
+    }
+  }
+
   void longLineWraps() {
     const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
     QString longLine;
@@ -193,7 +254,7 @@ class PrintTest : public QObject {
       printPaper(device, printFont(), paper(10));
       QFAIL("no error");
     } catch (const std::runtime_error& e) {
-      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Printer selected is not valid"));
+      QCOMPARE(QString::fromUtf8(e.what()), QString::fromUtf8(PrinterLineDevice::kPrinterNotValid));
     }
   }
 
@@ -210,7 +271,7 @@ class PrintTest : public QObject {
       message = QString::fromUtf8(e.what());
     }
     old.isNull() ? qunsetenv("LPDEST") : qputenv("LPDEST", old);
-    QCOMPARE(message, QStringLiteral("There is no default printer currently selected"));
+    QCOMPARE(message, QString::fromUtf8(PrinterLineDevice::kNoDefaultPrinter));
     // The default is asked on every open, so a retry with the default back gets a job (which
     // the destructor abandons unprinted).
     if (!QPrinterInfo::defaultPrinter().isNull()) {
@@ -251,6 +312,11 @@ class PrintTest : public QObject {
     const int got = cupsQueue::waitForPages(found.path);
     qInfo("%d questions: PDF after %lld ms", count, static_cast<long long>(timer.elapsed()));
     QCOMPARE(got, pages);
+    // What the queue made keeps the margins too.
+    for (int page = 1; page <= pages; ++page) {
+      const QString problem = marginsProblem(sheetOf(found.path, page, dir_.path()));
+      QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(problem)));
+    }
     QFile::remove(found.path);
   }
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "line_device.h"
+#include "printer_line_device.h"
 
 struct Printout {
   QStringList events;  // "open", "font", "close" in the order they came
@@ -28,7 +29,7 @@ class RecordingDevice : public LineDevice {
   bool failOpen = false;  // open() fails as it does without a default printer
 
   void open() override {
-    if (failOpen) throw std::runtime_error("There is no default printer currently selected");
+    if (failOpen) throw std::runtime_error(PrinterLineDevice::kNoDefaultPrinter);
     printout_->events << QStringLiteral("open");
     inJob_ = true;
     fontInJob_ = false;

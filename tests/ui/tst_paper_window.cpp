@@ -28,7 +28,7 @@ const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
 const char* const kQuestions[10][2] = {
     {"2＋3＝", "5"},   {"9－4＝", "5"}, {"1×5＝", "5"}, {"10÷2＝", "5"},    {"4＋1＝", "5"},
     {"7－11＝", "-4"}, {"6×7＝", "42"}, {"0÷5＝", "0"}, {"37＋52＝", "89"}, {"80－15＝", "65"}};
-const char* const kTyped[10] = {"5", "5.0", "+5", "05", "", "-4", "42", "0", "89", "65"};
+const char* const kTyped[10] = {"5", "5.0", "5.", "05", "", "-4", "42", "0", "89", "65"};
 
 std::vector<Question> tenQuestions(int papers) {
   std::vector<Question> script;

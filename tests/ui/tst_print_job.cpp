@@ -98,7 +98,9 @@ class TestPrintJob : public QObject {
       const SeenBox box = answerer.boxes().first();
       QCOMPARE(box.title, QStringLiteral("算灵宝"));
       QCOMPARE(box.icon, QMessageBox::Critical);
-      QCOMPARE(box.text, QStringLiteral("There is no default printer currently selected"));
+      // Says so in the window's language, and how to add one.
+      QVERIFY2(box.text.startsWith(QStringLiteral("没有默认打印机")), qPrintable(box.text));
+      QVERIFY2(box.text.contains(QStringLiteral("添加一台打印机")), qPrintable(box.text));
     }
     old.isNull() ? qunsetenv("LPDEST") : qputenv("LPDEST", old);
 

@@ -23,7 +23,9 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "light_palette.h"
 #include "modal_box.h"
+#include "printer_line_device.h"
 #include "program_start.h"
 #include "worksheet.h"
 
@@ -292,7 +294,8 @@ class TestWindow : public QObject {
   void backgrounds_data() {
     QTest::addColumn<QPalette::ColorRole>("role");
     QTest::addColumn<QColor>("colour");  // invalid: transparent, the picture shows through
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    // The window's own button face, whatever the desktop's is.
+    const QColor buttonFace = lightPalette().color(QPalette::Button);
     QTest::newRow("GroupBox1") << QPalette::Window << kMoneyGreen;
     QTest::newRow("GroupBox2") << QPalette::Window << buttonFace;
     QTest::newRow("Panel1") << QPalette::Window << kGrey;
@@ -770,7 +773,7 @@ class TestWindow : public QObject {
 
   void failedPrintShowsError() {
     auto form = makeForm([]() -> std::unique_ptr<LineDevice> {
-      throw std::runtime_error("There is no default printer currently selected");
+      throw std::runtime_error(PrinterLineDevice::kNoDefaultPrinter);
     });
     QTest::mouseClick(findControl(form.get(), u"Button1"), Qt::LeftButton);
     auto* print = findControl<QPushButton>(form.get(), u"Button3");
@@ -779,7 +782,7 @@ class TestWindow : public QObject {
     QTest::mouseClick(print, Qt::LeftButton);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().first().text,
-             QStringLiteral("There is no default printer currently selected"));
+             QString::fromUtf8(PrinterLineDevice::kNoDefaultPrinter));
     QVERIFY(print->isEnabled());  // a failed print can be tried again at once
   }
 

@@ -16,6 +16,24 @@ const QString kShowAnswers = QStringLiteral("看答案");
 const QString kEnterPassword = QStringLiteral("请输入密码");
 const QString kHideAnswers = QStringLiteral("隐藏答案");
 
+#ifdef PASSWD_TOOL
+struct ToolRun {
+  int exitCode = -1;
+  QByteArray output;  // standard output, then standard error
+};
+
+// suanlingbao-passwd with its answers on standard input, as another program beside this one.
+ToolRun runTool(const QStringList& arguments, const QByteArray& input) {
+  QProcess tool;
+  tool.start(QStringLiteral(PASSWD_TOOL), arguments);
+  if (!tool.waitForStarted()) return {};
+  tool.write(input);
+  tool.closeWriteChannel();
+  if (!tool.waitForFinished()) return {};
+  return {tool.exitCode(), tool.readAllStandardOutput() + tool.readAllStandardError()};
+}
+#endif
+
 }  // namespace
 
 class AnswerViewTest : public QObject {
@@ -184,6 +202,23 @@ class AnswerViewTest : public QObject {
   }
 
 #ifdef PASSWD_TOOL
+  // A password changed while 算灵宝 runs counts from the next press of 看答案.
+  void changedWhileRunning() {
+    std::vector<Question> paper(10, question("2＋3＝", "5"));
+    WorksheetFixture f(scriptedQuestions(paper), [] { return std::make_unique<ExerciseLog>(); });
+    f.session->Button1Click();
+    const ToolRun changed = runTool({}, "plumo\ngeheim\ngeheim\n");
+    QCOMPARE(changed.exitCode, 0);
+
+    f.session->Button4Click();
+    typeInto(f.c.edit5, QStringLiteral("plumo"));
+    QCOMPARE(f.c.button4->text(), kEnterPassword);
+    f.c.edit5->clear();
+    typeInto(f.c.edit5, QStringLiteral("geheim"));
+    QCOMPARE(f.c.button4->text(), kHideAnswers);
+    QVERIFY(!f.row(1).result->isHidden());
+  }
+
   void passwdTool_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
@@ -210,16 +245,10 @@ class AnswerViewTest : public QObject {
     QFETCH(QString, works);
     AnswerPassword::store(QStringLiteral("earlier"));
 
-    QProcess tool;
-    tool.start(QStringLiteral(PASSWD_TOOL), arguments);
-    QVERIFY(tool.waitForStarted());
-    tool.write(input);
-    tool.closeWriteChannel();
-    QVERIFY(tool.waitForFinished());
-    const QByteArray output = tool.readAllStandardOutput() + tool.readAllStandardError();
-    QCOMPARE(tool.exitCode(), exitCode);
-    QVERIFY(!output.isEmpty());
-    QVERIFY(!output.contains("geheim") && !output.contains("earlier"));
+    const ToolRun run = runTool(arguments, input);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(!run.output.isEmpty());
+    QVERIFY(!run.output.contains("geheim") && !run.output.contains("earlier"));
 
     QVERIFY(AnswerPassword().matches(works));
     for (const char* other : {"geheim", "earlier", "plumo"})

@@ -143,7 +143,8 @@ class PaperTest : public QObject {
     QVERIFY(f.row(6).result->isHidden());
     QCOMPARE(filledRows(f), 10);
 
-    const char* typed[] = {"5", "5.0", "+5", "５", "", "-4", "42", "0", "89", "65"};
+    // Only the very answer text is right; the fields take no sign but the minus.
+    const char* typed[] = {"5", "5.0", "05", "-5", "", "-4", "42", "0", "89", "65"};
     for (int i = 1; i <= 10; ++i) typeInto(f.row(i).entry, QString::fromUtf8(typed[i - 1]));
     f.session->Timer2Timer();
     QVERIFY(f.c.button2->isEnabled());

@@ -18,12 +18,8 @@ namespace {
 
 constexpr const char* kUsage = "用法: suanlingbao-passwd [--reset]\n";
 constexpr const char* kCurrentPrompt = "当前密码: ";
-constexpr const char* kWrongCurrent = "当前密码不对，密码没有改变。\n";
 constexpr const char* kFirstPrompt = "新密码: ";
 constexpr const char* kSecondPrompt = "再输入一次: ";
-constexpr const char* kEmpty = "密码不能为空，密码没有改变。\n";
-constexpr const char* kMismatch = "两次输入的密码不一样，密码没有改变。\n";
-constexpr const char* kStored = "新密码已保存。\n";
 constexpr const char* kReset = "已恢复为出厂密码。\n";
 
 termios savedTerminal;
@@ -59,6 +55,12 @@ std::optional<std::string> askHidden(const char* prompt) {
   return line;
 }
 
+// The outcome's words: on standard output when the password was stored, else on standard error.
+void say(AnswerPassword::Change change) {
+  const QByteArray words = (AnswerPassword::said(change) + u'\n').toUtf8();
+  std::fputs(words.constData(), change == AnswerPassword::Change::kStored ? stdout : stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,22 +79,20 @@ int main(int argc, char** argv) {
 
     const std::optional<std::string> current = askHidden(kCurrentPrompt);
     if (!current || !AnswerPassword().matches(QString::fromStdString(*current))) {
-      std::fputs(kWrongCurrent, stderr);
+      say(AnswerPassword::Change::kWrongCurrent);
       return 1;
     }
     const std::optional<std::string> first = askHidden(kFirstPrompt);
     if (!first || first->empty()) {
-      std::fputs(kEmpty, stderr);
+      say(AnswerPassword::Change::kEmpty);
       return 1;
     }
     const std::optional<std::string> second = askHidden(kSecondPrompt);
-    if (!second || *second != *first) {
-      std::fputs(kMismatch, stderr);
-      return 1;
-    }
-    AnswerPassword::store(QString::fromStdString(*first));
-    std::fputs(kStored, stdout);
-    return 0;
+    const AnswerPassword::Change change =
+        AnswerPassword::change(QString::fromStdString(*current), QString::fromStdString(*first),
+                               QString::fromStdString(second.value_or(std::string())));
+    say(change);
+    return change == AnswerPassword::Change::kStored ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "suanlingbao-passwd: %s\n", e.what());
     return 1;

@@ -115,3 +115,26 @@ void AnswerPassword::reset() {
   s.remove(QStringLiteral("answerPassword"));
   save(s);
 }
+
+QString AnswerPassword::said(Change change) {
+  switch (change) {
+    case Change::kStored:
+      return QStringLiteral("新密码已保存。");
+    case Change::kWrongCurrent:
+      return QStringLiteral("当前密码不对，密码没有改变。");
+    case Change::kEmpty:
+      return QStringLiteral("密码不能为空，密码没有改变。");
+    case Change::kMismatch:
+      return QStringLiteral("两次输入的密码不一样，密码没有改变。");
+  }
+  return {};
+}
+
+AnswerPassword::Change AnswerPassword::change(const QString& current, const QString& first,
+                                              const QString& second) {
+  if (!AnswerPassword().matches(current)) return Change::kWrongCurrent;
+  if (first.isEmpty()) return Change::kEmpty;
+  if (first != second) return Change::kMismatch;
+  store(first);
+  return Change::kStored;
+}

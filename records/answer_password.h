@@ -16,6 +16,15 @@ class AnswerPassword {
   static void store(const QString& password);  // new salt, writes the hash to the settings
   static void reset();                         // back to the shipped default
 
+  // The one rule for changing the password, for suanlingbao-passwd and the progress book:
+  // the current password first, then a new one that is not empty, typed twice alike. Checked in
+  // that order; only kStored changes anything.
+  enum class Change { kStored, kWrongCurrent, kEmpty, kMismatch };
+  [[nodiscard]] static Change change(const QString& current, const QString& first,
+                                     const QString& second);
+  // What the tool and the dialog say about a change: "新密码已保存。", "当前密码不对，…".
+  [[nodiscard]] static QString said(Change change);
+
  private:
   QByteArray salt_;
   QByteArray hash_;
