@@ -5,12 +5,16 @@
 #include <stdexcept>
 
 #include "fluency.h"
+#include "mistake_tab.h"
 #include "paper_texts.h"
 
 namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
+const QString kMistakeColumns[] = {QStringLiteral("题目"),     QStringLiteral("正确答案"),
+                                   QStringLiteral("盒子"),     QStringLiteral("下次复习"),
+                                   QStringLiteral("错的次数"), QStringLiteral("最近写的")};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 // The time used also as a number, for a spreadsheet to add up and chart; after the time column.
 const QString kSecondsTitle = QStringLiteral("用时（秒）");
@@ -90,6 +94,17 @@ QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
       out += csvLine(cells);
     }
   }
+  return out;
+}
+
+QByteArray mistakesCsv(const MistakeBook& book) {
+  QStringList titles;
+  for (const QString& title : kMistakeColumns) titles << title;
+  QByteArray out = kBom + csvLine(titles);
+  for (const MistakeItem& item : book.items)
+    out += csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
+                    QString::number(item.box), dayText(item.due), QString::number(item.timesWrong),
+                    typedField(lastTypedText(item).toStdString())});
   return out;
 }
 

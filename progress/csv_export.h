@@ -9,6 +9,7 @@
 #include "kept_answers.h"
 #include "kept_match.h"
 #include "log_reader.h"
+#include "mistake_book.h"
 
 // The rows are indexes into log.papers, in the order they are to be written; kept fills the
 // answer store's columns.
@@ -21,3 +22,6 @@
 
 // Writes the bytes to the file, replacing it; throws std::runtime_error with the reason.
 void writeCsvFile(const QString& path, const QByteArray& bytes);
+
+// The mistake book as it stands: question, answer, box, next due day, times wrong, last typed.
+[[nodiscard]] QByteArray mistakesCsv(const MistakeBook& book);

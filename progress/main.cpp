@@ -2,10 +2,12 @@
 //   suanlingbao-progress [FOLDER|FILE]    the window, on FOLDER/题目.txt
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
 //   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
+//   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <chrono>
 #include <cstdio>
 
 #include "answer_store.h"
@@ -21,7 +23,8 @@ namespace {
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
     "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
-    "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n");
+    "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n"
+    "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n");
 const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 void say(const QString& text) {
@@ -56,9 +59,14 @@ int exportCsv(const QString& out, const QString& given) {
   return 0;
 }
 
-// --answers-csv OUT [FOLDER|LOG]: every answer kept in the folder's 答题记录.sqlite. 0, or the
-// reason and 1.
-int exportAnswersCsv(const QString& out, const QString& given) {
+QByteArray mistakesNowCsv(const std::vector<KeptPaper>& papers) {
+  return mistakesCsv(buildMistakeBook(papers, std::chrono::system_clock::now()));
+}
+
+// --answers-csv OUT [FOLDER|LOG] and --mistakes-csv OUT [FOLDER|LOG]: what the folder's
+// 答题记录.sqlite holds, every answer or the mistake book as it stands now. 0, or the reason and 1.
+int exportStoreCsv(const QString& out, const QString& given,
+                   QByteArray (*csv)(const std::vector<KeptPaper>& papers)) {
   const QString store = answerStoreBeside(given.isEmpty() ? QDir::currentPath() : given);
   const StoreContents contents =
       readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
@@ -68,7 +76,7 @@ int exportAnswersCsv(const QString& out, const QString& given) {
     return 1;
   }
   try {
-    writeCsvFile(out, answersCsv(contents.papers));
+    writeCsvFile(out, csv(contents.papers));
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
@@ -89,12 +97,14 @@ int main(int argc, char* argv[]) {
     }
     return exportCsv(args.at(1), args.value(2));
   }
-  if (!args.isEmpty() && args.first() == QStringLiteral("--answers-csv")) {
+  const bool answers = !args.isEmpty() && args.first() == QStringLiteral("--answers-csv");
+  const bool mistakes = !args.isEmpty() && args.first() == QStringLiteral("--mistakes-csv");
+  if (answers || mistakes) {
     if (args.size() < 2 || args.size() > 3) {
       say(kUsage);
       return 1;
     }
-    return exportAnswersCsv(args.at(1), args.value(2));
+    return exportStoreCsv(args.at(1), args.value(2), answers ? answersCsv : mistakesNowCsv);
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,20 +12,27 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "answer_details_view.h"
+#include "answer_store.h"
 #include "csv_export.h"
 #include "error_guard.h"
+#include "fact_map_tab.h"
 #include "live_reload.h"
 #include "log_loader.h"
 #include "log_messages.h"
+#include "mistake_tab.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
 #include "password_dialog.h"
@@ -62,6 +70,16 @@ const QString kStoreProblem = QStringLiteral("：");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
+const QString kPapersTab = QStringLiteral("试卷");
+const QString kMistakesTab = QStringLiteral("错题本");
+const QString kFactsTab = QStringLiteral("熟练度");
+const QString kNoStoreYet =
+    QStringLiteral("还没有答题记录：在算灵宝里交卷后，这里会列出做错的题。");
+const QString kReviewProgram = QStringLiteral("suanlingbao");
+const QString kReviewOption = QStringLiteral("--review");
+const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1）：%2");
+const QString kMistakesJob = QStringLiteral("算灵宝 错题卷");
+const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
 constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
 constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
@@ -196,13 +214,26 @@ void ProgressWindow::buildControls() {
   splitter->setSizes({260, 200, 260});
   splitter->setChildrenCollapsible(false);
 
+  auto* papers = new QWidget(this);
+  papers->setObjectName(QStringLiteral("paperTab"));
+  auto* papersLayout = new QVBoxLayout(papers);
+  papersLayout->setContentsMargins(0, 0, 0, 0);
+  papersLayout->addWidget(summaryLabel_);
+  papersLayout->addWidget(splitter, 1);
+  mistakeTab_ = new MistakeBookTab(this);
+  factTab_ = new FactMapTab(this);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("progressTabs"));
+  tabs_->addTab(papers, kPapersTab);
+  tabs_->addTab(mistakeTab_, kMistakesTab);
+  tabs_->addTab(factTab_, kFactsTab);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(fileLabel_);
   layout->addWidget(messageLabel_);
   layout->addWidget(progressBar_);
-  layout->addWidget(summaryLabel_);
-  layout->addWidget(splitter, 1);
+  layout->addWidget(tabs_, 1);
 }
 
 void ProgressWindow::wire() {
@@ -232,6 +263,12 @@ void ProgressWindow::wire() {
     updateButtons();
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
+  connect(mistakeTab_, &MistakeBookTab::practiceRequested, this,
+          [this] { runGuarded(this, [this] { practiceMistakes(); }); });
+  connect(mistakeTab_, &MistakeBookTab::printPaperRequested, this,
+          [this] { runGuarded(this, [this] { printMistakes(); }); });
+  connect(mistakeTab_, &MistakeBookTab::printAnswersRequested, this,
+          [this] { runGuarded(this, [this] { printMistakeAnswers(); }); });
 
   connect(loader_, &LogLoader::progress, this, [this](qint64 done, qint64 total) {
     progressBar_->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
@@ -295,6 +332,7 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
   showDetails();
+  showKeptAnswers();
   if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
   updateButtons();
   emit logShown();
@@ -420,4 +458,48 @@ void ProgressWindow::saveChart() {
   if (file.isEmpty()) return;
   if (!chart_->grab().save(file, "PNG"))
     throw std::runtime_error(kCannotSave.arg(file).toStdString());
+}
+
+void ProgressWindow::showKeptAnswers() {
+  const StoreContents& kept = kept_->store;
+  const auto now = std::chrono::system_clock::now();
+  mistakeTab_->showBook(buildMistakeBook(kept.papers, now));
+  if (kept.problem == StoreProblem::kNoStore)
+    mistakeTab_->showProblem(kNoStoreYet);
+  else if (kept.problem != StoreProblem::kNone)
+    mistakeTab_->showProblem(QString::fromStdString(kept.message));
+  factTab_->showFacts(buildFactMap(kept.papers, now));
+}
+
+void ProgressWindow::practiceMistakes() {
+  QString program = hooks_.reviewProgram;
+  if (program.isEmpty()) {
+    // The installed programs lie side by side; a build tree has them in sibling folders.
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kReviewProgram);
+    program = QFileInfo(beside).isExecutable() ? beside : kReviewProgram;
+  }
+  const QString folder = QFileInfo(path_).absolutePath();
+  QProcess review;
+  review.setProgram(program);
+  review.setArguments({kReviewOption});
+  review.setWorkingDirectory(folder);
+  review.setStandardInputFile(QProcess::nullDevice());
+  if (!review.startDetached()) {
+    throw std::runtime_error(
+        kCannotStartReview.arg(QDir::toNativeSeparators(program), review.errorString())
+            .toStdString());
+  }
+}
+
+void ProgressWindow::printMistakes() {
+  const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
+  if (!device) return;  // the dialog was cancelled
+  printPaper(*device, printedPaperFont(), mistakeTab_->dueQuestions());
+}
+
+void ProgressWindow::printMistakeAnswers() {
+  const std::unique_ptr<LineDevice> device = printer(kMistakeAnswersJob);
+  if (!device) return;  // the dialog was cancelled
+  printAnswerKey(*device, printedPaperFont(), mistakeTab_->dueQuestions(),
+                 mistakeTab_->dueAnswers());
 }

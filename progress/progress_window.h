@@ -18,10 +18,13 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class AnswerDetailsView;
+class FactMapTab;
 class LiveReload;
 class LogLoader;
+class MistakeBookTab;
 class PaperRangeFilter;
 class PaperTableModel;
 class ProgressChart;
@@ -35,6 +38,8 @@ struct ProgressHooks {
   std::function<QString(QWidget* parent, const QString& start)> openFileName;
   std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
       saveFileName;
+  // 算灵宝 for "练习错题"; empty: the suanlingbao beside this program, else the one on the PATH.
+  QString reviewProgram;
 };
 
 class ProgressWindow : public QWidget {
@@ -85,6 +90,11 @@ class ProgressWindow : public QWidget {
   void printAnswers();
   void exportCsv();
   void saveChart();
+  // The 错题本 and 熟练度 tabs from the answer store beside the log, as they stand now.
+  void showKeptAnswers();
+  void practiceMistakes();
+  void printMistakes();
+  void printMistakeAnswers();
   void changePassword();
 
   ProgressHooks hooks_;
@@ -112,4 +122,7 @@ class ProgressWindow : public QWidget {
   ProgressChart* chart_ = nullptr;
   QTableView* table_ = nullptr;
   AnswerDetailsView* details_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  MistakeBookTab* mistakeTab_ = nullptr;
+  FactMapTab* factTab_ = nullptr;
 };

@@ -28,6 +28,7 @@ const QString kCredit = QStringLiteral("算灵宝出品");
 const QString kContact = QStringLiteral("suanlingbao@example.org");
 const QString kVersion = QStringLiteral("V1.20  2007.07");
 const QString kMotto = QStringLiteral("好好学习天天向上");
+const QString kReviewTitle = QStringLiteral("算灵宝 · 错题复习");
 const QString kMakePaper = QStringLiteral("出题");
 const QString kHandIn = QStringLiteral("交卷");
 const QString kPrintPaper = QStringLiteral("打印试卷");
@@ -88,6 +89,11 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
+  setWindowTitle(kReviewTitle);
+  session_->setReviewMode(std::move(mistakes));
+}
 
 void TForm1::createControls() {
   const QFont windowFont = pixelFont(kWindowPixels, kWindowFamily);

@@ -24,6 +24,9 @@ class TForm1 : public QWidget {
                   PaperSession::MonotonicClock clock = {});
   ~TForm1() override;
 
+  // suanlingbao --review: the title says 错题复习 and "出题" puts the due mistakes first.
+  void enterReviewMode(PaperSession::MistakeSource mistakes = {});
+
   // The window's handlers. Each runs inside the error guard.
   void FormCreate();
   void Button1Click();

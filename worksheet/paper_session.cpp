@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <iterator>
 
 #include "answer_password.h"
@@ -15,6 +16,8 @@
 #include "layout_texts.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
+#include "review_paper.h"
+#include "stored_mistakes.h"
 #include "spoken_label.h"
 #include "worksheet.h"
 
@@ -26,6 +29,8 @@ const QString kHideAnswers = QStringLiteral("隐藏答案");
 // %1: the store's reason, a clause of its own.
 const QString kNotKeptMessage =
     QStringLiteral("这张试卷的答题明细没能保存，因为%1；成绩已经记在题目.txt里。");
+const QString kNothingDue = QStringLiteral("今天没有要复习的错题");
+const QString kOrdinaryInstead = QStringLiteral("%1，这次出一张普通的试卷。");
 
 // The faces "JJJ", "JJ", "J" and "L" of the Wingdings font, drawn with the Unicode faces.
 const QString kThreeSmiles = QStringLiteral("☺☺☺");
@@ -120,6 +125,23 @@ void PaperSession::Button1Click() {
     return;
   }
 
+  // The due mistakes are looked up before anything changes: the box about them comes first.
+  std::optional<ReviewPaper> review;
+  if (mistakes_) {
+    const int count = settings.questionCount > 0 ? settings.questionCount : questionCount_;
+    const Mistakes mistakes = mistakes_();
+    if (!mistakes.problem.empty()) {
+      showFriendlyBox(c_.window, kOrdinaryInstead.arg(QString::fromStdString(mistakes.problem)));
+    } else if (count > 0) {
+      review.emplace(mistakes.book, count);
+      if (review->dueCount() == 0) {
+        review.reset();
+        showFriendlyBox(c_.window, kNothingDue);
+      }
+    }
+    nextMode_ = review ? PaperMode::kReview : PaperMode::kOrdinary;
+  }
+
   c_.button3->setEnabled(true);
   c_.label7->setText(QString());
   c_.label6->hide();
@@ -168,10 +190,11 @@ void PaperSession::Button1Click() {
     row.mark->hide();
   }
 
+  const auto fresh = [&] { return questions_(settings); };
   for (int i = 1; i <= questionCount_; ++i) {
     Question q;
     try {
-      q = questions_(settings);
+      q = review ? review->next(fresh) : fresh();
     } catch (...) {
       // The paper ends at this row: the log keeps what the rows show, and the draw's error is
       // the one the user needs to see, even if the log cannot be written as well.
@@ -196,6 +219,15 @@ void PaperSession::Button1Click() {
   paperStartMs_ = clock_();  // the paper starts with its clock
   // The child's first digits go into the first answer, not into the button just pressed.
   if (questionCount_ > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
+}
+
+void PaperSession::setReviewMode(MistakeSource mistakes) {
+  mistakes_ = std::move(mistakes);
+  if (!mistakes_) {
+    mistakes_ = [this] {
+      return storedMistakes(logs_()->file().parent_path() / AnswerStore::defaultPath());
+    };
+  }
 }
 
 void PaperSession::Timer1Timer() {

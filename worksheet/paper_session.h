@@ -12,7 +12,9 @@
 #include "answer_store.h"
 #include "exercise_log.h"
 #include "generator.h"
+#include "kept_answers.h"
 #include "line_device.h"
+#include "mistake_book.h"
 
 class QGroupBox;
 class QLabel;
@@ -64,6 +66,21 @@ class PaperSession {
                PrinterFactory printers = {}, MonotonicClock clock = {});
   ~PaperSession();
 
+  // What the mistake book holds when a review paper is drawn; `problem` is a sentence for the
+  // friendly box when the answers could not be read, the book then being empty.
+  struct Mistakes {
+    MistakeBook book;
+    std::string problem;
+  };
+  using MistakeSource = std::function<Mistakes()>;
+
+  // Review mode (suanlingbao --review): "出题" fills the paper with the due mistakes first and
+  // the rest from the question source, and the store keeps it as a review paper; with nothing
+  // due it says so and draws an ordinary paper. Without a source, the book of the answer store
+  // beside the log.
+  void setReviewMode(MistakeSource mistakes = {});
+  [[nodiscard]] bool reviewMode() const { return static_cast<bool>(mistakes_); }
+
   // Handlers; each may throw (std::exception with the message for the error box).
   void Button1Click();
   void Button2Click();
@@ -91,6 +108,7 @@ class PaperSession {
   QuestionSource questions_;
   LogFactory logs_;
   PrinterFactory printers_;
+  MistakeSource mistakes_;
   int questionCount_ = 0;
   int elapsedSeconds_ = 0;
   int elapsedMinutes_ = 0;

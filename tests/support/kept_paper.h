@@ -1,10 +1,15 @@
-// Kept papers as the tests build and compare them: a paper of known rows, and the whole of a
-// paper as text, so a comparison shows which field differs.
+// Kept papers as the tests build and compare them: a paper of known rows, a paper of the rows a
+// test gives, and the whole of a paper as text, so a comparison shows which field differs.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kept_answers.h"
 
@@ -75,4 +80,41 @@ inline QString describe(const KeptPaper& p) {
                .arg(a.right ? QStringLiteral("√") : QStringLiteral("×"))
                .arg(opt(a.firstKeyMs), opt(a.lastKeyMs));
   return out.join(u'\n');
+}
+
+// A row as a test gives it; right when the typed text equals the answer, as the marks decide.
+struct KeptRow {
+  KeptRow(std::string q, std::string a, std::string t, std::optional<std::int64_t> lastKey = {})
+      : question(std::move(q)), answer(std::move(a)), typed(std::move(t)), lastKeyMs(lastKey) {}
+  std::string question;
+  std::string answer;
+  std::string typed;
+  std::optional<std::int64_t> lastKeyMs;  // from the paper's start; empty for an untouched row
+};
+
+inline std::int64_t msSinceEpoch(std::chrono::system_clock::time_point moment) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+}
+
+inline KeptPaper keptPaper(std::chrono::system_clock::time_point handedIn,
+                           const std::vector<KeptRow>& rows,
+                           PaperMode mode = PaperMode::kOrdinary) {
+  KeptPaper paper;
+  paper.handedInAtMs = msSinceEpoch(handedIn);
+  paper.drawnAtMs = paper.handedInAtMs - 60'000;
+  paper.questionCount = static_cast<int>(rows.size());
+  paper.mode = mode;
+  int position = 0;
+  for (const KeptRow& r : rows) {
+    KeptAnswer a;
+    a.position = ++position;
+    a.question = r.question;
+    a.answer = r.answer;
+    a.typed = r.typed;
+    a.right = r.typed == r.answer;
+    a.firstKeyMs = r.lastKeyMs;
+    a.lastKeyMs = r.lastKeyMs;
+    paper.answers.push_back(std::move(a));
+  }
+  return paper;
 }

@@ -1,0 +1,52 @@
+// The mistake book 错题本: every question handed in wrong or empty comes back until it has been
+// answered right on the spaced days of its boxes. Computed from the kept answers each time, so it
+// always says what the answers say.
+//
+// A question enters in box 1, due at once. Each later hand-in of the same question text while it
+// is due: right moves it on (box 2 due 1 day later, box 3 after 3 days, box 4 after 7 days), right
+// in box 4 leaves the book as learned. Wrong, in any box and due or not, puts it back in box 1,
+// due at once. A right answer before it is due changes nothing. Days are local calendar days.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kept_answers.h"
+#include "local_day.h"
+
+inline constexpr int kLastBox = 4;
+inline constexpr std::size_t kLastTypedKept = 3;
+
+struct MistakeItem {
+  std::string question;  // e.g. "7×8＝", the text that identifies the item
+  std::string answer;    // the right answer text, e.g. "56"
+  int box = 1;           // 1..kLastBox
+  LocalDay due{};        // due from this day on
+  // The hand-in that put the item into its box; of two items due on the same day the one put
+  // there earlier comes first.
+  std::int64_t boxSinceMs = 0;
+  int timesWrong = 0;                  // every wrong or empty hand-in of the question
+  std::vector<std::string> lastTyped;  // newest first, at most kLastTypedKept; "" for empty
+  std::optional<LocalDay> learnedOn;   // learned items only: the day of the last right answer
+};
+
+struct MistakeBook {
+  LocalDay today{};
+  // In the book: the due ones first, most overdue first, then the rest by their due day.
+  std::vector<MistakeItem> items;
+  std::size_t dueCount = 0;  // items[0 .. dueCount) are due today
+  // Learned and not wrong since: the latest learned first.
+  std::vector<MistakeItem> learned;
+
+  [[nodiscard]] std::span<const MistakeItem> due() const {
+    return std::span<const MistakeItem>(items).first(dueCount);
+  }
+};
+
+// The book as it stands at `now`, from every kept paper in the order they were handed in.
+[[nodiscard]] MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
+                                           std::chrono::system_clock::time_point now);

@@ -1,0 +1,31 @@
+#include "review_paper.h"
+
+#include <algorithm>
+
+std::vector<Question> dueQuestions(const MistakeBook& book, std::size_t count) {
+  std::vector<Question> questions;
+  for (const MistakeItem& item : book.due().first(std::min(count, book.dueCount))) {
+    Question q;
+    q.questionText = item.question;
+    q.answerText = item.answer;
+    questions.push_back(std::move(q));
+  }
+  return questions;
+}
+
+ReviewPaper::ReviewPaper(const MistakeBook& book, int count)
+    : due_(dueQuestions(book, static_cast<std::size_t>(std::max(count, 0)))) {}
+
+Question ReviewPaper::next(const std::function<Question()>& fresh) {
+  if (handedOut_ < due_.size()) return due_[handedOut_++];
+  return fresh();
+}
+
+std::vector<Question> composeReviewPaper(const MistakeBook& book, const ExerciseSettings& settings,
+                                         RandomSource& random) {
+  ReviewPaper paper(book, settings.questionCount);
+  std::vector<Question> questions;
+  const auto fresh = [&] { return drawQuestion(settings, random); };
+  for (int i = 0; i < settings.questionCount; ++i) questions.push_back(paper.next(fresh));
+  return questions;
+}

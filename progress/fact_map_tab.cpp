@@ -1,0 +1,224 @@
+#include "fact_map_tab.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "generator.h"
+
+namespace {
+
+const QString kOperationNames[] = {QStringLiteral("加法"), QStringLiteral("减法"),
+                                   QStringLiteral("乘法"), QStringLiteral("除法")};
+// How to read each table: the forward fact, with a subtraction or division in the cell of the
+// sum or product it undoes.
+const QString kGridCaptions[] = {
+    QStringLiteral("加法：行 ＋ 列 ＝ 格里的数"), QStringLiteral("减法：格里的数 － 列 ＝ 行"),
+    QStringLiteral("乘法：行 × 列 ＝ 格里的数"), QStringLiteral("除法：格里的数 ÷ 列 ＝ 行")};
+const QString kFigures = QStringLiteral("%1：最近 %2 天 %3 题，正确 %4%，每题中位 %5 秒");
+const QString kFiguresUntimed = QStringLiteral("%1：最近 %2 天 %3 题，正确 %4%");
+const QString kNoFigures = QStringLiteral("%1：最近 %2 天没有做过");
+const QString kNotSeen = QStringLiteral("没做过");
+const QString kWrongRecently = QStringLiteral("最近做错");
+const QString kRightSlow = QStringLiteral("做对，但慢于 3 秒");
+const QString kRightFast = QStringLiteral("3 秒内做对");
+const QString kCounts = QStringLiteral("共做 %1 次，对 %2 次");
+const QString kAttempt = QStringLiteral("%1  写了 %2  %3");
+const QString kAttemptEmpty = QStringLiteral("%1  没写  ×");
+const QString kSeconds = QStringLiteral("  %1 秒");
+const QString kNoDivisor = QStringLiteral("除数不能是 0");
+const QString kRight = QStringLiteral("√");
+const QString kWrong = QStringLiteral("×");
+constexpr int kCellWidth = 30;
+constexpr int kCellHeight = 21;
+
+// The fact of a cell as the child sees it, with its answer: "7×8＝56", "13－5＝8".
+QString factText(FactOperation op, int row, int column) {
+  const QString r = QString::number(row), c = QString::number(column);
+  switch (op) {
+    case FactOperation::kAdd:
+      return r + QString::fromStdString(kPlus) + c + QStringLiteral("＝") +
+             QString::number(row + column);
+    case FactOperation::kSubtract:
+      return QString::number(row + column) + QString::fromStdString(kMinus) + c +
+             QStringLiteral("＝") + r;
+    case FactOperation::kMultiply:
+      return r + QString::fromStdString(kTimes) + c + QStringLiteral("＝") +
+             QString::number(row * column);
+    case FactOperation::kDivide:
+      return QString::number(row * column) + QString::fromStdString(kDivide) + c +
+             QStringLiteral("＝") + r;
+  }
+  return {};
+}
+
+// What the cell shows: the sum or product the row and column make.
+QString cellText(FactOperation op, int row, int column) {
+  const bool adds = op == FactOperation::kAdd || op == FactOperation::kSubtract;
+  return QString::number(adds ? row + column : row * column);
+}
+
+QString whenText(std::int64_t ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("M月d日 HH:mm"));
+}
+
+QLabel* legendSwatch(QWidget* parent, FactState state, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  const QColor colour = FactMapTab::stateColour(state);
+  label->setStyleSheet(
+      colour.isValid()
+          ? QStringLiteral("background:%1; color:black; padding:2px 6px;").arg(colour.name())
+          : QStringLiteral("border:1px solid gray; padding:1px 5px;"));
+  return label;
+}
+
+}  // namespace
+
+QColor FactMapTab::stateColour(FactState state) {
+  switch (state) {
+    case FactState::kNotSeen:
+      return {};  // the table's own background
+    case FactState::kWrongRecently:
+      return QColor(0xf2, 0x8b, 0x82);
+    case FactState::kRightSlow:
+      return QColor(0xfd, 0xd6, 0x63);
+    case FactState::kRightFast:
+      return QColor(0x81, 0xc9, 0x95);
+  }
+  return {};
+}
+
+QString FactMapTab::cellToolTip(FactOperation op, int row, int column, const FactCell& cell) {
+  QStringList lines{factText(op, row, column)};
+  switch (cell.state) {
+    case FactState::kNotSeen:
+      lines << kNotSeen;
+      return lines.join('\n');
+    case FactState::kWrongRecently:
+      lines << kWrongRecently;
+      break;
+    case FactState::kRightSlow:
+      lines << kRightSlow;
+      break;
+    case FactState::kRightFast:
+      lines << kRightFast;
+      break;
+  }
+  lines << kCounts.arg(cell.answers).arg(cell.right);
+  for (const FactAttempt& a : cell.history) {
+    QString line = a.typed.empty()
+                       ? kAttemptEmpty.arg(whenText(a.handedInAtMs))
+                       : kAttempt.arg(whenText(a.handedInAtMs), QString::fromStdString(a.typed),
+                                      a.right ? kRight : kWrong);
+    if (a.seconds) line += kSeconds.arg(*a.seconds, 0, 'f', 1);
+    lines << line;
+  }
+  return lines.join('\n');
+}
+
+QString FactMapTab::figuresText(FactOperation op, const OperationFigures& f) {
+  const QString& name = kOperationNames[static_cast<int>(op)];
+  if (f.answers == 0) return kNoFigures.arg(name).arg(kFiguresDays);
+  const int percent = qRound(f.shareRight() * 100);
+  if (!f.medianSeconds)
+    return kFiguresUntimed.arg(name).arg(kFiguresDays).arg(f.answers).arg(percent);
+  return kFigures.arg(name)
+      .arg(kFiguresDays)
+      .arg(f.answers)
+      .arg(percent)
+      .arg(*f.medianSeconds, 0, 'f', 1);
+}
+
+FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("factMapTab"));
+  auto* layout = new QVBoxLayout(this);
+
+  auto* figures = new QGridLayout;
+  for (std::size_t op = 0; op < kFactOperations; ++op) {
+    figures_[op] = new QLabel(this);
+    figures_[op]->setObjectName(QStringLiteral("figures%1").arg(op));
+    figures->addWidget(figures_[op], static_cast<int>(op / 2), static_cast<int>(op % 2));
+  }
+  layout->addLayout(figures);
+
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(legendSwatch(this, FactState::kNotSeen, kNotSeen));
+  legend->addWidget(legendSwatch(this, FactState::kWrongRecently, kWrongRecently));
+  legend->addWidget(legendSwatch(this, FactState::kRightSlow, kRightSlow));
+  legend->addWidget(legendSwatch(this, FactState::kRightFast, kRightFast));
+  legend->addStretch(1);
+  layout->addLayout(legend);
+
+  auto* grids = new QGridLayout;
+  for (std::size_t op = 0; op < kFactOperations; ++op) {
+    const auto operation = static_cast<FactOperation>(op);
+    const int size = factTableSize(operation);
+    auto* grid = new QTableWidget(size, size, this);
+    grid->setObjectName(QStringLiteral("factGrid%1").arg(op));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    QStringList numbers;
+    for (int i = 0; i < size; ++i) numbers << QString::number(i);
+    grid->setHorizontalHeaderLabels(numbers);
+    grid->setVerticalHeaderLabels(numbers);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setMinimumSectionSize(kCellWidth);
+    grid->horizontalHeader()->setDefaultSectionSize(kCellWidth);
+    grid->verticalHeader()->setMinimumSectionSize(kCellHeight);
+    grid->verticalHeader()->setDefaultSectionSize(kCellHeight);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int r = 0; r < size; ++r)
+      for (int c = 0; c < size; ++c) {
+        auto* item = new QTableWidgetItem(cellText(operation, r, c));
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setFlags(Qt::ItemIsEnabled);
+        grid->setItem(r, c, item);
+      }
+    // The whole table at once, never a scroll bar: each cell is a fact to be seen.
+    grid->setFixedSize(
+        grid->verticalHeader()->sizeHint().width() + size * kCellWidth + 2 * grid->frameWidth(),
+        grid->horizontalHeader()->sizeHint().height() + size * kCellHeight +
+            2 * grid->frameWidth());
+    grids_[op] = grid;
+
+    auto* box = new QVBoxLayout;
+    auto* caption = new QLabel(kGridCaptions[op], this);
+    box->addWidget(caption);
+    box->addWidget(grid);
+    box->addStretch(1);
+    grids->addLayout(box, static_cast<int>(op / 2), static_cast<int>(op % 2));
+  }
+  layout->addLayout(grids, 1);
+  showFacts(buildFactMap({}, std::chrono::system_clock::now()));
+}
+
+void FactMapTab::showFacts(const FactMap& map) {
+  for (std::size_t op = 0; op < kFactOperations; ++op) {
+    const auto operation = static_cast<FactOperation>(op);
+    figures_[op]->setText(figuresText(operation, map.figures[op]));
+    const FactTable& table = map.tables[op];
+    QTableWidget* grid = grids_[op];
+    for (int r = 0; r < table.size; ++r)
+      for (int c = 0; c < table.size; ++c) {
+        QTableWidgetItem* item = grid->item(r, c);
+        if (operation == FactOperation::kDivide && c == 0) {
+          item->setText(QString());
+          item->setToolTip(kNoDivisor);
+          item->setBackground(grid->palette().brush(QPalette::Window));
+          continue;
+        }
+        const FactCell& cell = table.cell(r, c);
+        const QColor colour = stateColour(cell.state);
+        item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
+        item->setForeground(colour.isValid() ? QBrush(Qt::black) : QBrush());
+        item->setToolTip(cellToolTip(operation, r, c, cell));
+      }
+  }
+}

@@ -1,0 +1,183 @@
+#include "mistake_tab.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPractice = QStringLiteral("练习错题");
+const QString kPrintPaper = QStringLiteral("打印错题卷");
+const QString kPrintAnswers = QStringLiteral("打印答案");
+const QString kLearnedTitle = QStringLiteral("已经学会的题");
+const QString kEmptyTyped = QStringLiteral("（空）");
+const QString kTypedSeparator = QStringLiteral("、");
+const QString kDueNow = QStringLiteral("%1 该复习了");
+const QString kSummary = QStringLiteral("今天要复习 %1 道错题；错题本里共 %2 道，已经学会 %3 道。");
+const QString kHowItWorks = QStringLiteral(
+    "做错或空着的题进错题本（第 1 盒，马上复习）。到期时做对了就进下一盒：第 2 盒隔 1 天、"
+    "第 3 盒隔 3 天、第 4 盒隔 7 天再复习；第 4 盒到期时又做对了就算学会了。任何时候做错都回到第 1 "
+    "盒。");
+const QString kInBookColumns[] = {QStringLiteral("题目"),     QStringLiteral("正确答案"),
+                                  QStringLiteral("最近写的"), QStringLiteral("错的次数"),
+                                  QStringLiteral("盒子"),     QStringLiteral("下次复习")};
+const QString kLearnedColumns[] = {QStringLiteral("题目"), QStringLiteral("正确答案"),
+                                   QStringLiteral("错的次数"), QStringLiteral("学会的日子")};
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QTableView* makeView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
+  auto* view = new QTableView(parent);
+  view->setObjectName(name);
+  view->setModel(model);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setWordWrap(false);
+  view->verticalHeader()->hide();
+  view->horizontalHeader()->setStretchLastSection(true);
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  return view;
+}
+
+}  // namespace
+
+QString dayText(LocalDay day) {
+  const std::chrono::year_month_day d{day};
+  return QStringLiteral("%1-%2-%3")
+      .arg(static_cast<int>(d.year()))
+      .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
+      .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'));
+}
+
+QString lastTypedText(const MistakeItem& item) {
+  QStringList typed;
+  for (const std::string& t : item.lastTyped)
+    typed << (t.empty() ? kEmptyTyped : QString::fromStdString(t));
+  return typed.join(kTypedSeparator);
+}
+
+MistakeTableModel::MistakeTableModel(Kind kind, QObject* parent)
+    : QAbstractTableModel(parent), kind_(kind) {}
+
+void MistakeTableModel::setItems(std::vector<MistakeItem> items, std::size_t dueCount,
+                                 LocalDay today) {
+  beginResetModel();
+  items_ = std::move(items);
+  dueCount_ = dueCount;
+  today_ = today;
+  endResetModel();
+}
+
+int MistakeTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+int MistakeTableModel::columnCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return kind_ == Kind::kInBook ? static_cast<int>(std::size(kInBookColumns))
+                                : static_cast<int>(std::size(kLearnedColumns));
+}
+
+QVariant MistakeTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= columnCount())
+    return {};
+  return kind_ == Kind::kInBook ? kInBookColumns[section] : kLearnedColumns[section];
+}
+
+QVariant MistakeTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const auto row = static_cast<std::size_t>(index.row());
+  const MistakeItem& item = items_[row];
+  const bool due = kind_ == Kind::kInBook && row < dueCount_;
+  if (role == Qt::FontRole && due) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  if (role == Qt::TextAlignmentRole && index.column() >= 2) return QVariant(Qt::AlignCenter);
+  if (role != Qt::DisplayRole) return {};
+  switch (index.column()) {
+    case 0:
+      return QString::fromStdString(item.question);
+    case 1:
+      return QString::fromStdString(item.answer);
+  }
+  if (kind_ == Kind::kLearned) {
+    if (index.column() == 2) return item.timesWrong;
+    return item.learnedOn ? dayText(*item.learnedOn) : QString();
+  }
+  switch (index.column()) {
+    case 2:
+      return lastTypedText(item);
+    case 3:
+      return item.timesWrong;
+    case 4:
+      return item.box;
+    default:
+      return due ? kDueNow.arg(dayText(item.due)) : dayText(item.due);
+  }
+}
+
+MistakeBookTab::MistakeBookTab(QWidget* parent)
+    : QWidget(parent),
+      summary_(new QLabel(this)),
+      practiceButton_(makeButton(this, QStringLiteral("practiceMistakesButton"), kPractice)),
+      printPaperButton_(makeButton(this, QStringLiteral("printMistakesButton"), kPrintPaper)),
+      printAnswersButton_(
+          makeButton(this, QStringLiteral("printMistakeAnswersButton"), kPrintAnswers)),
+      itemsModel_(new MistakeTableModel(MistakeTableModel::Kind::kInBook, this)),
+      learnedModel_(new MistakeTableModel(MistakeTableModel::Kind::kLearned, this)),
+      itemsView_(makeView(this, QStringLiteral("mistakeTable"), itemsModel_)),
+      learnedView_(makeView(this, QStringLiteral("learnedTable"), learnedModel_)) {
+  setObjectName(QStringLiteral("mistakeBookTab"));
+  summary_->setObjectName(QStringLiteral("mistakeSummary"));
+  summary_->setWordWrap(true);
+  summary_->setToolTip(kHowItWorks);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(summary_, 1);
+  buttons->addWidget(practiceButton_);
+  buttons->addWidget(printPaperButton_);
+  buttons->addWidget(printAnswersButton_);
+
+  auto* learnedTitle = new QLabel(kLearnedTitle, this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(itemsView_, 3);
+  layout->addWidget(learnedTitle);
+  layout->addWidget(learnedView_, 1);
+
+  connect(practiceButton_, &QPushButton::clicked, this, &MistakeBookTab::practiceRequested);
+  connect(printPaperButton_, &QPushButton::clicked, this, &MistakeBookTab::printPaperRequested);
+  connect(printAnswersButton_, &QPushButton::clicked, this, &MistakeBookTab::printAnswersRequested);
+  showBook(MistakeBook{});
+}
+
+void MistakeBookTab::showBook(const MistakeBook& book) {
+  dueQuestions_.clear();
+  dueAnswers_.clear();
+  for (const MistakeItem& item : book.due()) {
+    dueQuestions_ << QString::fromStdString(item.question);
+    dueAnswers_ << QString::fromStdString(item.answer);
+  }
+  itemsModel_->setItems(book.items, book.dueCount, book.today);
+  learnedModel_->setItems(book.learned, 0, book.today);
+  summary_->setText(kSummary.arg(book.dueCount).arg(book.items.size()).arg(book.learned.size()));
+  const bool due = book.dueCount > 0;
+  practiceButton_->setEnabled(due);
+  printPaperButton_->setEnabled(due);
+  printAnswersButton_->setEnabled(due);
+}
+
+void MistakeBookTab::showProblem(const QString& message) {
+  showBook(MistakeBook{});
+  summary_->setText(message);
+}

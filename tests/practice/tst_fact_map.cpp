@@ -1,0 +1,230 @@
+// The fact map: which cell a question sits in, what colour the answers give a cell, and each
+// operation's figures over the last 30 days.
+#include <QtTest>
+#include <ctime>
+
+#include "fact_map.h"
+#include "kept_paper.h"
+#include "local_time.h"
+
+namespace {
+
+std::chrono::system_clock::time_point dayAt(int d, int hour = 9) {
+  return localTime(2026, 3, 2 + d, hour, 0, 0);
+}
+
+const char* kOperationNames[] = {"＋", "－", "×", "÷"};
+
+QString describe(const std::optional<FactCellRef>& ref) {
+  if (!ref) return QStringLiteral("none");
+  return QStringLiteral("%1 %2,%3")
+      .arg(QString::fromUtf8(kOperationNames[static_cast<int>(ref->operation)]))
+      .arg(ref->row)
+      .arg(ref->column);
+}
+
+const char* stateName(FactState s) {
+  switch (s) {
+    case FactState::kNotSeen:
+      return "not seen";
+    case FactState::kWrongRecently:
+      return "wrong recently";
+    case FactState::kRightSlow:
+      return "right, slow";
+    case FactState::kRightFast:
+      return "right within 3 s";
+  }
+  return "?";
+}
+
+// "√2, ×, √4.5, 空, √": oldest first, one paper a day, 7×8＝ as its only row; √ right, × wrong,
+// 空 left empty; the number is the seconds from the paper's start (none: an untimed row).
+std::vector<KeptPaper> answersOf(const QString& text, const std::string& question = "7×8＝",
+                                 const std::string& answer = "56") {
+  std::vector<KeptPaper> papers;
+  int day = 0;
+  for (const QString& entry : text.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+    const QString mark = entry.left(1);
+    const std::string typed = mark == "√" ? answer : mark == "×" ? "1" : "";
+    std::optional<std::int64_t> key;
+    if (entry.size() > 1) key = static_cast<std::int64_t>(entry.mid(1).toDouble() * 1000);
+    papers.push_back(keptPaper(dayAt(day++), {{question, answer, typed, key}}));
+  }
+  return papers;
+}
+
+}  // namespace
+
+class FactMapTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+  }
+
+  void cellOf_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("times") << "7×8＝"
+                           << "× 7,8";
+    QTest::newRow("times is not turned round") << "8×7＝"
+                                               << "× 8,7";
+    QTest::newRow("times by zero") << "0×9＝"
+                                   << "× 0,9";
+    QTest::newRow("divide sits in the cell it undoes") << "56÷8＝"
+                                                       << "÷ 7,8";
+    QTest::newRow("zero divided") << "0÷5＝"
+                                  << "÷ 0,5";
+    QTest::newRow("largest division") << "81÷9＝"
+                                      << "÷ 9,9";
+    QTest::newRow("plus") << "3＋10＝"
+                          << "＋ 3,10";
+    QTest::newRow("minus sits in the plus it undoes") << "13－5＝"
+                                                      << "－ 8,5";
+    QTest::newRow("minus to zero") << "20－10＝"
+                                   << "－ 10,10";
+    QTest::newRow("times beyond the table") << "9×10＝"
+                                            << "none";
+    QTest::newRow("quotient beyond the table") << "90÷9＝"
+                                               << "none";
+    QTest::newRow("divisor beyond the table") << "20÷10＝"
+                                              << "none";
+    QTest::newRow("uneven division") << "7÷2＝"
+                                     << "none";
+    QTest::newRow("division by zero") << "5÷0＝"
+                                      << "none";
+    QTest::newRow("plus beyond 10") << "11＋2＝"
+                                    << "none";
+    QTest::newRow("minus with a difference above 10") << "20－5＝"
+                                                      << "none";
+    QTest::newRow("minus below zero") << "5－8＝"
+                                      << "none";
+    QTest::newRow("negative operand") << "-3＋5＝"
+                                      << "none";
+    QTest::newRow("large numbers") << "37＋52＝"
+                                   << "none";
+    QTest::newRow("two steps") << "2×3＋1＝"
+                               << "none";
+    QTest::newRow("no equals sign") << "7×8"
+                                    << "none";
+    QTest::newRow("nothing after the sign") << "7×＝"
+                                            << "none";
+  }
+
+  void cellOf() {
+    QFETCH(QString, question);
+    QFETCH(QString, cell);
+    QCOMPARE(describe(factCellOf(question.toStdString())), cell);
+  }
+
+  // A cell's colour from its answers, oldest first.
+  void cellState_data() {
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("never asked") << ""
+                                 << "not seen";
+    QTest::newRow("right in 2 s") << "√2"
+                                  << "right within 3 s";
+    QTest::newRow("right in exactly 3 s") << "√3"
+                                          << "right within 3 s";
+    QTest::newRow("right in 3.5 s") << "√3.5"
+                                    << "right, slow";
+    QTest::newRow("right, no time kept") << "√"
+                                         << "right, slow";
+    QTest::newRow("wrong") << "×4"
+                           << "wrong recently";
+    QTest::newRow("left empty") << "空"
+                                << "wrong recently";
+    QTest::newRow("wrong then two right") << "×, √1, √1"
+                                          << "wrong recently";
+    QTest::newRow("wrong then three right") << "×, √1, √1, √1"
+                                            << "right within 3 s";
+    QTest::newRow("right, right, then wrong") << "√1, √1, ×1"
+                                              << "wrong recently";
+    QTest::newRow("median of 2, 9, 2 is fast") << "√2, √9, √2"
+                                               << "right within 3 s";
+    QTest::newRow("median of 2, 9, 9 is slow") << "√2, √9, √9"
+                                               << "right, slow";
+    QTest::newRow("median of two times: 2 and 5") << "√2, √5"
+                                                  << "right, slow";
+    QTest::newRow("median of two times: 2 and 4") << "√2, √4"
+                                                  << "right within 3 s";
+    QTest::newRow("old slow answers no longer count") << "√9, √9, √1, √1, √1"
+                                                      << "right within 3 s";
+  }
+
+  void cellState() {
+    QFETCH(QString, answers);
+    QFETCH(QString, state);
+    const FactMap map = buildFactMap(answersOf(answers), dayAt(10));
+    QCOMPARE(QString(stateName(map.table(FactOperation::kMultiply).cell(7, 8).state)), state);
+  }
+
+  // The hover history: every answer of the cell's questions, newest first, with its time; only
+  // that cell coloured.
+  void cellHistory() {
+    std::vector<KeptPaper> papers = answersOf("×2, √4", "13－5＝", "8");
+    papers.push_back(
+        keptPaper(dayAt(5), {{"12－4＝", "8", "8", 2500}, {"8＋5＝", "13", "13", 8000}}));
+    const FactMap map = buildFactMap(papers, dayAt(10));
+
+    const FactCell& cell = map.table(FactOperation::kSubtract).cell(8, 5);
+    QCOMPARE(cell.state, FactState::kWrongRecently);
+    QCOMPARE(cell.history.size(), std::size_t(2));
+    QCOMPARE(cell.history[0].question, "13－5＝");
+    QCOMPARE(cell.history[0].typed, "8");
+    QVERIFY(cell.history[0].right);
+    QCOMPARE(cell.history[0].seconds, std::optional<double>(4.0));
+    QCOMPARE(cell.history[0].handedInAtMs, msSinceEpoch(dayAt(1)));
+    QCOMPARE(cell.history[1].typed, "1");
+    QVERIFY(!cell.history[1].right);
+
+    QCOMPARE(map.table(FactOperation::kSubtract).cell(8, 4).state, FactState::kRightFast);
+    QCOMPARE(map.table(FactOperation::kAdd).cell(8, 5).state, FactState::kRightSlow);
+    int seen = 0;
+    for (const FactTable& t : map.tables)
+      for (const FactCell& c : t.cells) seen += c.state != FactState::kNotSeen;
+    QCOMPARE(seen, 3);
+  }
+
+  // Per operation: one-step answers of the last 30 days, today included.
+  void figures_data() {
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all four operations")
+        << "＋ 4 answers, 75% right, median 2.5 s | － 1 answers, 0% right, median none | "
+           "× 0 answers, 0% right, median none | ÷ 1 answers, 100% right, median 6 s";
+  }
+
+  void figures() {
+    QFETCH(QString, expected);
+    std::vector<KeptPaper> papers;
+    // 30 days before today is outside; 29 days before is inside.
+    papers.push_back(keptPaper(dayAt(-30, 23), {{"1＋1＝", "2", "3", 1000}}));
+    papers.push_back(keptPaper(dayAt(-29, 0), {{"1＋1＝", "2", "2", 1000},
+                                               {"37＋52＝", "89", "89", 5000},      // 4 s
+                                               {"5－8＝", "-3", "", std::nullopt},  // untimed
+                                               {"2×3＋1＝", "7", "7", 6000}}));     // two steps
+    papers.push_back(
+        keptPaper(dayAt(0, 8), {{"3＋4＝", "7", "8", 2000}, {"72÷12＝", "6", "6", 8000}}));
+    papers.push_back(keptPaper(dayAt(0, 20), {{"9＋9＝", "18", "18", 3000}}));
+    const FactMap map = buildFactMap(papers, dayAt(0, 21));
+
+    QStringList got;
+    for (int op = 0; op < 4; ++op) {
+      const OperationFigures& f = map.figuresOf(static_cast<FactOperation>(op));
+      got << QStringLiteral("%1 %2 answers, %3% right, median %4")
+                 .arg(QString::fromUtf8(kOperationNames[op]))
+                 .arg(f.answers)
+                 .arg(qRound(f.shareRight() * 100))
+                 .arg(f.medianSeconds ? QString::number(*f.medianSeconds) + " s" : "none");
+    }
+    QCOMPARE(got.join(" | "), expected);
+  }
+};
+
+QTEST_GUILESS_MAIN(FactMapTest)
+#include "tst_fact_map.moc"

@@ -1,0 +1,290 @@
+// The progress book's 错题本 and 熟练度 tabs, offscreen, on a real log and a real answer store:
+// what the tables, the grid and the hover texts show, and the three buttons of the mistake book
+// (a review started in the log's folder, the mistake paper and its answer key printed).
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "answer_store.h"
+#include "fact_map_tab.h"
+#include "file_bytes.h"
+#include "kept_paper.h"
+#include "modal_box.h"
+#include "progress_window.h"
+#include "recording_device.h"
+
+namespace {
+
+// Noon of the day `daysAgo` before today, local time.
+std::chrono::system_clock::time_point noon(int daysAgo) {
+  const QDateTime t(QDate::currentDate().addDays(-daysAgo), QTime(12, 0));
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
+}
+
+QString day(int daysAgo) {
+  return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QStringList rowsOf(const QTableView* view) {
+  QStringList rows;
+  const QAbstractItemModel* m = view->model();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+    rows << cells.join(" | ");
+  }
+  return rows;
+}
+
+}  // namespace
+
+class MistakeTabsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QList<std::shared_ptr<Printout>> printed_;
+
+  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
+
+  // Each paper also gets its block in the log, so the progress book lists it.
+  void handIn(const std::vector<KeptPaper>& papers) {
+    AnswerStore store(dir_->filePath(QStringLiteral("答题记录.sqlite")).toStdString());
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::Append));
+    for (KeptPaper p : papers) {
+      const QDateTime at = QDateTime::fromMSecsSinceEpoch(p.handedInAtMs);
+      p.dateLine = at.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")).toStdString();
+      QString block = QString::fromStdString(p.dateLine) + '\n';
+      for (const KeptAnswer& a : p.answers) block += QString::fromStdString(a.question) + '\n';
+      if (p.score.empty()) p.score = "100";
+      block += QStringLiteral("\n成绩:%1\n用时:1分0秒\n\n").arg(QString::fromStdString(p.score));
+      log.write(gbk(block));
+      store.keep(p);
+    }
+  }
+
+  // Three mistakes in the book (two due), one learned; facts answered fast, slow and wrong.
+  void handInHistory() {
+    handIn(
+        {keptPaper(noon(20), {{"2＋2＝", "4", "5"}}), keptPaper(noon(20), {{"2＋2＝", "4", "4"}}),
+         keptPaper(noon(19), {{"2＋2＝", "4", "4"}}), keptPaper(noon(16), {{"2＋2＝", "4", "4"}}),
+         keptPaper(noon(9), {{"2＋2＝", "4", "4", 1500}}),
+         keptPaper(noon(3), {{"6×7＝", "42", "42", 5000},
+                             {"7×8＝", "56", "54", 9000},
+                             {"9＋9＝", "18", "", std::nullopt}}),
+         keptPaper(noon(2), {{"9＋9＝", "18", "18", 2000}, {"13－5＝", "8", "8", 8000}}),
+         keptPaper(noon(0), {{"3×3＝", "9", "6", 2000}}),
+         keptPaper(noon(0), {{"3×3＝", "9", "9", 2000}})});
+  }
+
+  std::unique_ptr<ProgressWindow> openWindow(ProgressHooks hooks = {}) {
+    hooks.printers = [this]() -> std::unique_ptr<LineDevice> {
+      printed_.push_back(std::make_shared<Printout>());
+      return std::make_unique<RecordingDevice>(printed_.back());
+    };
+    auto window = std::make_unique<ProgressWindow>(std::move(hooks));
+    QSignalSpy shown(window.get(), &ProgressWindow::logShown);
+    window->openLog(logPath());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    if (shown.isEmpty() && !shown.wait(10000)) return nullptr;
+    return window;
+  }
+
+  template <typename T>
+  static T* child(QWidget& w, const char* name) {
+    return w.findChild<T*>(QString::fromLatin1(name));
+  }
+
+ private slots:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setOrganizationName(QStringLiteral("slb-mistake-tabs-test"));
+  }
+
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->filePath("settings"));
+    printed_.clear();
+  }
+
+  void mistakeBook() {
+    handInHistory();
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* tabs = child<QTabWidget>(*w, "progressTabs");
+    QVERIFY(tabs);
+    tabs->setCurrentWidget(child<QWidget>(*w, "mistakeBookTab"));
+
+    QCOMPARE(rowsOf(child<QTableView>(*w, "mistakeTable")),
+             (QStringList{"7×8＝ | 56 | 54 | 1 | 1 | " + day(3) + " 该复习了",
+                          "9＋9＝ | 18 | 18、（空） | 1 | 2 | " + day(1) + " 该复习了",
+                          "3×3＝ | 9 | 9、6 | 1 | 2 | " + day(-1)}));
+    QCOMPARE(rowsOf(child<QTableView>(*w, "learnedTable")),
+             (QStringList{"2＋2＝ | 4 | 1 | " + day(9)}));
+    QCOMPARE(child<QLabel>(*w, "mistakeSummary")->text(),
+             QStringLiteral("今天要复习 2 道错题；错题本里共 3 道，已经学会 1 道。"));
+
+    // The mistake paper and its key: the due items, most overdue first, on the paper's layout.
+    QTest::mouseClick(child<QPushButton>(*w, "printMistakesButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*w, "printMistakeAnswersButton"), Qt::LeftButton);
+    QCOMPARE(printed_.size(), 2);
+    QCOMPARE(printed_[0]->lines, (QStringList{"", "", "", "题目", "", "7×8＝", "", "9＋9＝"}));
+    QCOMPARE(printed_[1]->lines, (QStringList{"", "", "", "答案", "", "7×8＝56", "", "9＋9＝18"}));
+  }
+
+  // A hand-in that reaches the log and the store shows in the book without a click.
+  void refreshesOnHandIn() {
+    handInHistory();
+    auto w = openWindow();
+    QVERIFY(w);
+    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    handIn({keptPaper(noon(0), {{"7×8＝", "56", "56", 3000}, {"8×8＝", "64", "46", 6000}})});
+    QVERIFY(shown.wait(10000));
+    const QStringList rows = rowsOf(child<QTableView>(*w, "mistakeTable"));
+    QCOMPARE(rows.size(), 4);
+    QVERIFY2(rows[0].startsWith("9＋9＝"), qPrintable(rows[0]));
+    QVERIFY2(rows.contains("8×8＝ | 64 | 46 | 1 | 1 | " + day(0) + " 该复习了"),
+             qPrintable(rows.join('\n')));
+  }
+
+  void factMap() {
+    handInHistory();
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* tabs = child<QTabWidget>(*w, "progressTabs");
+    tabs->setCurrentWidget(child<QWidget>(*w, "factMapTab"));
+
+    auto* times = child<QTableWidget>(*w, "factGrid2");
+    QTableWidgetItem* wrong = times->item(7, 8);
+    QCOMPARE(wrong->text(), QStringLiteral("56"));
+    QCOMPARE(wrong->background().color(), FactMapTab::stateColour(FactState::kWrongRecently));
+    const QString hover = wrong->toolTip();
+    QVERIFY2(hover.startsWith(QStringLiteral("7×8＝56\n最近做错\n共做 1 次，对 0 次\n")),
+             qPrintable(hover));
+    QVERIFY2(hover.contains(QStringLiteral("写了 54  ×  4.0 秒")), qPrintable(hover));
+    QCOMPARE(times->item(6, 7)->background().color(),
+             FactMapTab::stateColour(FactState::kRightSlow));
+    QCOMPARE(times->item(3, 3)->background().color(),
+             FactMapTab::stateColour(FactState::kWrongRecently));
+    QCOMPARE(times->item(1, 1)->background().style(), Qt::NoBrush);
+    auto* plus = child<QTableWidget>(*w, "factGrid0");
+    QCOMPARE(plus->item(2, 2)->background().color(),
+             FactMapTab::stateColour(FactState::kRightFast));
+    auto* minus = child<QTableWidget>(*w, "factGrid1");
+    QCOMPARE(minus->item(8, 5)->background().color(),
+             FactMapTab::stateColour(FactState::kRightSlow));
+    QVERIFY(minus->item(8, 5)->toolTip().startsWith(QStringLiteral("13－5＝8")));
+
+    // The last 30 days, today included: 2＋2 five times, 9＋9 twice (once empty); 13－5 once;
+    // 7×8, 6×7 and 3×3 twice; no division.
+    QCOMPARE(child<QLabel>(*w, "figures0")->text(),
+             QStringLiteral("加法：最近 30 天 7 题，正确 71%，每题中位 1.8 秒"));
+    QCOMPARE(child<QLabel>(*w, "figures1")->text(),
+             QStringLiteral("减法：最近 30 天 1 题，正确 100%，每题中位 6.0 秒"));
+    QCOMPARE(child<QLabel>(*w, "figures2")->text(),
+             QStringLiteral("乘法：最近 30 天 4 题，正确 50%，每题中位 3.0 秒"));
+    QCOMPARE(child<QLabel>(*w, "figures3")->text(), QStringLiteral("除法：最近 30 天没有做过"));
+  }
+
+  // "练习错题" starts 算灵宝 in review mode, detached, in the log's folder.
+  void practiceStartsReview() {
+    handInHistory();
+    const QString record = dir_->filePath(QStringLiteral("started.txt"));
+    const QString program = dir_->filePath(QStringLiteral("fake-suanlingbao"));
+    writeFile(program,
+              QStringLiteral("#!/bin/sh\necho \"$(pwd) $*\" > '%1'\n").arg(record).toUtf8());
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    ProgressHooks hooks;
+    hooks.reviewProgram = program;
+    auto w = openWindow(std::move(hooks));
+    QVERIFY(w);
+    QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), dir_->path() + " --review");
+  }
+
+  void practiceCannotStart() {
+    handInHistory();
+    ProgressHooks hooks;
+    hooks.reviewProgram = dir_->filePath(QStringLiteral("no-such-program"));
+    auto w = openWindow(std::move(hooks));
+    QVERIFY(w);
+    ModalAnswerer answerer;
+    QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
+    QVERIFY2(answerer.boxes()[0].text.startsWith(QStringLiteral("无法启动错题复习")),
+             qPrintable(answerer.boxes()[0].text));
+  }
+
+  // suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]: the book as it stands, no window.
+  void mistakesCsv_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withStore");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("errors");
+    QTest::newRow("store in the current folder")
+        << QStringList{"--mistakes-csv", "out.csv"} << true << 0 << "";
+    QTest::newRow("folder named") << QStringList{"--mistakes-csv", "out.csv", "."} << true << 0
+                                  << "";
+    QTest::newRow("log named") << QStringList{"--mistakes-csv", "out.csv", "题目.txt"} << true << 0
+                               << "";
+    QTest::newRow("no store") << QStringList{"--mistakes-csv", "out.csv"} << false << 1
+                              << "答题记录.sqlite";
+    QTest::newRow("no output named") << QStringList{"--mistakes-csv"} << true << 1 << "用法";
+  }
+
+  void mistakesCsv() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, withStore);
+    QFETCH(int, status);
+    QFETCH(QString, errors);
+    if (withStore) handInHistory();
+    QProcess p;
+    p.setWorkingDirectory(dir_->path());
+    p.start(QStringLiteral(SLB_PROGRESS_BINARY), args);
+    QVERIFY(p.waitForFinished(30000));
+    const QString stderrText = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    QCOMPARE(p.exitCode(), status);
+    QVERIFY2(errors.isEmpty() ? stderrText.isEmpty() : stderrText.contains(errors),
+             qPrintable(stderrText));
+    const QByteArray csv = fileBytes(dir_->filePath(QStringLiteral("out.csv")));
+    if (status != 0) {
+      QVERIFY(csv.isEmpty());
+      return;
+    }
+    const QString rows = QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的\r\n") +
+                         "7×8＝,56,1," + day(3) + ",1,54\r\n" + "9＋9＝,18,2," + day(1) +
+                         ",1,18、（空）\r\n" + "3×3＝,9,2," + day(-1) + ",1,9、6\r\n";
+    QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
+  }
+
+  // Without a store there is no book: the tab says why and its buttons stay off.
+  void noStore() {
+    QFile log(logPath());
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n1＋1＝\n\n")));
+    log.close();
+    auto w = openWindow();
+    QVERIFY(w);
+    QCOMPARE(rowsOf(child<QTableView>(*w, "mistakeTable")), QStringList());
+    QVERIFY(!child<QPushButton>(*w, "practiceMistakesButton")->isEnabled());
+    QVERIFY(!child<QPushButton>(*w, "printMistakesButton")->isEnabled());
+    QVERIFY(!child<QLabel>(*w, "mistakeSummary")->text().isEmpty());
+  }
+};
+
+QTEST_MAIN(MistakeTabsTest)
+#include "tst_mistake_tabs.moc"

@@ -1,0 +1,138 @@
+// "出题" in review mode: the due mistakes fill the first rows and the log's paper block, the
+// rest come from the question source; nothing due (or answers that cannot be read) gives a
+// friendly box and an ordinary paper.
+#include <QDir>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <ctime>
+
+#include "file_bytes.h"
+#include "kept_paper.h"
+#include "local_time.h"
+#include "modal_box.h"
+#include "worksheet_fixture.h"
+
+namespace {
+
+const QString kLog = QStringLiteral("题目.txt");
+
+std::chrono::system_clock::time_point dayAt(int d) { return localTime(2026, 3, 2 + d, 9, 0, 0); }
+
+// `due` mistakes handed in wrong, "k×9＝" on day -k, so the highest k is the most overdue.
+PaperSession::Mistakes mistakes(int due, const std::string& problem = {}) {
+  std::vector<KeptPaper> papers;
+  for (int k = 1; k <= due; ++k)
+    papers.push_back(
+        keptPaper(dayAt(-k), {{std::to_string(k) + "×9＝", std::to_string(9 * k), ""}}));
+  return {buildMistakeBook(papers, dayAt(0)), problem};
+}
+
+QStringList logQuestions(const QString& path) {
+  QStringDecoder decoder("GBK");
+  QStringList lines = QString(decoder(fileBytes(path))).split(QStringLiteral("\r\n"));
+  // The date line, the questions, the empty line that ends the block.
+  return lines.mid(1, lines.size() - 3);
+}
+
+}  // namespace
+
+class ReviewSessionTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+  }
+  void cleanup() {
+    QDir::setCurrent(QDir::tempPath());
+    dir_.reset();
+  }
+
+  void paper_data() {
+    QTest::addColumn<bool>("review");
+    QTest::addColumn<int>("due");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("reviewPaper");
+
+    const QStringList fresh = {"1＋1＝", "1＋1＝", "1＋1＝", "1＋1＝", "1＋1＝",
+                               "1＋1＝", "1＋1＝", "1＋1＝", "1＋1＝", "1＋1＝"};
+    QTest::newRow("ordinary window") << false << 3 << "" << 10 << fresh << QStringList{} << false;
+    QTest::newRow("three due, then seven fresh")
+        << true << 3 << "" << 10 << QStringList{"3×9＝", "2×9＝", "1×9＝"} + fresh.mid(0, 7)
+        << QStringList{} << true;
+    QStringList twelve;
+    for (int k = 12; k >= 3; --k) twelve << QStringLiteral("%1×9＝").arg(k);
+    QTest::newRow("more due than the count")
+        << true << 12 << "" << 10 << twelve << QStringList{} << true;
+    QTest::newRow("nothing due") << true << 0 << "" << 10 << fresh
+                                 << QStringList{"今天没有要复习的错题"} << false;
+    QTest::newRow("answers that cannot be read")
+        << true << 0 << "答题记录.sqlite 不是本程序的文件" << 10 << fresh
+        << QStringList{"答题记录.sqlite 不是本程序的文件，这次出一张普通的试卷。"} << false;
+  }
+
+  void paper() {
+    QFETCH(bool, review);
+    QFETCH(int, due);
+    QFETCH(QString, problem);
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, reviewPaper);
+
+    WorksheetFixture f(scriptedQuestions(std::vector<Question>(10, question("1＋1＝", "2"))));
+    f.chooseCount(count);
+    if (review) f.session->setReviewMode([&] { return mistakes(due, problem.toStdString()); });
+    QCOMPARE(f.session->reviewMode(), review);
+
+    ModalAnswerer answerer;
+    f.session->Button1Click();
+
+    QStringList seen;
+    for (const SeenBox& b : answerer.boxes()) {
+      QCOMPARE(b.title, QStringLiteral("友情提示"));
+      seen << b.text;
+    }
+    QCOMPARE(seen, boxes);
+    QStringList shown;
+    for (int i = 1; i <= count; ++i) shown << f.row(i).question->text();
+    QCOMPARE(shown, rows);
+    QCOMPARE(logQuestions(kLog), rows);
+    // The due rows are marked against the kept answer.
+    if (reviewPaper)
+      QCOMPARE(f.row(1).result->text(),
+               QString::number(9 * rows[0].section(QStringLiteral("×"), 0, 0).toInt()));
+    QCOMPARE(f.session->paperMode(), reviewPaper ? PaperMode::kReview : PaperMode::kOrdinary);
+    QVERIFY(f.c.timer1->isActive());
+  }
+
+  // The book is read afresh at every "出题": a mistake made since the last paper is on the next.
+  void bookReadAtEachPaper() {
+    WorksheetFixture f(scriptedQuestions(std::vector<Question>(20, question("1＋1＝", "2"))));
+    int due = 0;
+    f.session->setReviewMode([&] { return mistakes(due); });
+    {
+      ModalAnswerer answerer;
+      f.session->Button1Click();
+      QCOMPARE(answerer.boxes().size(), 1);
+    }
+    due = 1;
+    f.session->Button1Click();
+    QCOMPARE(f.row(1).question->text(), QStringLiteral("1×9＝"));
+    QCOMPARE(f.row(2).question->text(), QStringLiteral("1＋1＝"));
+    QCOMPARE(f.session->paperMode(), PaperMode::kReview);
+  }
+};
+
+QTEST_MAIN(ReviewSessionTest)
+#include "tst_review_session.moc"
