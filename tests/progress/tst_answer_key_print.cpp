@@ -128,24 +128,8 @@ class PrintJobTest : public QObject {
                                   "12÷4＋7×3＝24"};
     QCOMPARE(lines.size(), 1 + expected.size());
     lines.removeFirst();
-    if (lines == expected) return;
-    // cups-pdf's PostScript round trip re-encodes the embedded font, and pdftotext then reads
-    // every glyph as some other character, though always the same glyph as the same character.
-    // The lines are compared up to that one-to-one renaming: a wrong digit or a missing answer
-    // still shows.
-    QHash<QChar, QChar> glyphOf;
-    QHash<QChar, QChar> charOf;
-    for (int i = 0; i < expected.size(); ++i) {
-      QCOMPARE(lines[i].size(), expected[i].size());
-      for (int k = 0; k < expected[i].size(); ++k) {
-        const QChar want = expected[i][k];
-        const QChar got = lines[i][k];
-        QVERIFY2(glyphOf.value(want, got) == got && charOf.value(got, want) == want,
-                 qPrintable(QStringLiteral("line %1, character %2 (%3)").arg(i).arg(k).arg(want)));
-        glyphOf[want] = got;
-        charOf[got] = want;
-      }
-    }
+    const QString wrong = cupsQueue::printedLinesDiffer(lines, expected);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 };
 

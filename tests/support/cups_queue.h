@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -127,6 +128,31 @@ inline JobPdf waitForPdfOf(const QString& job, const QString& dir, int timeoutMs
   const QString pdf = waitForJobPdf(dir, id, timeoutMs);
   if (pdf.isEmpty()) return {QString(), QStringLiteral("no PDF of job %1 in %2").arg(id).arg(dir)};
   return {pdf, QString()};
+}
+
+// Where the printed lines differ from the expected ones, or an empty text when they agree.
+// cups-pdf's PostScript round trip may re-encode the embedded font so that pdftotext reads every
+// glyph as some other character, though always the same glyph as the same character: the lines
+// are compared up to that one-to-one renaming, which still shows a wrong digit or a line too many.
+inline QString printedLinesDiffer(const QStringList& lines, const QStringList& expected) {
+  if (lines.size() != expected.size())
+    return QStringLiteral("%1 lines printed, %2 expected").arg(lines.size()).arg(expected.size());
+  if (lines == expected) return {};
+  QHash<QChar, QChar> glyphOf;
+  QHash<QChar, QChar> charOf;
+  for (int i = 0; i < expected.size(); ++i) {
+    if (lines[i].size() != expected[i].size())
+      return QStringLiteral("line %1 is \"%2\", not \"%3\"").arg(i).arg(lines[i], expected[i]);
+    for (int k = 0; k < expected[i].size(); ++k) {
+      const QChar want = expected[i][k];
+      const QChar got = lines[i][k];
+      if (glyphOf.value(want, got) != got || charOf.value(got, want) != want)
+        return QStringLiteral("line %1, character %2 (%3)").arg(i).arg(k).arg(want);
+      glyphOf[want] = got;
+      charOf[got] = want;
+    }
+  }
+  return {};
 }
 
 }  // namespace cupsQueue
