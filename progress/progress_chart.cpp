@@ -30,6 +30,7 @@ constexpr double kPointRadius = 3;
 constexpr int kTicks = 6;
 constexpr double kScoreRoom = 4;
 constexpr int kLongSpanDays = 300;
+const QString kDigitsFamily = QStringLiteral("DejaVu Sans");
 
 }  // namespace
 
@@ -81,6 +82,14 @@ ProgressChart::ProgressChart(QWidget* parent)
   timeAxis_->setTickCount(kTicks);
   timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
   timeAxis_->setGridLineVisible(false);  // the score's grid is the one to read
+  // The value labels are digits alone. Under a Chinese locale fontconfig answers the default
+  // family with a CJK font whose lines are so tall that six labels no longer fit the axis, and
+  // the chart draws each as "…"; a Latin family keeps them the height of their digits.
+  for (QValueAxis* axis : {scoreAxis_, timeAxis_}) {
+    QFont digits = axis->labelsFont();
+    digits.setFamilies({kDigitsFamily});
+    axis->setLabelsFont(digits);
+  }
   chart->addAxis(xAxis_, Qt::AlignBottom);
   chart->addAxis(scoreAxis_, Qt::AlignLeft);
   chart->addAxis(timeAxis_, Qt::AlignRight);
