@@ -40,6 +40,7 @@
 #include "printer_line_device.h"
 #include "progress_chart.h"
 #include "question_eval.h"
+#include "review_program.h"
 #include "summary.h"
 
 namespace {
@@ -75,8 +76,9 @@ const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
 const QString kNoStoreYet =
     QStringLiteral("还没有答题记录：在算灵宝里交卷后，这里会列出做错的题。");
-const QString kReviewProgram = QStringLiteral("suanlingbao");
 const QString kReviewOption = QStringLiteral("--review");
+const QString kNoReviewProgram = QStringLiteral(
+    "无法启动错题复习：找不到算灵宝（suanlingbao），它不在成绩册旁边，也不在 PATH 里。");
 const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1）：%2");
 const QString kMistakesJob = QStringLiteral("算灵宝 错题卷");
 const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
@@ -473,11 +475,8 @@ void ProgressWindow::showKeptAnswers() {
 
 void ProgressWindow::practiceMistakes() {
   QString program = hooks_.reviewProgram;
-  if (program.isEmpty()) {
-    // The installed programs lie side by side; a build tree has them in sibling folders.
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kReviewProgram);
-    program = QFileInfo(beside).isExecutable() ? beside : kReviewProgram;
-  }
+  if (program.isEmpty()) program = findReviewProgram(QCoreApplication::applicationDirPath());
+  if (program.isEmpty()) throw std::runtime_error(kNoReviewProgram.toStdString());
   const QString folder = QFileInfo(path_).absolutePath();
   QProcess review;
   review.setProgram(program);

@@ -21,6 +21,7 @@
 #include "modal_box.h"
 #include "progress_window.h"
 #include "recording_device.h"
+#include "review_program.h"
 
 namespace {
 
@@ -213,6 +214,35 @@ class MistakeTabsTest : public QObject {
     QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), dir_->path() + " --review");
+  }
+
+  // 练习错题 finds 算灵宝 beside the progress book, in a build tree's sibling ui/, or on PATH.
+  void findsReviewProgram_data() {
+    QTest::addColumn<QStringList>("programs");  // executables laid out under the test's folder
+    QTest::addColumn<QString>("expected");      // relative to it; empty: none found
+    QTest::newRow("installed side by side")
+        << QStringList{"bin/suanlingbao", "path/suanlingbao"} << "bin/suanlingbao";
+    QTest::newRow("build tree") << QStringList{"ui/suanlingbao", "path/suanlingbao"}
+                                << "ui/suanlingbao";
+    QTest::newRow("on PATH only") << QStringList{"path/suanlingbao"} << "path/suanlingbao";
+    QTest::newRow("nowhere") << QStringList{} << QString();
+  }
+
+  void findsReviewProgram() {
+    QFETCH(QStringList, programs);
+    QFETCH(QString, expected);
+    const QDir root(dir_->path());
+    for (const char* folder : {"bin", "progress", "ui", "path"}) QVERIFY(root.mkpath(folder));
+    for (const QString& program : programs) {
+      writeFile(root.filePath(program), QByteArrayLiteral("#!/bin/sh\n"));
+      QVERIFY(QFile::setPermissions(root.filePath(program), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(root.filePath("path")));
+    const QString bookDir = root.filePath(programs.value(0).startsWith("bin") ? "bin" : "progress");
+    const QString found = findReviewProgram(bookDir);
+    qputenv("PATH", path);
+    QCOMPARE(found, expected.isEmpty() ? QString() : root.filePath(expected));
   }
 
   void practiceCannotStart() {
