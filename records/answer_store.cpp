@@ -574,7 +574,10 @@ std::optional<FileStamp> stampOf(const std::filesystem::path& file) {
 class PrivateFolder {
  public:
   PrivateFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "suanlingbao-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (tmp / "suanlingbao-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~PrivateFolder() {
@@ -656,6 +659,8 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
     }
     if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
     if (std::optional<StoreContents> copied = readPrivateCopy(file)) return *std::move(copied);
+    // The last window closed meanwhile and put every paper into the store itself.
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
     StoreContents contents = readOnce(file, ReadAs::kImmutable);
     if (contents.problem == StoreProblem::kNone) contents.notice = kWalUnread;
     return contents;
