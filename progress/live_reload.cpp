@@ -1,5 +1,8 @@
 #include "live_reload.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <algorithm>
@@ -21,8 +24,28 @@ LiveReload::LiveReload(QObject* parent) : QObject(parent), watcher_(new QFileSys
     // A file replaced by another (an editor's save) drops out of the watch: take it up again.
     for (const QString& file : files_)
       if (!watcher_->files().contains(file) && QFileInfo(file).isFile()) watcher_->addPath(file);
+    std::vector<Stamp> now = stamps();
+    if (now == lastRead_) return;
+    lastRead_ = std::move(now);
     emit settled();
   });
+}
+
+std::vector<LiveReload::Stamp> LiveReload::stamps() const {
+  std::vector<Stamp> result;
+  for (const QString& file : files_) {
+    struct stat st {};
+    Stamp stamp;
+    if (stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_size > 0) {
+      stamp = {true, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino),
+               static_cast<qint64>(st.st_size),
+               static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+    }
+    // An empty file holds nothing: a -wal that a read made, or that a writer emptied, is as
+    // good as none.
+    result.push_back(stamp);
+  }
+  return result;
 }
 
 void LiveReload::watch(const QString& path) {
@@ -35,6 +58,7 @@ void LiveReload::watch(const QString& path) {
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
   for (const QString& file : files_)
     if (QFileInfo(file).isFile()) watcher_->addPath(file);
+  lastRead_ = stamps();  // the read that follows opening the file sees these
   const QString folder = QFileInfo(log).absolutePath();
   if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <vector>
 
 #include "log_reader.h"
 
@@ -37,7 +38,21 @@ class LiveReload : public QObject {
  private:
   QFileSystemWatcher* watcher_;
   QTimer settle_;
+  // What a file's content is known by: which file it is, its size and modification time. A change
+  // of owner or mode alone (SQLite gives a root reader's -wal and -shm to the store's owner on
+  // every read) leaves it as it is, and reads nothing again.
+  struct Stamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 writtenNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  [[nodiscard]] std::vector<Stamp> stamps() const;
+
   // The log, the store and the store's write-ahead log, where a hand-in's answers land first.
   QStringList files_;
-  std::uint64_t keepLine_ = 0;  // the date line of the kept paper; 0: none
+  std::vector<Stamp> lastRead_;  // the stamps when the last read was asked for
+  std::uint64_t keepLine_ = 0;   // the date line of the kept paper; 0: none
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +37,12 @@ void say(const QString& text) {
 int exportCsv(const QString& out, const QString& given) {
   const QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName)
                                       : ProgressWindow::logFileFor(given);
+  // Asked before anything is read: `--csv 题目.txt` with the output forgotten names the log.
+  const QStringList records = recordFiles(log);
+  if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
+    say(refused);
+    return 1;
+  }
   const LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
@@ -50,7 +57,10 @@ int exportCsv(const QString& out, const QString& given) {
   try {
     const KeptDetails kept = keptDetails(
         contents, readAnswerStore(QFile::encodeName(answerStoreBeside(log)).toStdString()));
-    writeCsvFile(out, papersCsv(contents, rows, &kept));
+    writeExportFile(out, papersCsv(contents, rows, &kept), records);
+    if (!kept.store.notice.empty())
+      say(QDir::toNativeSeparators(answerStoreBeside(log)) + QStringLiteral("：") +
+          QString::fromStdString(kept.store.notice));
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
@@ -67,7 +77,14 @@ QByteArray mistakesNowCsv(const std::vector<KeptPaper>& papers) {
 // 答题记录.sqlite holds, every answer or the mistake book as it stands now. 0, or the reason and 1.
 int exportStoreCsv(const QString& out, const QString& given,
                    QByteArray (*csv)(const std::vector<KeptPaper>& papers)) {
-  const QString store = answerStoreBeside(given.isEmpty() ? QDir::currentPath() : given);
+  const QString folderOrLog = given.isEmpty() ? QDir::currentPath() : given;
+  const QString store = answerStoreBeside(folderOrLog);
+  const QStringList records = recordFiles(
+      QFileInfo(folderOrLog).isDir() ? QDir(folderOrLog).filePath(kLogName) : folderOrLog);
+  if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
+    say(refused);
+    return 1;
+  }
   const StoreContents contents =
       readAnswerStore(std::filesystem::path(QFile::encodeName(store).toStdString()));
   if (contents.problem != StoreProblem::kNone) {
@@ -76,11 +93,15 @@ int exportStoreCsv(const QString& out, const QString& given,
     return 1;
   }
   try {
-    writeCsvFile(out, csv(contents.papers));
+    writeExportFile(out, csv(contents.papers), records);
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
   }
+  // Written, but perhaps without the newest papers: said, as the file itself cannot say it.
+  if (!contents.notice.empty())
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(contents.notice));
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -330,6 +331,9 @@ void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogConte
   if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
     messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
                     QString::fromStdString(kept_->store.message);
+  if (!kept_->store.notice.empty())
+    messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
+                    QString::fromStdString(kept_->store.notice);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
@@ -442,7 +446,7 @@ void ProgressWindow::exportCsv() {
                            ? hooks_.saveFileName(this, suggested, kCsvFilter)
                            : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
   if (file.isEmpty()) return;
-  writeCsvFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()));
+  writeExportFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()), recordFiles(path_));
 }
 
 void ProgressWindow::changePassword() {
@@ -458,8 +462,12 @@ void ProgressWindow::saveChart() {
                            ? hooks_.saveFileName(this, suggested, kPngFilter)
                            : QFileDialog::getSaveFileName(this, kSaveChart, suggested, kPngFilter);
   if (file.isEmpty()) return;
-  if (!chart_->grab().save(file, "PNG"))
+  // Saved as an export is: never over the records, nor into a device or a pipe.
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !chart_->grab().save(&buffer, "PNG"))
     throw std::runtime_error(kCannotSave.arg(file).toStdString());
+  writeExportFile(file, png, recordFiles(path_));
 }
 
 void ProgressWindow::showKeptAnswers() {

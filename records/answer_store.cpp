@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -31,8 +32,18 @@ constexpr const char* kReadOnly = "这个文件夹或答题记录.sqlite 不允�
 constexpr const char* kDiskFull = "磁盘已满";
 constexpr const char* kBusy = "答题记录.sqlite 被另一个程序占用超过两秒";
 constexpr const char* kCorrupt = "答题记录.sqlite 已经损坏";
-constexpr const char* kOrphanLog =
-    "答题记录.sqlite 不见了，它留下的答题记录.sqlite-wal 还在，程序不会动它";
+constexpr const char* kOrphanLogPrefix = "答题记录.sqlite 不见了，它留下的答题记录.sqlite";
+constexpr const char* kOrphanLogSuffix = " 还在，程序不会动它";
+constexpr const char* kSymlink = "答题记录.sqlite 是一个符号链接，程序不会通过它读写别处的答题记录";
+constexpr const char* kNotRegular =
+    "答题记录.sqlite 不是普通文件（可能是设备或管道），程序不会动它";
+constexpr const char* kCannotOpen = "打不开答题记录.sqlite（它可能在程序运行时被删除或移走了）";
+constexpr const char* kFolderGone = "答题记录.sqlite 所在的文件夹不见了";
+constexpr const char* kStoreGone = "答题记录.sqlite 在读写时被删除或移走了";
+constexpr const char* kDiskError = "读写答题记录.sqlite 时磁盘出错";
+constexpr const char* kErrnoPrefix = "（错误号 ";
+constexpr const char* kWalUnread =
+    "这个文件夹不允许写入，答题记录.sqlite-wal 里最近交的试卷没能读出来，列出的可能不全";
 constexpr const char* kNoStore = "这个文件夹里还没有答题记录.sqlite";
 constexpr const char* kFailedPrefix = "读写答题记录.sqlite 时出错（";
 constexpr const char* kFailedSuffix = "）";
@@ -114,6 +125,32 @@ bool folderWritable(const std::filesystem::path& file) {
          (access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0);
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : ".";
+}
+
+bool folderThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_directory(folderOf(file), ec);
+}
+
+bool storeStillThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec));
+}
+
+// Why the name cannot be the store, or nothing when it is absent or a plain file. A symlink
+// would send this folder's papers into another folder's store (or anything else it points to);
+// a device or a pipe is no database.
+std::optional<std::string> refusedAsStore(const std::filesystem::path& file) {
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) return kSymlink;
+  if (S_ISDIR(st.st_mode)) return kDirectory;
+  if (!S_ISREG(st.st_mode)) return kNotRegular;
+  return std::nullopt;
+}
+
 std::string failed(const std::string& detail) { return kFailedPrefix + detail + kFailedSuffix; }
 
 // SQLite's result (and the system's errno behind an I/O error) as the reason a user can act on.
@@ -137,10 +174,14 @@ std::string reasonFor(const SQLite::Exception& e, sqlite3* handle,
     case SQLITE_IOERR:
       if (systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EFBIG) return kDiskFull;
       if (systemErrno == EROFS || systemErrno == EACCES) return kReadOnly;
-      break;
+      if (!storeStillThere(file)) return kStoreGone;
+      return systemErrno == 0
+                 ? std::string(kDiskError)
+                 : kDiskError + (kErrnoPrefix + std::to_string(systemErrno)) + kFailedSuffix;
     case SQLITE_CANTOPEN:
+      if (!folderThere(file)) return kFolderGone;
       if (!folderWritable(file)) return kReadOnly;
-      break;
+      return kCannotOpen;
     default:
       break;
   }
@@ -174,9 +215,8 @@ void syncFolder(const std::filesystem::path& file) {
   ::close(fd);
 }
 
-void checkNotDirectory(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw StoreError(kDirectory);
+void checkRegularFile(const std::filesystem::path& file) {
+  if (const auto refused = refusedAsStore(file)) throw StoreError(*refused);
 }
 
 }  // namespace
@@ -231,7 +271,7 @@ struct AnswerStore::Impl {
     for (const char* sidecar : {"-wal", "-journal"}) {
       std::error_code ec;
       if (std::filesystem::file_size(file.string() + sidecar, ec) > 0 && !ec)
-        throw StoreError(kOrphanLog);
+        throw StoreError(kOrphanLogPrefix + std::string(sidecar) + kOrphanLogSuffix);
     }
     removeDeadDrafts();
     const std::filesystem::path draft = draftOf(getpid());
@@ -261,7 +301,7 @@ struct AnswerStore::Impl {
   }
 
   void open() {
-    checkNotDirectory(file);
+    checkRegularFile(file);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) create();
     db.emplace(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
@@ -476,26 +516,36 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
 
 namespace {
 
-enum class ReadAs { kShared, kImmutable };
+enum class ReadAs { kShared, kImmutable, kPrivateCopy };
 
 // The connection lives in one call on one thread: SQLite's own mutexes are not needed.
 const int kReadFlags = SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX;
 
+SQLite::Database openToRead(const std::filesystem::path& file, ReadAs how) {
+  switch (how) {
+    case ReadAs::kShared:
+      return SQLite::Database(file.string(), kReadFlags, kBusyTimeoutMs);
+    case ReadAs::kImmutable:
+      return SQLite::Database(uriOf(file) + "?immutable=1", kReadFlags | SQLite::OPEN_URI);
+    case ReadAs::kPrivateCopy:
+      // Nobody else has the copy: SQLite may rebuild its shared memory from the -wal.
+      return SQLite::Database(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
+  }
+  throw std::logic_error("unknown read");
+}
+
 // One snapshot for both tables, however many hand-ins land meanwhile.
 StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
-  SQLite::Database db =
-      how == ReadAs::kShared
-          ? SQLite::Database(file.string(), kReadFlags, kBusyTimeoutMs)
-          : SQLite::Database(uriOf(file) + "?immutable=1", kReadFlags | SQLite::OPEN_URI);
+  SQLite::Database db = openToRead(file, how);
   SQLite::Transaction snapshot(db, SQLite::TransactionBehavior::DEFERRED);
   StoreContents contents;
   switch (classify(db)) {
     case FileKind::kEmpty:
       return contents;
     case FileKind::kNotOurs:
-      return {{}, StoreProblem::kNotOurs, kNotOurs};
+      return {{}, StoreProblem::kNotOurs, kNotOurs, {}};
     case FileKind::kNewer:
-      return {{}, StoreProblem::kNewer, kNewer};
+      return {{}, StoreProblem::kNewer, kNewer, {}};
     case FileKind::kOurs:
       break;
   }
@@ -504,31 +554,120 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
   return contents;
 }
 
+// What a file's content is known by: a hand-in landing changes its size or modification time.
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  FileStamp stamp{std::filesystem::file_size(file, ec), {}};
+  if (ec) return std::nullopt;
+  stamp.written = std::filesystem::last_write_time(file, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+// A private folder under TMPDIR, removed with everything in it when this goes.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (tmp / "suanlingbao-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The store and its -wal copied side by side to a private folder and read there. A window still
+// writing meanwhile shows in the stamps of the two files, and the copy is made again. The -shm is
+// left behind: SQLite rebuilds it from the -wal. Nothing when no good copy could be made.
+std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file) {
+  const std::filesystem::path wal = file.string() + "-wal";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::error_code ec;
+    const PrivateFolder folder;
+    if (folder.path().empty()) return std::nullopt;
+    const std::filesystem::path copy = folder.path() / file.filename();
+    const auto storeBefore = stampOf(file), walBefore = stampOf(wal);
+    if (!std::filesystem::copy_file(file, copy, ec) ||
+        !std::filesystem::copy_file(wal, copy.string() + "-wal", ec))
+      return std::nullopt;
+    if (stampOf(file) != storeBefore || stampOf(wal) != walBefore) continue;
+    try {
+      return readOnce(copy, ReadAs::kPrivateCopy);
+    } catch (const SQLite::Exception&) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Papers still in a -wal that this reader may not open beside the store.
+bool walHoldsPages(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::file_size(file.string() + "-wal", ec) > 0 && !ec;
+}
+
+std::string unreadableReason(const SQLite::Exception& e, const std::filesystem::path& file) {
+  switch (e.getErrorCode()) {
+    case SQLITE_NOTADB:
+      return kNotOurs;
+    case SQLITE_BUSY:
+      return kBusy;
+    case SQLITE_CANTOPEN:
+      if (!folderThere(file)) return kFolderGone;
+      return storeStillThere(file) ? kCannotOpen : kStoreGone;
+    case SQLITE_IOERR:
+      return storeStillThere(file) ? kDiskError : kStoreGone;
+    default:
+      return kUnreadablePrefix + std::string(e.what()) + kFailedSuffix;
+  }
+}
+
 }  // namespace
 
 StoreContents readAnswerStore(const std::filesystem::path& file) {
   auto fail = [](StoreProblem problem, std::string message) {
-    return StoreContents{{}, problem, std::move(message)};
+    return StoreContents{{}, problem, std::move(message), {}};
   };
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return fail(StoreProblem::kNoStore, kNoStore);
-  if (std::filesystem::is_directory(file, ec)) return fail(StoreProblem::kNotOurs, kDirectory);
+  struct stat st {};
+  if (lstat(file.c_str(), &st) != 0) return fail(StoreProblem::kNoStore, kNoStore);
+  if (const auto refused = refusedAsStore(file)) return fail(StoreProblem::kNotOurs, *refused);
   try {
     try {
       return readOnce(file, ReadAs::kShared);
     } catch (const SQLite::Exception& e) {
       // A WAL store in a folder that may not be written: SQLite cannot make the shared-memory
-      // file its readers need, and nobody can be writing the store there, so it is read as it
-      // lies.
+      // file its readers need. Papers still in the -wal are read from a private copy; without
+      // a -wal the store is read as it lies.
       const int code = e.getErrorCode();
       if ((code != SQLITE_CANTOPEN && code != SQLITE_READONLY) || folderWritable(file)) throw;
     }
-    return readOnce(file, ReadAs::kImmutable);
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
+    if (std::optional<StoreContents> copied = readPrivateCopy(file)) return *std::move(copied);
+    // The last window closed meanwhile and put every paper into the store itself.
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
+    StoreContents contents = readOnce(file, ReadAs::kImmutable);
+    if (contents.problem == StoreProblem::kNone) contents.notice = kWalUnread;
+    return contents;
   } catch (const SQLite::Exception& e) {
-    if (e.getErrorCode() == SQLITE_NOTADB) return fail(StoreProblem::kNotOurs, kNotOurs);
-    if (e.getErrorCode() == SQLITE_BUSY) return fail(StoreProblem::kUnreadable, kBusy);
-    return fail(StoreProblem::kUnreadable,
-                kUnreadablePrefix + std::string(e.what()) + kFailedSuffix);
+    const int code = e.getErrorCode();
+    return fail(code == SQLITE_NOTADB ? StoreProblem::kNotOurs : StoreProblem::kUnreadable,
+                unreadableReason(e, file));
   } catch (const std::exception& e) {
     return fail(StoreProblem::kUnreadable,
                 kUnreadablePrefix + std::string(e.what()) + kFailedSuffix);

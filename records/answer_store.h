@@ -45,6 +45,9 @@ struct StoreContents {
   std::vector<KeptPaper> papers;  // in the order they were kept
   StoreProblem problem = StoreProblem::kNone;
   std::string message;  // a Chinese sentence when problem is not kNone
+  // A Chinese sentence when the papers were read but some may be missing (a -wal that could not
+  // be read); the papers read are still good.
+  std::string notice;
 };
 
 // Reads the whole store read-only, never creating or changing the file; safe while a window

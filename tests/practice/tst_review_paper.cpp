@@ -115,6 +115,33 @@ class ReviewPaperTest : public QObject {
     QCOMPARE(paper.next(fresh).questionText, due(1).toStdString());
     QVERIFY_THROWS_EXCEPTION(ConversionError, (void)paper.next(fresh));
   }
+
+  // Two mistakes due the same day, made at 11:00 and at 09:00 but kept in that order (two
+  // windows, a clock set back): the one of 09:00 comes first, also when the paper's count cuts
+  // the due list between them.
+  void sameDayInTheOrderMade_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("last");  // the paper's last rows
+    QTest::newRow("both on the paper") << 11 << QStringList{due(1), "9点错的＝", "11点错的＝"};
+    QTest::newRow("the count cuts between them") << 10 << QStringList{due(2), due(1), "9点错的＝"};
+  }
+
+  void sameDayInTheOrderMade() {
+    QFETCH(int, count);
+    QFETCH(QStringList, last);
+    std::vector<KeptPaper> papers;
+    for (int k = 9; k >= 1; --k)  // nine more overdue, from day -10 on
+      papers.push_back(keptPaper(dayAt(-1 - k), {{due(k).toStdString(), "0", "1"}}));
+    papers.push_back(keptPaper(dayAt(-1, 11), {{"11点错的＝", "0", "1"}}));
+    papers.push_back(keptPaper(dayAt(-1, 9), {{"9点错的＝", "0", "1"}}));
+    const MistakeBook book = buildMistakeBook(papers, dayAt(0, 12));
+    ScriptedRandom random;
+    QStringList got;
+    for (const Question& q : composeReviewPaper(book, additionWithin10(count), random))
+      got << QString::fromStdString(q.questionText);
+    QCOMPARE(got.size(), count);
+    QCOMPARE(got.mid(count - last.size()), last);
+  }
 };
 
 QTEST_GUILESS_MAIN(ReviewPaperTest)

@@ -1,11 +1,17 @@
 // The progress book's live reload without its window: a change to the log is announced once it has
 // settled, also when the log first appears or is replaced by another file, and the paper selected
 // before a read is found again after it by its date line.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "answer_store.h"
+#include "kept_paper.h"
 #include "live_reload.h"
 
 namespace {
@@ -71,6 +77,38 @@ class TestLiveReload : public QObject {
     settled.clear();
     append(log, "more\r\n");
     QVERIFY(settled.wait(2000));
+  }
+
+  // A change of mode, owner or access time alone (SQLite gives a root reader's -wal and -shm to
+  // the store's owner on every read) reads nothing again; new content in the log or the store
+  // does, once.
+  void onlyContentChangesAreRead() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("题目.txt"));
+    const QString store = dir.filePath(QStringLiteral("答题记录.sqlite"));
+    append(log, "a\r\n");
+    AnswerStore open(QFile::encodeName(store).toStdString());  // a window keeping papers
+    open.keep(samplePaper(10, "1", 1));
+    LiveReload reload;
+    QSignalSpy settled(&reload, &LiveReload::settled);
+    reload.watch(log);
+    for (const QString& file :
+         {log, store, store + QStringLiteral("-wal"), store + QStringLiteral("-shm")}) {
+      const QByteArray name = QFile::encodeName(file);
+      QVERIFY(chmod(name.constData(), 0600) == 0);
+      QVERIFY(chown(name.constData(), getuid(), getgid()) == 0);
+      const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};  // read, not written
+      QVERIFY(utimensat(AT_FDCWD, name.constData(), times, 0) == 0);
+    }
+    QTest::qWait(4 * LiveReload::kSettleMs);
+    QCOMPARE(settled.count(), 0);
+
+    open.keep(samplePaper(10, "2", 2));  // a hand-in lands in the -wal
+    QVERIFY(settled.wait(2000));
+    append(log, "b\r\n");
+    QVERIFY(settled.wait(2000));
+    QTest::qWait(3 * LiveReload::kSettleMs);
+    QCOMPARE(settled.count(), 2);
   }
 
   // Another file opened drops what was settling for the one before.

@@ -26,7 +26,9 @@
 #include <cmath>
 
 #include "answer_password.h"
+#include "answer_store.h"
 #include "file_bytes.h"
+#include "kept_paper.h"
 #include "modal_box.h"
 #include "progress_chart.h"
 #include "progress_window.h"
@@ -399,6 +401,47 @@ class WindowTest : public QObject {
     QImage png;
     QVERIFY(png.load(saveAs, "PNG"));
     QCOMPARE(png.size(), child<ProgressChart>(*w, "chartView")->size() * w->devicePixelRatio());
+  }
+
+  // Idle after loading beside a window that keeps papers: what the reads themselves leave on the
+  // store's side files (root's reader gives them their owner again each time) reads nothing
+  // again. Before, the book read every 150 ms without end.
+  void idleAfterLoading() {
+    writeLog(fiveDays());
+    AnswerStore open(
+        QFile::encodeName(dir_->filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+    open.keep(samplePaper(10, "1", 1));
+    auto w = openWindow();
+    QVERIFY(w);
+    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    QTest::qWait(3000);
+    QVERIFY2(shown.count() <= 1, qPrintable(QString::number(shown.count())));
+  }
+
+  // Neither "导出 CSV" nor "保存图表" writes over the records: the error box names the file and
+  // why, and the log keeps its bytes.
+  void savingOverTheLogRefused_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("导出 CSV") << "exportCsvButton";
+    QTest::newRow("保存图表") << "saveChartButton";
+  }
+
+  void savingOverTheLogRefused() {
+    QFETCH(QString, button);
+    writeLog(fiveDays());
+    const QByteArray before = fileBytes(logPath());
+    auto w = openWindow();
+    QVERIFY(w);
+    saveAs = logPath();
+    ModalAnswerer answerer;
+    QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer.boxes()[0].text,
+             QStringLiteral(
+                 "不能写入 %1：它就是正在读的练习记录 题目.txt，写进去会把里面的记录全部换掉。")
+                 .arg(QDir::toNativeSeparators(logPath())));
+    QCOMPARE(fileBytes(logPath()), before);
   }
 
   // A folder named like the log is said to be a folder, not a place without records yet.

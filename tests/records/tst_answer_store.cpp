@@ -280,17 +280,156 @@ class AnswerStoreTest : public QObject {
     QCOMPARE(contents.papers[0].dateLine, std::string("2"));
   }
 
-  // The store was deleted but its write-ahead log was not: a new store beside that log would
-  // take the old pages for its own, so nothing is made and the log is left for the parent.
+  // The store was deleted but its write-ahead log (or its rollback journal) was not: a new store
+  // beside it would take the old pages for its own, so nothing is made and the file is left for
+  // the parent, named as it is.
+  void orphanedLog_data() {
+    QTest::addColumn<QString>("sidecar");
+    QTest::newRow("-wal") << "-wal";
+    QTest::newRow("-journal") << "-journal";
+  }
+
   void orphanedLog() {
-    const QString wal = storePath() + QStringLiteral("-wal");
-    writeFile(wal, QByteArray(4096, '\x01'));
-    QCOMPARE(
-        QString::fromStdString(keepText(storeFile(), samplePaper(10, "1"))),
-        QStringLiteral("答题记录.sqlite 不见了，它留下的答题记录.sqlite-wal 还在，程序不会动它"));
+    QFETCH(QString, sidecar);
+    const QString left = storePath() + sidecar;
+    writeFile(left, QByteArray(4096, '\x01'));
+    QCOMPARE(QString::fromStdString(keepText(storeFile(), samplePaper(10, "1"))),
+             QStringLiteral("答题记录.sqlite 不见了，它留下的答题记录.sqlite%1 还在，程序不会动它")
+                 .arg(sidecar));
     QCOMPARE(readAnswerStore(storeFile()).problem, StoreProblem::kNoStore);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"答题记录.sqlite-wal"});
-    QCOMPARE(fileBytes(wal), QByteArray(4096, '\x01'));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("答题记录.sqlite") + sidecar});
+    QCOMPARE(fileBytes(left), QByteArray(4096, '\x01'));
+  }
+
+  // A name that leads elsewhere or to no database file: neither kept into nor read, with the
+  // reason in Chinese, and what it leads to left as it is.
+  void notAStoreFile_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+    const QString symlink =
+        QStringLiteral("答题记录.sqlite 是一个符号链接，程序不会通过它读写别处的答题记录");
+    QTest::newRow("a symlink to another folder's store") << "symlink" << symlink;
+    QTest::newRow("a dangling symlink") << "dangling" << symlink;
+    QTest::newRow("a pipe")
+        << "fifo"
+        << QStringLiteral("答题记录.sqlite 不是普通文件（可能是设备或管道），程序不会动它");
+  }
+
+  void notAStoreFile() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    const QString other = dir_->filePath(QStringLiteral("小红/答题记录.sqlite"));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("小红")));
+    AnswerStore(other.toStdString()).keep(samplePaper(10, "1", 1));
+    const QByteArray otherBefore = fileBytes(other);
+    if (setup == "symlink") QVERIFY(QFile::link(other, storePath()));
+    if (setup == "dangling")
+      QVERIFY(QFile::link(dir_->filePath("gone/答题记录.sqlite"), storePath()));
+    if (setup == "fifo") QVERIFY(mkfifo(storeFile().c_str(), 0644) == 0);
+
+    QCOMPARE(QString::fromStdString(keepText(storeFile(), samplePaper(10, "2", 2))), reason);
+    const StoreContents read = readAnswerStore(storeFile());
+    QCOMPARE(read.problem, StoreProblem::kNotOurs);
+    QCOMPARE(QString::fromStdString(read.message), reason);
+    QVERIFY(read.papers.empty());
+
+    QCOMPARE(fileBytes(other), otherBefore);
+    QCOMPARE(readAnswerStore(other.toStdString()).papers.size(), std::size_t{1});
+    QVERIFY(!QFile::exists(dir_->filePath("gone")));
+    struct stat st {};
+    QVERIFY(lstat(storeFile().c_str(), &st) == 0);
+    QVERIFY(setup == "fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::System),
+             QStringList{QStringLiteral("答题记录.sqlite")});
+  }
+
+  // Removed under a running window: the store with its side files is simply made anew; the
+  // whole folder gone is said in Chinese, not in SQLite's words.
+  void removedUnderARunningWindow() {
+    const QString folder = dir_->filePath(QStringLiteral("小明"));
+    QVERIFY(QDir().mkdir(folder));
+    const std::filesystem::path file = (folder + QStringLiteral("/答题记录.sqlite")).toStdString();
+    AnswerStore store(file);
+    store.keep(samplePaper(10, "1", 1));
+    for (const char* suffix : {"", "-wal", "-shm"})
+      QVERIFY(QFile::remove(QString::fromStdString(file.string() + suffix)));
+    store.keep(samplePaper(10, "2", 2));
+    QCOMPARE(readAnswerStore(file).papers.size(), std::size_t{1});
+
+    QVERIFY(QDir(folder).removeRecursively());
+    try {
+      store.keep(samplePaper(10, "3", 3));
+      QFAIL("kept into a folder that is gone");
+    } catch (const StoreError& e) {
+      QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("答题记录.sqlite 所在的文件夹不见了"));
+    }
+    QVERIFY(!QFile::exists(folder));
+  }
+
+  // A folder copied as backups are made (the store with papers still in its -wal, a window
+  // open), read by a user who may not write it: every paper, from a private copy; where no copy
+  // can be made, the papers the store itself holds and a plain word that some may be missing.
+  void readOnlyFolderWithPapersInTheWal_data() {
+    QTest::addColumn<bool>("withShm");
+    QTest::addColumn<bool>("tmpWritable");
+    QTest::addColumn<QString>("read");
+    const QString all = QStringLiteral("12 papers");
+    QTest::newRow("with its -shm") << true << true << all;
+    QTest::newRow("without its -shm") << false << true << all;
+    QTest::newRow("no private folder to copy to")
+        << false << false
+        << QStringLiteral(
+               "5 papers, 这个文件夹不允许写入，答题记录.sqlite-wal "
+               "里最近交的试卷没能读出来，列出的可能不全");
+  }
+
+  void readOnlyFolderWithPapersInTheWal() {
+    QFETCH(bool, withShm);
+    QFETCH(bool, tmpWritable);
+    QFETCH(QString, read);
+    QVERIFY(chmod(dir_->path().toLocal8Bit().constData(), 0755) == 0);
+    const QString home = dir_->filePath(QStringLiteral("home"));
+    const QString backup = dir_->filePath(QStringLiteral("backup"));
+    const QString noTmp = dir_->filePath(QStringLiteral("no-tmp"));
+    for (const QString& f : {home, backup, noTmp}) QVERIFY(QDir().mkdir(f));
+    const std::string homeStore = (home + QStringLiteral("/答题记录.sqlite")).toStdString();
+    for (int k = 0; k < 5; ++k) AnswerStore(homeStore).keep(samplePaper(10, std::to_string(k), k));
+    {
+      AnswerStore open(homeStore);  // a window still open: the next papers stay in the -wal
+      for (int k = 5; k < 12; ++k) open.keep(samplePaper(10, std::to_string(k), k));
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (!withShm && std::string(suffix) == "-shm") continue;
+        const QString from = QString::fromStdString(homeStore + suffix);
+        const QString to = backup + QStringLiteral("/答题记录.sqlite") + suffix;
+        QVERIFY2(QFile::copy(from, to), suffix);
+        QVERIFY(QFile::setPermissions(to, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+      }
+    }
+    QVERIFY(QFileInfo(backup + QStringLiteral("/答题记录.sqlite-wal")).size() > 0);
+    QVERIFY(chmod(backup.toLocal8Bit().constData(), 0555) == 0);
+    QVERIFY(chmod(noTmp.toLocal8Bit().constData(), 0555) == 0);
+    const std::filesystem::path store = (backup + QStringLiteral("/答题记录.sqlite")).toStdString();
+    const QByteArray storeBefore = fileBytes(QString::fromStdString(store.string()));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    const QString got = asNobody([&]() -> std::string {
+      if (!tmpWritable) setenv("TMPDIR", noTmp.toLocal8Bit().constData(), 1);
+      const StoreContents c = readAnswerStore(store);
+      if (c.problem != StoreProblem::kNone) return c.message;
+      std::string dates;
+      for (std::size_t k = 0; k < c.papers.size(); ++k)
+        if (c.papers[k].dateLine != std::to_string(k)) dates += " out of order";
+      return std::to_string(c.papers.size()) + " papers" + dates +
+             (c.notice.empty() ? "" : ", " + c.notice);
+    });
+    chmod(backup.toLocal8Bit().constData(), 0755);
+    if (tmpBefore.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", tmpBefore);  // without root the read ran in this process
+    QCOMPARE(got, read);
+    QCOMPARE(fileBytes(QString::fromStdString(store.string())), storeBefore);
+    QCOMPARE(QDir(noTmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   }
 
   // The steps run from the file's version on, in the caller's transaction: a failing step leaves
