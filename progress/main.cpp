@@ -27,7 +27,10 @@ const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
     "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
     "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n"
-    "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n");
+    "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n"
+    "      suanlingbao-progress --children\n"
+    "      suanlingbao-progress --add-child 名字 [文件夹]\n"
+    "      文件夹或练习记录处也可以写 --child 名字\n");
 const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 void say(const QString& text) {
