@@ -77,8 +77,7 @@ class TestChildSettings : public QObject {
     typed.questionCount = 0;
     typed.addLimit = "50";
     read.save(typed);
-    QCOMPARE(described(ChildSettings(dir_->path()).settings()),
-             described([] {
+    QCOMPARE(described(ChildSettings(dir_->path()).settings()), described([] {
                ExerciseSettings s = twentyWithinTwenty();
                s.addLimit = "50";
                return s;
@@ -113,22 +112,20 @@ class TestChildSettings : public QObject {
     QTest::newRow("empty") << QByteArray() << notOurs;
     QTest::newRow("another program's ini") << QByteArray("[General]\nsize=20\n") << notOurs;
     QTest::newRow("not UTF-8") << QByteArray("[算灵宝出题设置]\naddLimit=\xff\n") << notOurs;
-    QTest::newRow("too large")
-        << QByteArray("[算灵宝出题设置]\n") + QByteArray(70000, ';') << notOurs;
-    QTest::newRow("count off the list")
-        << QByteArray("[算灵宝出题设置]\nquestionCount=12\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("too large") << QByteArray("[算灵宝出题设置]\n") + QByteArray(70000, ';')
+                               << notOurs;
+    QTest::newRow("count off the list") << QByteArray("[算灵宝出题设置]\nquestionCount=12\n")
+                                        << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("flag not 0 or 1")
         << QByteArray("[算灵宝出题设置]\naddEnabled=yes\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("steps out of range")
         << QByteArray("[算灵宝出题设置]\n\nstepCount=4\n") << QStringLiteral("%1 的第 3 行看不懂");
-    QTest::newRow("a key twice")
-        << QByteArray("[算灵宝出题设置]\nmulLimit=5\nmulLimit=6\n")
-        << QStringLiteral("%1 的第 3 行看不懂");
+    QTest::newRow("a key twice") << QByteArray("[算灵宝出题设置]\nmulLimit=5\nmulLimit=6\n")
+                                 << QStringLiteral("%1 的第 3 行看不懂");
     QTest::newRow("a line without a key")
         << QByteArray("[算灵宝出题设置]\njust words\n") << QStringLiteral("%1 的第 2 行看不懂");
-    QTest::newRow("newer")
-        << QByteArray("[算灵宝出题设置]\nversion=2\nquestionCount=20\n")
-        << QStringLiteral("%1 是新版本的算灵宝写的");
+    QTest::newRow("newer") << QByteArray("[算灵宝出题设置]\nversion=2\nquestionCount=20\n")
+                           << QStringLiteral("%1 是新版本的算灵宝写的");
   }
 
   void leftAlone() {

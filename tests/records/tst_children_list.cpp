@@ -56,23 +56,48 @@ class TestChildrenList : public QObject {
     QTest::addColumn<QString>("kept");     // the name as the list keeps it
     QTest::addColumn<QString>("refusal");  // empty when taken
     const QString twenty = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
-    QTest::newRow("plain") << "小明" << "小明" << "";
-    QTest::newRow("blanks around dropped") << "  小明 " << "小明" << "";
-    QTest::newRow("latin") << "Tom" << "Tom" << "";
+    QTest::newRow("plain") << "小明"
+                           << "小明"
+                           << "";
+    QTest::newRow("blanks around dropped") << "  小明 "
+                                           << "小明"
+                                           << "";
+    QTest::newRow("latin") << "Tom"
+                           << "Tom"
+                           << "";
     QTest::newRow("twenty characters") << twenty << twenty << "";
     // Characters, not UTF-16 units or bytes: twenty of these are forty units.
     const QString faces = QString(QStringLiteral("😀")).repeated(20);
     QTest::newRow("twenty characters outside the BMP") << faces << faces << "";
-    QTest::newRow("three dots") << "..." << "..." << "";
-    QTest::newRow("empty") << "" << "" << "名字不能是空的。";
-    QTest::newRow("blanks only") << "   " << "" << "名字不能是空的。";
-    QTest::newRow("twenty-one characters") << twenty + "一" << "" << "名字最多 20 个字。";
-    QTest::newRow("slash") << "小/明" << "" << "名字里不能有“/”。";
-    QTest::newRow("tab inside") << "小\t明" << "" << "名字里不能有控制字符。";
-    QTest::newRow("bell") << "小明\a" << "" << "名字里不能有控制字符。";
-    QTest::newRow("line separator") << QStringLiteral("小\u2028明") << "" << "名字里不能有控制字符。";
-    QTest::newRow("dot") << "." << "" << "名字不能是“.”或“..”。";
-    QTest::newRow("dot dot") << ".." << "" << "名字不能是“.”或“..”。";
+    QTest::newRow("three dots") << "..."
+                                << "..."
+                                << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "名字不能是空的。";
+    QTest::newRow("blanks only") << "   "
+                                 << ""
+                                 << "名字不能是空的。";
+    QTest::newRow("twenty-one characters") << twenty + "一"
+                                           << ""
+                                           << "名字最多 20 个字。";
+    QTest::newRow("slash") << "小/明"
+                           << ""
+                           << "名字里不能有“/”。";
+    QTest::newRow("tab inside") << "小\t明"
+                                << ""
+                                << "名字里不能有控制字符。";
+    QTest::newRow("bell") << "小明\a"
+                          << ""
+                          << "名字里不能有控制字符。";
+    QTest::newRow("line separator") << QStringLiteral("小\u2028明") << ""
+                                    << "名字里不能有控制字符。";
+    QTest::newRow("dot") << "."
+                         << ""
+                         << "名字不能是“.”或“..”。";
+    QTest::newRow("dot dot") << ".."
+                             << ""
+                             << "名字不能是“.”或“..”。";
   }
 
   void names() {
@@ -98,21 +123,41 @@ class TestChildrenList : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("folder");   // relative to home; empty for a folder of their own
     QTest::addColumn<QString>("refusal");  // %1: the home folder
-    QTest::newRow("own folder") << "小红" << "" << "";
-    QTest::newRow("adopts the home folder") << "小红" << "." << "";
-    QTest::newRow("same name") << "小明" << "" << "已经有一个叫“小明”的孩子了。";
-    QTest::newRow("same name, other case") << "TOM" << "" << "已经有一个叫“Tom”的孩子了。";
+    QTest::newRow("own folder") << "小红"
+                                << ""
+                                << "";
+    QTest::newRow("adopts the home folder") << "小红"
+                                            << "."
+                                            << "";
+    QTest::newRow("same name") << "小明"
+                               << ""
+                               << "已经有一个叫“小明”的孩子了。";
+    QTest::newRow("same name, other case") << "TOM"
+                                           << ""
+                                           << "已经有一个叫“Tom”的孩子了。";
     QTest::newRow("another's folder")
-        << "小红" << "算灵宝/小明" << "文件夹 %1/算灵宝/小明 已经是“小明”的了，两个孩子不能共用一个文件夹。";
+        << "小红"
+        << "算灵宝/小明"
+        << "文件夹 %1/算灵宝/小明 已经是“小明”的了，两个孩子不能共用一个文件夹。";
     QTest::newRow("another's folder, spelled otherwise")
-        << "小红" << "./算灵宝//小明/" << "文件夹 %1/算灵宝/小明 已经是“小明”的了，两个孩子不能共用一个文件夹。";
+        << "小红"
+        << "./算灵宝//小明/"
+        << "文件夹 %1/算灵宝/小明 已经是“小明”的了，两个孩子不能共用一个文件夹。";
     QTest::newRow("another's folder through a link")
-        << "小红" << "link" << "文件夹 %1/link 已经是“Tom”的了，两个孩子不能共用一个文件夹。";
+        << "小红"
+        << "link"
+        << "文件夹 %1/link 已经是“Tom”的了，两个孩子不能共用一个文件夹。";
     // ~/算灵宝/Jerry, Jerry's own folder, is a link to Tom's: no folder is made for him.
     QTest::newRow("own folder is another's through a link")
-        << "Jerry" << "" << "文件夹 %1/算灵宝/Jerry 已经是“Tom”的了，两个孩子不能共用一个文件夹。";
-    QTest::newRow("missing folder") << "小红" << "nowhere" << "没有文件夹 %1/nowhere。";
-    QTest::newRow("a file, not a folder") << "小红" << "note.txt" << "没有文件夹 %1/note.txt。";
+        << "Jerry"
+        << ""
+        << "文件夹 %1/算灵宝/Jerry 已经是“Tom”的了，两个孩子不能共用一个文件夹。";
+    QTest::newRow("missing folder") << "小红"
+                                    << "nowhere"
+                                    << "没有文件夹 %1/nowhere。";
+    QTest::newRow("a file, not a folder") << "小红"
+                                          << "note.txt"
+                                          << "没有文件夹 %1/note.txt。";
   }
 
   void secondChild() {
@@ -163,8 +208,10 @@ class TestChildrenList : public QObject {
     writeFile(folder + QStringLiteral("/题目.txt"), "log");
     writeFile(folder + QStringLiteral("/出题设置.ini"), "settings");
 
-    QVERIFY_THROWS_EXCEPTION(ChildrenError, list().rename(QStringLiteral("小明"), QStringLiteral("小红")));
-    QVERIFY_THROWS_EXCEPTION(ChildrenError, list().rename(QStringLiteral("小刚"), QStringLiteral("小强")));
+    QVERIFY_THROWS_EXCEPTION(ChildrenError,
+                             list().rename(QStringLiteral("小明"), QStringLiteral("小红")));
+    QVERIFY_THROWS_EXCEPTION(ChildrenError,
+                             list().rename(QStringLiteral("小刚"), QStringLiteral("小强")));
     list().rename(QStringLiteral("小明"), QStringLiteral("明明"));
     QCOMPARE(namesOf(list().children()), QStringLiteral("明明,小红"));
     QCOMPARE(list().find(QStringLiteral("明明"))->folder, folder);  // the folder keeps its name
@@ -200,15 +247,20 @@ class TestChildrenList : public QObject {
   void listLeftAlone_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("reason");  // %1: the list file
-    QTest::newRow("garbage") << "garbage" << "%1 不是算灵宝的孩子名单，程序不会改动它。";
-    QTest::newRow("empty") << "empty" << "%1 不是算灵宝的孩子名单，程序不会改动它。";
-    QTest::newRow("another program's JSON")
-        << "foreign" << "%1 不是算灵宝的孩子名单，程序不会改动它。";
-    QTest::newRow("a bad name inside") << "bad name" << "%1 不是算灵宝的孩子名单，程序不会改动它。";
-    QTest::newRow("newer") << "newer" << "孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。";
-    QTest::newRow("a folder") << "folder" << "孩子名单 %1 是一个文件夹，程序不会改动它。";
-    QTest::newRow("unreadable")
-        << "unreadable" << "孩子名单 %1 读不出来（Permission denied），程序不会改动它。";
+    QTest::newRow("garbage") << "garbage"
+                             << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("empty") << "empty"
+                           << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("another program's JSON") << "foreign"
+                                            << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("a bad name inside") << "bad name"
+                                       << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("newer") << "newer"
+                           << "孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。";
+    QTest::newRow("a folder") << "folder"
+                              << "孩子名单 %1 是一个文件夹，程序不会改动它。";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "孩子名单 %1 读不出来（Permission denied），程序不会改动它。";
   }
 
   void listLeftAlone() {
@@ -217,15 +269,15 @@ class TestChildrenList : public QObject {
     const QString folder = QFileInfo(listFile()).path();
     QVERIFY(QDir().mkpath(folder));
     const QByteArray ours = R"({"format": "算灵宝的孩子名单", "children": []})";
-    QByteArray bytes = setup == "garbage" ? QByteArray("\x89PNG\r\n\x1a\n", 8)
-                       : setup == "foreign" ? QByteArray(R"({"children": []})")
-                       : setup == "bad name"
-                           ? QByteArray(R"({"format": "算灵宝的孩子名单", "children": [)"
-                                        R"({"name": "a/b", "folder": "/tmp"}]})")
-                       : setup == "newer"
-                           ? QByteArray(R"({"format": "算灵宝的孩子名单", "version": 2, "children": []})")
-                       : setup == "unreadable" ? ours
-                                               : QByteArray();
+    QByteArray bytes =
+        setup == "garbage"    ? QByteArray("\x89PNG\r\n\x1a\n", 8)
+        : setup == "foreign"  ? QByteArray(R"({"children": []})")
+        : setup == "bad name" ? QByteArray(R"({"format": "算灵宝的孩子名单", "children": [)"
+                                           R"({"name": "a/b", "folder": "/tmp"}]})")
+        : setup == "newer"
+            ? QByteArray(R"({"format": "算灵宝的孩子名单", "version": 2, "children": []})")
+        : setup == "unreadable" ? ours
+                                : QByteArray();
     if (setup == "folder") {
       QVERIFY(QDir().mkdir(listFile()));
     } else {

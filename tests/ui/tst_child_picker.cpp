@@ -83,7 +83,7 @@ class TestChildPicker : public QObject {
         childWith(QStringLiteral("小明"), {paper(march8() - std::chrono::hours(5), 2, 1)}),
         // Two papers today, all right, and one yesterday.
         childWith(QStringLiteral("小红"), {paper(yesterday, 0, 2), paper(march8(), 0, 3),
-                                          paper(march8() - std::chrono::hours(1), 0, 4)}),
+                                           paper(march8() - std::chrono::hours(1), 0, 4)}),
         // Nothing yet: no answers kept at all.
         {QStringLiteral("小刚"), dir_.filePath(QStringLiteral("小刚"))},
         {QStringLiteral("小丽"), dir_.filePath(QStringLiteral("nowhere"))},
@@ -117,8 +117,8 @@ class TestChildPicker : public QObject {
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), line);
     QVERIFY(in(picker, QStringLiteral("newPaper"))->isVisible());
     QCOMPARE(in(picker, QStringLiteral("reviewPaper"))->isVisible(), review);
-    auto* chosen = in<QPushButton>(picker, review ? QStringLiteral("reviewPaper")
-                                                  : QStringLiteral("newPaper"));
+    auto* chosen = in<QPushButton>(
+        picker, review ? QStringLiteral("reviewPaper") : QStringLiteral("newPaper"));
     QTest::mouseClick(chosen, Qt::LeftButton);
     QCOMPARE(picker.result(), int(QDialog::Accepted));
     QVERIFY(picker.choice());

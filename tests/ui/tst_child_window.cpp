@@ -203,8 +203,9 @@ class TestChildWindow : public QObject {
     QCOMPARE(start(QStringLiteral("小明")), QString());
     QTRY_COMPARE(boxes.boxes().size(), 1);
     QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("友情提示"));
-    QCOMPARE(boxes.boxes().at(0).text,
-             file + QStringLiteral(" 不是算灵宝的出题设置，算灵宝不会改动它，这次的设置也不会保存。"));
+    QCOMPARE(
+        boxes.boxes().at(0).text,
+        file + QStringLiteral(" 不是算灵宝的出题设置，算灵宝不会改动它，这次的设置也不会保存。"));
     QCOMPARE(settingsShown(), kDefaults);
     chooseTwentyWithinTwenty();
     press(QStringLiteral("Button1"));
