@@ -186,6 +186,28 @@ class TestChildWindow : public QObject {
     QCOMPARE(fileBytes(settingsIn(folderOf(QStringLiteral("小明")))), his);
   }
 
+  void startOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("request");  // review, pick, child ("-" for none)
+    QTest::newRow("none") << QStringList() << "0 0 -";
+    QTest::newRow("review") << QStringList{"--review"} << "1 0 -";
+    QTest::newRow("menu entry") << QStringList{"--pick"} << "0 1 -";
+    QTest::newRow("review entry") << QStringList{"--pick", "--review"} << "1 1 -";
+    QTest::newRow("child") << QStringList{"--child", "小明"} << "0 0 小明";
+    QTest::newRow("child's review") << QStringList{"--review", "--child", "小明"} << "1 0 小明";
+    QTest::newRow("name missing") << QStringList{"--child"} << "0 0 ";
+    QTest::newRow("a name like an option") << QStringList{"--child", "--review"} << "0 0 --review";
+    QTest::newRow("others left alone") << QStringList{"-x", "小明", "--child", "a"} << "0 0 a";
+  }
+
+  void startOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, request);
+    const StartRequest r = readStartRequest(arguments);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(r.review).arg(r.pick).arg(r.child.value_or("-")),
+             request);
+  }
+
   void unknownName() {
     QCOMPARE(start(QStringLiteral("小刚")),
              QStringLiteral("名单里没有叫“小刚”的孩子。名单里有：小明、小红"));
