@@ -163,9 +163,10 @@ Parsed parse(const QString& file) {
       p.kept << line;
       continue;
     }
-    if (equals <= 0 || hasControl(line)) return leftAlone(bad);
+    if (equals <= 0) return leftAlone(bad);
     const QString name = line.left(equals).trimmed();
     const QString value = line.mid(equals + 1).trimmed();
+    if (name.isEmpty() || hasControl(name) || hasControl(value)) return leftAlone(bad);
     if (seen[name]) return leftAlone(bad);
     seen[name] = true;
     if (name == kVersionKey) {

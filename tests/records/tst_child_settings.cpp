@@ -90,7 +90,7 @@ class TestChildSettings : public QObject {
   // sections and comments are written back as they were.
   void otherVersionsLines() {
     writeFile(file(),
-              "[算灵宝出题设置]\r\nquestionCount=30\r\n; 家长写的\r\nlaterOption=1\r\n"
+              "[算灵宝出题设置]\r\nquestionCount\t= 30\r\n; 家长写的\r\nlaterOption=1\r\n"
               "\r\n[later]\r\nquestionCount=99\r\n");
     ChildSettings settings(dir_->path());
     QCOMPARE(settings.state(), ChildSettings::State::kRead);
@@ -122,6 +122,8 @@ class TestChildSettings : public QObject {
         << QByteArray("[算灵宝出题设置]\n\nstepCount=4\n") << QStringLiteral("%1 的第 3 行看不懂");
     QTest::newRow("a key twice") << QByteArray("[算灵宝出题设置]\nmulLimit=5\nmulLimit=6\n")
                                  << QStringLiteral("%1 的第 3 行看不懂");
+    QTest::newRow("a control character in a value")
+        << QByteArray("[算灵宝出题设置]\naddLimit=2\x01" "0\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("a line without a key")
         << QByteArray("[算灵宝出题设置]\njust words\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("newer") << QByteArray("[算灵宝出题设置]\nversion=2\nquestionCount=20\n")
