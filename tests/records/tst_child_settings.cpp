@@ -122,8 +122,10 @@ class TestChildSettings : public QObject {
         << QByteArray("[算灵宝出题设置]\n\nstepCount=4\n") << QStringLiteral("%1 的第 3 行看不懂");
     QTest::newRow("a key twice") << QByteArray("[算灵宝出题设置]\nmulLimit=5\nmulLimit=6\n")
                                  << QStringLiteral("%1 的第 3 行看不懂");
-    QTest::newRow("a control character in a value")
-        << QByteArray("[算灵宝出题设置]\naddLimit=2\x01" "0\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("a control character in a value") << QByteArray(
+                                                           "[算灵宝出题设置]\naddLimit=2\x01"
+                                                           "0\n")
+                                                    << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("a line without a key")
         << QByteArray("[算灵宝出题设置]\njust words\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("newer") << QByteArray("[算灵宝出题设置]\nversion=2\nquestionCount=20\n")
