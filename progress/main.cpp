@@ -3,6 +3,8 @@
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
 //   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
+//   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
+//   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <cstdio>
 
 #include "answer_store.h"
+#include "children_list.h"
 #include "csv_export.h"
 #include "kept_match.h"
 #include "log_messages.h"
@@ -25,7 +28,10 @@ const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress [文件夹或文件]\n"
     "      suanlingbao-progress --csv 输出.csv [练习记录]\n"
     "      suanlingbao-progress --answers-csv 输出.csv [文件夹或练习记录]\n"
-    "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n");
+    "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n"
+    "      suanlingbao-progress --children\n"
+    "      suanlingbao-progress --add-child 名字 [文件夹]\n"
+    "      文件夹或练习记录处也可以写 --child 名字\n");
 const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 void say(const QString& text) {
@@ -105,11 +111,56 @@ int exportStoreCsv(const QString& out, const QString& given,
   return 0;
 }
 
+// --children: one line per child, the name and the folder between them a tab. --add-child NAME
+// [FOLDER]: a new child, with a folder of their own or the one given. 0, or the reason and 1.
+int family(const QStringList& args) {
+  try {
+    ChildrenList list;
+    if (args.first() == QStringLiteral("--add-child")) {
+      const Child child = list.add(args.at(1), args.value(2));
+      std::printf("%s\t%s\n", qPrintable(child.name),
+                  qPrintable(QDir::toNativeSeparators(child.folder)));
+      return 0;
+    }
+    for (const Child& child : list.children())
+      std::printf("%s\t%s\n", qPrintable(child.name),
+                  qPrintable(QDir::toNativeSeparators(child.folder)));
+    return 0;
+  } catch (const ChildrenError& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+}
+
+// --child NAME in place of a folder becomes that child's folder; false after saying why not.
+bool childAsFolder(QStringList& args) {
+  const qsizetype at = args.indexOf(QStringLiteral("--child"));
+  if (at < 0) return true;
+  try {
+    const std::optional<Child> child = ChildrenList().find(args.value(at + 1));
+    if (!child) {
+      say(QStringLiteral("名单里没有叫“%1”的孩子。").arg(args.value(at + 1)));
+      return false;
+    }
+    args.replace(at, child->folder);
+    if (at + 1 < args.size()) args.removeAt(at + 1);
+    return true;
+  } catch (const ChildrenError& error) {
+    say(QString::fromUtf8(error.what()));
+    return false;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const QString first = args.value(0);
+  if ((first == QStringLiteral("--children") && args.size() == 1) ||
+      (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
+    return family(args);
+  if (!childAsFolder(args)) return 1;
 
   if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {
     if (args.size() < 2 || args.size() > 3) {

@@ -95,6 +95,10 @@ void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
   session_->setReviewMode(std::move(mistakes));
 }
 
+void TForm1::useSettings(const ExerciseSettings& settings) {
+  guarded([this, &settings] { settings_->apply(settings); });
+}
+
 void TForm1::createControls() {
   const QFont windowFont = pixelFont(kWindowPixels, kWindowFamily);
   PaperControls& c = paper_;
@@ -219,7 +223,12 @@ void TForm1::FormCreate() {
   });
 }
 void TForm1::Button1Click() {
-  guarded([this] { session_->Button1Click(); });
+  guarded([this] {
+    const ExerciseSettings settings = settings_->settings();
+    session_->Button1Click();
+    // Refused without an operation; a paper that failed half-way has thrown past this.
+    if (paperDrawn_ && anyOperationEnabled(settings)) paperDrawn_(settings);
+  });
 }
 void TForm1::Button2Click() {
   guarded([this] { session_->Button2Click(); });

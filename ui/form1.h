@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "answer_password.h"
@@ -26,6 +27,13 @@ class TForm1 : public QWidget {
 
   // suanlingbao --review: the title says 错题复习 and "出题" puts the due mistakes first.
   void enterReviewMode(PaperSession::MistakeSource mistakes = {});
+
+  // A window started for a child or in a folder with saved settings: these instead of the
+  // layout's first states.
+  void useSettings(const ExerciseSettings& settings);
+  // Called after each "出题" that drew a paper, with the settings it was drawn with.
+  using PaperDrawn = std::function<void(const ExerciseSettings&)>;
+  void setPaperDrawn(PaperDrawn paperDrawn) { paperDrawn_ = std::move(paperDrawn); }
 
   // The window's handlers. Each runs inside the error guard.
   void FormCreate();
@@ -58,4 +66,5 @@ class TForm1 : public QWidget {
   std::unique_ptr<Worksheet> worksheet_;
   AnswerPassword password_;
   std::unique_ptr<PaperSession> session_;
+  PaperDrawn paperDrawn_;
 };

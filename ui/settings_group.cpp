@@ -180,6 +180,22 @@ ExerciseSettings SettingsGroup::settings() const {
   return s;
 }
 
+void SettingsGroup::apply(const ExerciseSettings& s) {
+  const int count = (s.questionCount - kFirstCount) / kCountStep;
+  const bool listed = (s.questionCount - kFirstCount) % kCountStep == 0 && count >= 0 &&
+                      count < comboBox2_->count();
+  comboBox2_->setCurrentIndex(listed ? count : 0);
+  comboBox1_->setCurrentIndex(s.stepCount >= 1 && s.stepCount <= 3 ? s.stepCount - 1 : 0);
+  const bool enabled[4] = {s.addEnabled, s.subEnabled, s.mulEnabled, s.divEnabled};
+  const std::string* limits[4] = {&s.addLimit, &s.subLimit, &s.mulLimit, &s.divLimit};
+  for (int i = 0; i < 4; ++i) {
+    limitBoxes_[i]->setChecked(enabled[i]);
+    limitFields_[i]->setText(QString::fromStdString(*limits[i]));
+    limitFields_[i]->setEnabled(enabled[i]);
+  }
+  checkBox7_->setChecked(s.allowNegative);
+}
+
 QList<QWidget*> SettingsGroup::operationStops() const {
   QList<QWidget*> stops;
   for (QCheckBox* box : limitBoxes_) stops.append(box);

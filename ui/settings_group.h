@@ -32,6 +32,9 @@ class SettingsGroup : public QObject {
   // What the controls say now. questionCount is the chosen count (10 to 40), or 0 while the
   // count list shows typed text and so chooses none.
   [[nodiscard]] ExerciseSettings settings() const;
+  // Puts saved settings into the controls, as if chosen by hand: a count or step count the lists
+  // do not hold chooses their first item. Each limit field follows its check box again.
+  void apply(const ExerciseSettings& settings);
 
   // The focus chain's pieces: the operations with their limits, and the question type with
   // the count.

@@ -1,0 +1,230 @@
+#include "child_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+const QString ChildSettings::kFileName = QStringLiteral("出题设置.ini");
+
+namespace {
+
+const QString kHeading = QStringLiteral("[算灵宝出题设置]");
+const QString kVersionKey = QStringLiteral("version");
+constexpr int kVersion = 1;  // raised only when an older program would misread the keys
+constexpr qint64 kMaxBytes = 64 * 1024;
+
+// %1: the file; what is wrong with it. Then what the window does about it.
+const QString kIsFolder = QStringLiteral("%1 是一个文件夹");
+const QString kUnreadable = QStringLiteral("%1 读不出来（%2）");
+const QString kNotOurs = QStringLiteral("%1 不是算灵宝的出题设置");
+const QString kNewer = QStringLiteral("%1 是新版本的算灵宝写的");
+const QString kBadLine = QStringLiteral("%1 的第 %2 行看不懂");
+const QString kLeftAlone = QStringLiteral("%1，算灵宝不会改动它，这次的设置也不会保存。");
+const QString kNotSaved = QStringLiteral("出题设置没能保存到 %1：%2");
+
+constexpr int kFirstCount = 10;
+constexpr int kLastCount = 40;
+constexpr int kCountStep = 5;
+
+// One setting in the file: its key, its text, and whether a text is one it can hold. Options
+// that later versions add to ExerciseSettings get a row of their own; an older file without the
+// row's key starts that option from the layout's default.
+struct Key {
+  QString name;
+  std::function<QString(const ExerciseSettings&)> write;
+  std::function<bool(const QString&, ExerciseSettings&)> read;
+};
+
+Key flag(const char* name, bool ExerciseSettings::*member) {
+  return {QString::fromLatin1(name),
+          [member](const ExerciseSettings& s) { return QString::number(s.*member ? 1 : 0); },
+          [member](const QString& text, ExerciseSettings& s) {
+            if (text != QStringLiteral("0") && text != QStringLiteral("1")) return false;
+            s.*member = text == QStringLiteral("1");
+            return true;
+          }};
+}
+
+// A limit is the field's text, as the window hands it to the generator.
+Key limit(const char* name, std::string ExerciseSettings::*member) {
+  return {QString::fromLatin1(name),
+          [member](const ExerciseSettings& s) { return QString::fromStdString(s.*member); },
+          [member](const QString& text, ExerciseSettings& s) {
+            s.*member = text.toUtf8().toStdString();
+            return true;
+          }};
+}
+
+Key number(const char* name, int ExerciseSettings::*member, int first, int last, int step) {
+  return {QString::fromLatin1(name),
+          [member](const ExerciseSettings& s) { return QString::number(s.*member); },
+          [=](const QString& text, ExerciseSettings& s) {
+            bool ok = false;
+            const int value = text.toInt(&ok);
+            if (!ok || text != QString::number(value) || value < first || value > last ||
+                (value - first) % step != 0)
+              return false;
+            s.*member = value;
+            return true;
+          }};
+}
+
+const std::vector<Key>& keys() {
+  static const std::vector<Key> table = {
+      number("questionCount", &ExerciseSettings::questionCount, kFirstCount, kLastCount,
+             kCountStep),
+      number("stepCount", &ExerciseSettings::stepCount, 1, 3, 1),
+      flag("addEnabled", &ExerciseSettings::addEnabled),
+      limit("addLimit", &ExerciseSettings::addLimit),
+      flag("subEnabled", &ExerciseSettings::subEnabled),
+      limit("subLimit", &ExerciseSettings::subLimit),
+      flag("mulEnabled", &ExerciseSettings::mulEnabled),
+      limit("mulLimit", &ExerciseSettings::mulLimit),
+      flag("divEnabled", &ExerciseSettings::divEnabled),
+      limit("divLimit", &ExerciseSettings::divLimit),
+      flag("allowNegative", &ExerciseSettings::allowNegative),
+  };
+  return table;
+}
+
+const Key* keyNamed(const QString& name) {
+  for (const Key& key : keys())
+    if (key.name == name) return &key;
+  return nullptr;
+}
+
+bool hasControl(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What the file says: its settings over the defaults, and every line this version does not
+// read, in its order, to be written back.
+struct Parsed {
+  ChildSettings::State state = ChildSettings::State::kNoFile;
+  ExerciseSettings settings = ChildSettings::layoutDefaults();
+  QStringList kept;
+  QString reason;  // kLeftAlone: what is wrong
+  QByteArray bytes;
+  bool writable = true;
+};
+
+Parsed leftAlone(const QString& reason) {
+  Parsed p;
+  p.state = ChildSettings::State::kLeftAlone;
+  p.reason = reason;
+  return p;
+}
+
+Parsed parse(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists() && !info.isSymLink()) return {};
+  if (info.isDir()) return leftAlone(kIsFolder.arg(shown(file)));
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly))
+    return leftAlone(kUnreadable.arg(shown(file), in.errorString()));
+  const QByteArray bytes = in.read(kMaxBytes + 1);
+  if (in.error() != QFileDevice::NoError)
+    return leftAlone(kUnreadable.arg(shown(file), in.errorString()));
+  if (bytes.size() > kMaxBytes) return leftAlone(kNotOurs.arg(shown(file)));
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(bytes);
+  if (utf8.hasError()) return leftAlone(kNotOurs.arg(shown(file)));
+
+  QStringList lines = text.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  if (lines.isEmpty() || lines.first().trimmed() != kHeading)
+    return leftAlone(kNotOurs.arg(shown(file)));
+
+  Parsed p;
+  p.state = ChildSettings::State::kRead;
+  p.bytes = bytes;
+  p.writable = info.isWritable();
+  std::map<QString, bool> seen;
+  bool ownSection = true;  // lines under a later heading belong to a later version
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    QString line = lines.at(i);
+    if (line.endsWith('\r')) line.chop(1);
+    const QString bare = line.trimmed();
+    const QString bad = kBadLine.arg(shown(file)).arg(i + 1);
+    if (bare.isEmpty()) continue;
+    if (bare.startsWith('[') && bare.endsWith(']')) ownSection = false;
+    const qsizetype equals = line.indexOf('=');
+    if (!ownSection || bare.startsWith(';') || bare.startsWith('#')) {
+      p.kept << line;
+      continue;
+    }
+    if (equals <= 0) return leftAlone(bad);
+    const QString name = line.left(equals).trimmed();
+    const QString value = line.mid(equals + 1).trimmed();
+    if (name.isEmpty() || hasControl(name) || hasControl(value)) return leftAlone(bad);
+    if (seen[name]) return leftAlone(bad);
+    seen[name] = true;
+    if (name == kVersionKey) {
+      bool ok = false;
+      const int version = value.toInt(&ok);
+      if (!ok || version < 1) return leftAlone(bad);
+      if (version > kVersion) return leftAlone(kNewer.arg(shown(file)));
+    } else if (const Key* key = keyNamed(name)) {
+      if (!key->read(value, p.settings)) return leftAlone(bad);
+    } else {
+      p.kept << line;
+    }
+  }
+  return p;
+}
+
+QByteArray compose(const ExerciseSettings& settings, const QStringList& kept) {
+  QStringList lines{kHeading, kVersionKey + '=' + QString::number(kVersion)};
+  for (const Key& key : keys()) lines << key.name + '=' + key.write(settings);
+  lines << kept;
+  return (lines.join('\n') + '\n').toUtf8();
+}
+
+}  // namespace
+
+ExerciseSettings ChildSettings::layoutDefaults() {
+  ExerciseSettings s;
+  s.questionCount = kFirstCount;
+  return s;
+}
+
+ChildSettings::ChildSettings(const QString& folder)
+    : file_(QDir(folder).filePath(kFileName)), settings_(layoutDefaults()) {
+  Parsed p = parse(file_);
+  state_ = p.state;
+  if (state_ == State::kRead) settings_ = p.settings;
+  if (state_ == State::kLeftAlone) problem_ = kLeftAlone.arg(p.reason);
+}
+
+void ChildSettings::save(const ExerciseSettings& given) {
+  if (state_ == State::kLeftAlone) return;
+  // Read again: another window may have written it meanwhile, or someone replaced it.
+  const Parsed now = parse(file_);
+  if (now.state == State::kLeftAlone) {
+    state_ = State::kLeftAlone;
+    problem_ = kLeftAlone.arg(now.reason);
+    throw std::runtime_error(problem_.toStdString());
+  }
+  if (!now.writable) return;
+
+  ExerciseSettings settings = given;
+  if (settings.questionCount == 0) settings.questionCount = now.settings.questionCount;
+  const QByteArray bytes = compose(settings, now.kept);
+  settings_ = settings;
+  if (now.state == State::kRead && bytes == now.bytes) return;
+
+  QSaveFile out(file_);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    throw std::runtime_error(kNotSaved.arg(shown(file_), out.errorString()).toStdString());
+  state_ = State::kRead;
+}

@@ -1,0 +1,46 @@
+// A child's settings file 出题设置.ini in the child's folder: the settings of the last paper
+// drawn there, so the next window starts where the child left off. A plain UTF-8 text of
+// key=value lines under the line [算灵宝出题设置]; keys this version does not know (a later
+// version's options) and comment lines are kept as they are when the file is written again.
+// Written through a new file that replaces the old one. A file that is not ours, damaged,
+// unreadable or a folder is left exactly as it is and never saved over.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "generator.h"
+
+class ChildSettings {
+ public:
+  static const QString kFileName;  // 出题设置.ini
+
+  // The window's first states: 10 道, 单步, 加法 and 减法 within 100, no negatives.
+  [[nodiscard]] static ExerciseSettings layoutDefaults();
+
+  // Reads the folder's file at once.
+  explicit ChildSettings(const QString& folder);
+
+  enum class State {
+    kNoFile,     // the layout's defaults; save() makes the file
+    kRead,       // the file's settings
+    kLeftAlone,  // the layout's defaults; the file is never written
+  };
+  [[nodiscard]] State state() const { return state_; }
+  [[nodiscard]] const ExerciseSettings& settings() const { return settings_; }
+  [[nodiscard]] const QString& file() const { return file_; }
+  // For the friendly box when the file is left alone: what is wrong with it and that it stays.
+  [[nodiscard]] const QString& problem() const { return problem_; }
+
+  // Keeps these settings as the folder's. A questionCount of 0 (no count chosen) keeps the
+  // count the file had. Nothing is written when the file is left alone, or when it is read-only
+  // (the parent fixed the settings). Throws std::runtime_error with a Chinese sentence when the
+  // file cannot be written, or has meanwhile become one to leave alone (state() then says so).
+  void save(const ExerciseSettings& settings);
+
+ private:
+  QString file_;
+  State state_ = State::kNoFile;
+  ExerciseSettings settings_;
+  QString problem_;
+};

@@ -1,0 +1,241 @@
+#include "children_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStringList>
+#include <algorithm>
+
+#include "log_format.h"
+
+const QString ChildrenList::kChildrenFolder = QStringLiteral("算灵宝");
+
+namespace {
+
+const QString kListName = QStringLiteral("children.json");
+// The mark that tells our list from any other children.json.
+const QString kFormat = QStringLiteral("算灵宝的孩子名单");
+constexpr int kVersion = 1;
+const QString kFormatKey = QStringLiteral("format");
+const QString kVersionKey = QStringLiteral("version");
+const QString kChildrenKey = QStringLiteral("children");
+const QString kNameKey = QStringLiteral("name");
+const QString kFolderKey = QStringLiteral("folder");
+
+// %1: the list's file, %2: the system's reason.
+const QString kListUnreadable = QStringLiteral("孩子名单 %1 读不出来（%2），程序不会改动它。");
+const QString kListIsFolder = QStringLiteral("孩子名单 %1 是一个文件夹，程序不会改动它。");
+const QString kListNotOurs = QStringLiteral("%1 不是算灵宝的孩子名单，程序不会改动它。");
+const QString kListNewer = QStringLiteral("孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。");
+const QString kListNotWritten = QStringLiteral("孩子名单 %1 写不进去：%2");
+const QString kNameEmpty = QStringLiteral("名字不能是空的。");
+const QString kNameTooLong = QStringLiteral("名字最多 %1 个字。");
+const QString kNameSlash = QStringLiteral("名字里不能有“/”。");
+const QString kNameControl = QStringLiteral("名字里不能有控制字符。");
+const QString kNameDots = QStringLiteral("名字不能是“.”或“..”。");
+const QString kNameTaken = QStringLiteral("已经有一个叫“%1”的孩子了。");
+const QString kNoSuchChild = QStringLiteral("名单里没有叫“%1”的孩子。");
+const QString kFolderShared =
+    QStringLiteral("文件夹 %1 已经是“%2”的了，两个孩子不能共用一个文件夹。");
+const QString kNoSuchFolder = QStringLiteral("没有文件夹 %1。");
+const QString kFolderNotMade = QStringLiteral("不能建立文件夹 %1。");
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+[[noreturn]] void refuse(const QString& sentence) {
+  throw ChildrenError(sentence.toUtf8().toStdString());
+}
+
+// The list as stored, with whatever keys a later version added kept as they were.
+struct Stored {
+  QJsonObject top;
+  QJsonArray entries;
+  std::vector<Child> children;
+};
+
+bool sameName(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+Stored readStored(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists() && !info.isSymLink()) return {};
+  if (info.isDir()) refuse(kListIsFolder.arg(shown(file)));
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) refuse(kListUnreadable.arg(shown(file), in.errorString()));
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError)
+    refuse(kListUnreadable.arg(shown(file), in.errorString()));
+
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+  const QJsonObject top = doc.object();
+  if (!doc.isObject() || top.value(kFormatKey).toString() != kFormat)
+    refuse(kListNotOurs.arg(shown(file)));
+  if (top.value(kVersionKey).toInt(kVersion) > kVersion) refuse(kListNewer.arg(shown(file)));
+  if (!top.value(kChildrenKey).isArray()) refuse(kListNotOurs.arg(shown(file)));
+
+  Stored stored{top, top.value(kChildrenKey).toArray(), {}};
+  for (const QJsonValue& entry : stored.entries) {
+    const QJsonObject child = entry.toObject();
+    const QString name = child.value(kNameKey).toString();
+    const QString folder = child.value(kFolderKey).toString();
+    const bool taken = std::any_of(stored.children.begin(), stored.children.end(),
+                                   [&](const Child& c) { return sameName(c.name, name); });
+    if (!ChildrenList::nameProblem(name).isEmpty() || name != ChildrenList::normalized(name) ||
+        taken || !QDir::isAbsolutePath(folder))
+      refuse(kListNotOurs.arg(shown(file)));
+    stored.children.push_back({name, folder});
+  }
+  return stored;
+}
+
+void writeStored(const QString& file, Stored stored) {
+  stored.top.insert(kFormatKey, kFormat);
+  stored.top.insert(kVersionKey, kVersion);
+  stored.top.insert(kChildrenKey, stored.entries);
+  // The folder is shared with the password's settings: its owner's alone, as they keep it.
+  const QString folder = QFileInfo(file).absolutePath();
+  if (!QFileInfo::exists(folder)) {
+    if (!QDir().mkpath(folder))
+      refuse(kListNotWritten.arg(shown(file), kFolderNotMade.arg(folder)));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(QJsonDocument(stored.top).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
+    refuse(kListNotWritten.arg(shown(file), out.errorString()));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The path with every link resolved, also for a folder not made yet: the nearest folder that
+// exists is resolved and the rest appended. Two children never share what this gives.
+QString resolved(const QString& path) {
+  QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  QStringList rest;
+  while (!QFileInfo::exists(existing)) {
+    const QFileInfo info(existing);
+    if (info.path() == existing) break;
+    rest.prepend(info.fileName());
+    existing = info.path();
+  }
+  QString canonical = QFileInfo(existing).canonicalFilePath();
+  if (canonical.isEmpty()) canonical = existing;
+  for (const QString& part : rest) canonical = QDir(canonical).filePath(part);
+  return canonical;
+}
+
+qsizetype findIndex(const std::vector<Child>& children, const QString& name) {
+  const QString wanted = ChildrenList::normalized(name);
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (sameName(children[i].name, wanted)) return static_cast<qsizetype>(i);
+  return -1;
+}
+
+void refuseTakenName(const std::vector<Child>& children, const QString& name,
+                     qsizetype except = -1) {
+  const qsizetype at = findIndex(children, name);
+  if (at >= 0 && at != except) refuse(kNameTaken.arg(children[static_cast<std::size_t>(at)].name));
+}
+
+void refuseBadName(const QString& name) {
+  const QString problem = ChildrenList::nameProblem(name);
+  if (!problem.isEmpty()) refuse(problem);
+}
+
+}  // namespace
+
+ChildrenList::ChildrenList(QString file, QString home)
+    : file_(std::move(file)), home_(home.isEmpty() ? QDir::homePath() : std::move(home)) {}
+
+QString ChildrenList::defaultFile() {
+  const QString passwordSettings =
+      QSettings(QSettings::UserScope, QStringLiteral("suanlingbao"), QStringLiteral("suanlingbao"))
+          .fileName();
+  return QFileInfo(passwordSettings).dir().filePath(kListName);
+}
+
+std::vector<Child> ChildrenList::children() const { return readStored(file_).children; }
+
+std::optional<Child> ChildrenList::find(const QString& name) const {
+  const std::vector<Child> all = children();
+  const qsizetype at = findIndex(all, name);
+  if (at < 0) return std::nullopt;
+  return all[static_cast<std::size_t>(at)];
+}
+
+Child ChildrenList::add(const QString& givenName, const QString& givenFolder) {
+  Stored stored = readStored(file_);
+  const QString name = normalized(givenName);
+  refuseBadName(name);
+  refuseTakenName(stored.children, name);
+
+  const bool adopting = !givenFolder.isEmpty();
+  const QString folder =
+      QDir::cleanPath(adopting ? QFileInfo(givenFolder).absoluteFilePath()
+                               : QDir(home_).filePath(kChildrenFolder + '/' + name));
+  if (adopting && !QFileInfo(folder).isDir()) refuse(kNoSuchFolder.arg(shown(folder)));
+  const QString mine = resolved(folder);
+  for (const Child& other : stored.children)
+    if (resolved(other.folder) == mine) refuse(kFolderShared.arg(shown(folder), other.name));
+  if (!adopting && !QDir().mkpath(folder)) refuse(kFolderNotMade.arg(shown(folder)));
+
+  stored.entries.append(QJsonObject{{kNameKey, name}, {kFolderKey, folder}});
+  writeStored(file_, std::move(stored));
+  return {name, folder};
+}
+
+void ChildrenList::rename(const QString& name, const QString& givenNewName) {
+  Stored stored = readStored(file_);
+  const qsizetype at = findIndex(stored.children, name);
+  if (at < 0) refuse(kNoSuchChild.arg(normalized(name)));
+  const QString newName = normalized(givenNewName);
+  refuseBadName(newName);
+  refuseTakenName(stored.children, newName, at);
+  QJsonObject entry = stored.entries.at(at).toObject();
+  entry.insert(kNameKey, newName);
+  stored.entries.replace(at, entry);
+  writeStored(file_, std::move(stored));
+}
+
+void ChildrenList::remove(const QString& name) {
+  Stored stored = readStored(file_);
+  const qsizetype at = findIndex(stored.children, name);
+  if (at < 0) refuse(kNoSuchChild.arg(normalized(name)));
+  stored.entries.removeAt(at);
+  writeStored(file_, std::move(stored));
+}
+
+bool ChildrenList::offersHomeFolder() const {
+  const QString homeLog =
+      QDir(home_).filePath(QString::fromUtf8(kLogFileName.data(), kLogFileName.size()));
+  if (!QFileInfo::exists(homeLog)) return false;
+  try {
+    return children().empty();
+  } catch (const ChildrenError&) {
+    return false;  // a list we cannot read is not an empty one
+  }
+}
+
+QString ChildrenList::normalized(const QString& name) {
+  return name.trimmed().normalized(QString::NormalizationForm_C);
+}
+
+QString ChildrenList::nameProblem(const QString& given) {
+  const QString name = normalized(given);
+  if (name.isEmpty()) return kNameEmpty;
+  if (name.toUcs4().size() > kMaxNameLength) return kNameTooLong.arg(kMaxNameLength);
+  if (name.contains('/')) return kNameSlash;
+  for (const char32_t c : name.toUcs4()) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+        category == QChar::Separator_Paragraph)
+      return kNameControl;
+  }
+  if (name == QStringLiteral(".") || name == QStringLiteral("..")) return kNameDots;
+  return {};
+}

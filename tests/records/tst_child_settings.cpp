@@ -1,0 +1,204 @@
+// A child's settings file 出题设置.ini: what it keeps and reads back, the lines of later versions
+// it carries along, and every file it cannot take (garbage, another program's, damaged, newer,
+// a folder, unreadable) left byte for byte with the window on the layout's defaults.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "as_nobody.h"
+#include "child_settings.h"
+#include "file_bytes.h"
+
+namespace {
+
+QString described(const ExerciseSettings& s) {
+  return QStringLiteral("%1道 %2步 +%3:%4 -%5:%6 ×%7:%8 ÷%9:%10 负%11")
+      .arg(s.questionCount)
+      .arg(s.stepCount)
+      .arg(s.addEnabled)
+      .arg(QString::fromStdString(s.addLimit))
+      .arg(s.subEnabled)
+      .arg(QString::fromStdString(s.subLimit))
+      .arg(s.mulEnabled)
+      .arg(QString::fromStdString(s.mulLimit))
+      .arg(s.divEnabled)
+      .arg(QString::fromStdString(s.divLimit))
+      .arg(s.allowNegative);
+}
+
+ExerciseSettings twentyWithinTwenty() {
+  ExerciseSettings s = ChildSettings::layoutDefaults();
+  s.questionCount = 20;
+  s.stepCount = 2;
+  s.addLimit = "20";
+  s.subEnabled = false;
+  s.mulEnabled = true;
+  s.mulLimit = "9";
+  s.divLimit = "";  // an unticked operation's field may be empty
+  s.allowNegative = true;
+  return s;
+}
+
+const QByteArray kTwentyFile =
+    "[算灵宝出题设置]\nversion=1\nquestionCount=20\nstepCount=2\naddEnabled=1\naddLimit=20\n"
+    "subEnabled=0\nsubLimit=100\nmulEnabled=1\nmulLimit=9\ndivEnabled=0\ndivLimit=\n"
+    "allowNegative=1\n";
+
+}  // namespace
+
+class TestChildSettings : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString file() const { return dir_->filePath(ChildSettings::kFileName); }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+  }
+
+  void keptAndReadBack() {
+    ChildSettings none(dir_->path());
+    QCOMPARE(none.state(), ChildSettings::State::kNoFile);
+    QCOMPARE(described(none.settings()), described(ChildSettings::layoutDefaults()));
+    QVERIFY(!QFile::exists(file()));  // reading makes nothing
+
+    none.save(twentyWithinTwenty());
+    QCOMPARE(fileBytes(file()), kTwentyFile);
+    ChildSettings read(dir_->path());
+    QCOMPARE(read.state(), ChildSettings::State::kRead);
+    QCOMPARE(described(read.settings()), described(twentyWithinTwenty()));
+
+    // A count typed into the list chooses none: the file keeps the count it had.
+    ExerciseSettings typed = twentyWithinTwenty();
+    typed.questionCount = 0;
+    typed.addLimit = "50";
+    read.save(typed);
+    QCOMPARE(described(ChildSettings(dir_->path()).settings()), described([] {
+               ExerciseSettings s = twentyWithinTwenty();
+               s.addLimit = "50";
+               return s;
+             }()));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{ChildSettings::kFileName});  // no new file left beside it
+  }
+
+  // An older file lacks later keys (they start at the defaults); a later version's keys, its
+  // sections and comments are written back as they were.
+  void otherVersionsLines() {
+    writeFile(file(),
+              "[算灵宝出题设置]\r\nquestionCount\t= 30\r\n; 家长写的\r\nlaterOption=1\r\n"
+              "\r\n[later]\r\nquestionCount=99\r\n");
+    ChildSettings settings(dir_->path());
+    QCOMPARE(settings.state(), ChildSettings::State::kRead);
+    ExerciseSettings expected = ChildSettings::layoutDefaults();
+    expected.questionCount = 30;
+    QCOMPARE(described(settings.settings()), described(expected));
+
+    settings.save(twentyWithinTwenty());
+    QCOMPARE(fileBytes(file()),
+             kTwentyFile + "; 家长写的\nlaterOption=1\n[later]\nquestionCount=99\n");
+    QCOMPARE(described(ChildSettings(dir_->path()).settings()), described(twentyWithinTwenty()));
+  }
+
+  void leftAlone_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");  // %1: the file
+    const QString notOurs = QStringLiteral("%1 不是算灵宝的出题设置");
+    QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << notOurs;
+    QTest::newRow("empty") << QByteArray() << notOurs;
+    QTest::newRow("another program's ini") << QByteArray("[General]\nsize=20\n") << notOurs;
+    QTest::newRow("not UTF-8") << QByteArray("[算灵宝出题设置]\naddLimit=\xff\n") << notOurs;
+    QTest::newRow("too large") << QByteArray("[算灵宝出题设置]\n") + QByteArray(70000, ';')
+                               << notOurs;
+    QTest::newRow("count off the list") << QByteArray("[算灵宝出题设置]\nquestionCount=12\n")
+                                        << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("flag not 0 or 1")
+        << QByteArray("[算灵宝出题设置]\naddEnabled=yes\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("steps out of range")
+        << QByteArray("[算灵宝出题设置]\n\nstepCount=4\n") << QStringLiteral("%1 的第 3 行看不懂");
+    QTest::newRow("a key twice") << QByteArray("[算灵宝出题设置]\nmulLimit=5\nmulLimit=6\n")
+                                 << QStringLiteral("%1 的第 3 行看不懂");
+    QTest::newRow("a control character in a value") << QByteArray(
+                                                           "[算灵宝出题设置]\naddLimit=2\x01"
+                                                           "0\n")
+                                                    << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("a line without a key")
+        << QByteArray("[算灵宝出题设置]\njust words\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("newer") << QByteArray("[算灵宝出题设置]\nversion=2\nquestionCount=20\n")
+                           << QStringLiteral("%1 是新版本的算灵宝写的");
+  }
+
+  void leftAlone() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    writeFile(file(), bytes);
+    ChildSettings settings(dir_->path());
+    QCOMPARE(settings.state(), ChildSettings::State::kLeftAlone);
+    QCOMPARE(settings.problem(),
+             reason.arg(file()) + QStringLiteral("，算灵宝不会改动它，这次的设置也不会保存。"));
+    QCOMPARE(described(settings.settings()), described(ChildSettings::layoutDefaults()));
+    settings.save(twentyWithinTwenty());
+    QCOMPARE(fileBytes(file()), bytes);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{ChildSettings::kFileName});
+  }
+
+  void folderLeftAlone() {
+    QVERIFY(QDir().mkdir(file()));
+    writeFile(file() + QStringLiteral("/inside"), "x");
+    ChildSettings settings(dir_->path());
+    QCOMPARE(settings.state(), ChildSettings::State::kLeftAlone);
+    QCOMPARE(settings.problem(),
+             file() + QStringLiteral(" 是一个文件夹，算灵宝不会改动它，这次的设置也不会保存。"));
+    settings.save(twentyWithinTwenty());
+    QVERIFY(QFileInfo(file()).isDir());
+    QCOMPARE(fileBytes(file() + QStringLiteral("/inside")), QByteArray("x"));
+  }
+
+  void unreadableLeftAlone() {
+    writeFile(file(), kTwentyFile);
+    QVERIFY(chmod(QFile::encodeName(file()).constData(), 0) == 0);
+    QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0777) == 0);
+    const QString said = asNobody([this]() -> std::string {
+      ChildSettings settings(dir_->path());
+      settings.save(ChildSettings::layoutDefaults());
+      return settings.problem().toStdString();
+    });
+    QVERIFY(chmod(QFile::encodeName(file()).constData(), 0600) == 0);
+    QCOMPARE(said, file() + QStringLiteral(" 读不出来（Permission denied），算灵宝不会改动它，"
+                                           "这次的设置也不会保存。"));
+    QCOMPARE(fileBytes(file()), kTwentyFile);
+  }
+
+  // A parent who makes the file read-only fixes the settings: read, never written.
+  void readOnlyKept() {
+    writeFile(file(), kTwentyFile);
+    QVERIFY(chmod(QFile::encodeName(file()).constData(), 0444) == 0);
+    QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0777) == 0);
+    const QString read = asNobody([this]() -> std::string {
+      ChildSettings settings(dir_->path());
+      settings.save(ChildSettings::layoutDefaults());
+      return described(settings.settings()).toStdString();
+    });
+    QCOMPARE(read, described(twentyWithinTwenty()));
+    QCOMPARE(fileBytes(file()), kTwentyFile);
+  }
+
+  // Replaced by something else while the window was open: not saved over, and said so.
+  void replacedMeanwhile() {
+    writeFile(file(), kTwentyFile);
+    ChildSettings settings(dir_->path());
+    QCOMPARE(settings.state(), ChildSettings::State::kRead);
+    writeFile(file(), "garbage");
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, settings.save(ChildSettings::layoutDefaults()));
+    QCOMPARE(settings.state(), ChildSettings::State::kLeftAlone);
+    QCOMPARE(fileBytes(file()), QByteArray("garbage"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestChildSettings)
+#include "tst_child_settings.moc"

@@ -1,0 +1,319 @@
+// The family's list of children: which names and folders it takes, adopting a folder that holds
+// records already, renaming and removing that never touch a child's files, and a list file it
+// cannot read or does not know left exactly as it is.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "as_nobody.h"
+#include "children_list.h"
+#include "file_bytes.h"
+
+namespace {
+
+QString namesOf(const std::vector<Child>& children) {
+  QStringList names;
+  for (const Child& c : children) names << c.name;
+  return names.join(',');
+}
+
+}  // namespace
+
+class TestChildrenList : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+
+  QString home() const { return dir_->filePath(QStringLiteral("home")); }
+  QString listFile() const { return dir_->filePath(QStringLiteral("config/children.json")); }
+  ChildrenList list() const { return ChildrenList(listFile(), home()); }
+  QString inHome(const QString& path) const { return QDir(home()).filePath(path); }
+
+  // What add() says: empty when the child was added.
+  QString added(const QString& name, const QString& folder = {}) const {
+    try {
+      list().add(name, folder);
+      return {};
+    } catch (const ChildrenError& error) {
+      return QString::fromUtf8(error.what());
+    }
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir().mkpath(home()));
+  }
+
+  void names_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kept");     // the name as the list keeps it
+    QTest::addColumn<QString>("refusal");  // empty when taken
+    const QString twenty = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    QTest::newRow("plain") << "小明"
+                           << "小明"
+                           << "";
+    QTest::newRow("blanks around dropped") << "  小明 "
+                                           << "小明"
+                                           << "";
+    QTest::newRow("latin") << "Tom"
+                           << "Tom"
+                           << "";
+    QTest::newRow("twenty characters") << twenty << twenty << "";
+    // Characters, not UTF-16 units or bytes: twenty of these are forty units.
+    const QString faces = QString(QStringLiteral("😀")).repeated(20);
+    QTest::newRow("twenty characters outside the BMP") << faces << faces << "";
+    QTest::newRow("three dots") << "..."
+                                << "..."
+                                << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "名字不能是空的。";
+    QTest::newRow("blanks only") << "   "
+                                 << ""
+                                 << "名字不能是空的。";
+    QTest::newRow("twenty-one characters") << twenty + "一"
+                                           << ""
+                                           << "名字最多 20 个字。";
+    QTest::newRow("slash") << "小/明"
+                           << ""
+                           << "名字里不能有“/”。";
+    QTest::newRow("tab inside") << "小\t明"
+                                << ""
+                                << "名字里不能有控制字符。";
+    QTest::newRow("bell") << "小明\a"
+                          << ""
+                          << "名字里不能有控制字符。";
+    QTest::newRow("line separator") << QStringLiteral("小\u2028明") << ""
+                                    << "名字里不能有控制字符。";
+    QTest::newRow("dot") << "."
+                         << ""
+                         << "名字不能是“.”或“..”。";
+    QTest::newRow("dot dot") << ".."
+                             << ""
+                             << "名字不能是“.”或“..”。";
+  }
+
+  void names() {
+    QFETCH(QString, name);
+    QFETCH(QString, kept);
+    QFETCH(QString, refusal);
+    QCOMPARE(added(name), refusal);
+    if (!refusal.isEmpty()) {
+      QVERIFY(!QFile::exists(listFile()));
+      QVERIFY(!QFileInfo::exists(inHome(QStringLiteral("算灵宝"))));
+      return;
+    }
+    const std::vector<Child> children = list().children();
+    QCOMPARE(children.size(), std::size_t{1});
+    QCOMPARE(children[0].name, kept);
+    // A new child's folder is made at once: ~/算灵宝/<name>.
+    QCOMPARE(children[0].folder, inHome(QStringLiteral("算灵宝/") + kept));
+    QVERIFY(QFileInfo(children[0].folder).isDir());
+  }
+
+  // With 小明 in ~/算灵宝/小明 and Tom in ~/tom already on the list.
+  void secondChild_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");   // relative to home; empty for a folder of their own
+    QTest::addColumn<QString>("refusal");  // %1: the home folder
+    QTest::newRow("own folder") << "小红"
+                                << ""
+                                << "";
+    QTest::newRow("adopts the home folder") << "小红"
+                                            << "."
+                                            << "";
+    QTest::newRow("same name") << "小明"
+                               << ""
+                               << "已经有一个叫“小明”的孩子了。";
+    QTest::newRow("same name, other case") << "TOM"
+                                           << ""
+                                           << "已经有一个叫“Tom”的孩子了。";
+    QTest::newRow("another's folder")
+        << "小红"
+        << "算灵宝/小明"
+        << "文件夹 %1/算灵宝/小明 已经是“小明”的了，两个孩子不能共用一个文件夹。";
+    QTest::newRow("another's folder, spelled otherwise")
+        << "小红"
+        << "./算灵宝//小明/"
+        << "文件夹 %1/算灵宝/小明 已经是“小明”的了，两个孩子不能共用一个文件夹。";
+    QTest::newRow("another's folder through a link")
+        << "小红"
+        << "link"
+        << "文件夹 %1/link 已经是“Tom”的了，两个孩子不能共用一个文件夹。";
+    // ~/算灵宝/Jerry, Jerry's own folder, is a link to Tom's: no folder is made for him.
+    QTest::newRow("own folder is another's through a link")
+        << "Jerry"
+        << ""
+        << "文件夹 %1/算灵宝/Jerry 已经是“Tom”的了，两个孩子不能共用一个文件夹。";
+    QTest::newRow("missing folder") << "小红"
+                                    << "nowhere"
+                                    << "没有文件夹 %1/nowhere。";
+    QTest::newRow("a file, not a folder") << "小红"
+                                          << "note.txt"
+                                          << "没有文件夹 %1/note.txt。";
+  }
+
+  void secondChild() {
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, refusal);
+    QCOMPARE(added(QStringLiteral("小明")), QString());
+    QVERIFY(QDir().mkpath(inHome(QStringLiteral("tom"))));
+    QCOMPARE(added(QStringLiteral("Tom"), inHome(QStringLiteral("tom"))), QString());
+    QVERIFY(QFile::link(inHome(QStringLiteral("tom")), inHome(QStringLiteral("link"))));
+    QVERIFY(QFile::link(inHome(QStringLiteral("tom")), inHome(QStringLiteral("算灵宝/Jerry"))));
+    writeFile(inHome(QStringLiteral("note.txt")), "note");
+    const QByteArray before = fileBytes(listFile());
+
+    const QString given = folder.isEmpty() ? QString() : inHome(folder);
+    QCOMPARE(added(name, given), refusal.isEmpty() ? refusal : refusal.arg(home()));
+    if (!refusal.isEmpty()) {
+      QCOMPARE(fileBytes(listFile()), before);
+      QVERIFY(!QFileInfo::exists(inHome(QStringLiteral("nowhere"))));
+      return;
+    }
+    const std::optional<Child> child = list().find(name);
+    QVERIFY(child);
+    QCOMPARE(child->folder, folder.isEmpty() ? inHome(QStringLiteral("算灵宝/") + name)
+                                             : QDir::cleanPath(inHome(folder)));
+    QCOMPARE(namesOf(list().children()), QStringLiteral("小明,Tom,") + name);
+  }
+
+  // The family's first child may keep the records in the home folder as they are.
+  void firstChildAdoptsHome() {
+    QVERIFY(!list().offersHomeFolder());  // no ~/题目.txt: nothing to keep
+    const QByteArray log = gbkLines({QStringLiteral("2024年3月8日 09:05:07"), "1＋1＝", ""});
+    writeFile(inHome(QStringLiteral("题目.txt")), log);
+    QVERIFY(list().offersHomeFolder());
+
+    const Child child = list().add(QStringLiteral("小明"), home());
+    QCOMPARE(child.folder, home());
+    QVERIFY(!list().offersHomeFolder());  // asked once: the list is no longer empty
+    QCOMPARE(fileBytes(inHome(QStringLiteral("题目.txt"))), log);
+    QCOMPARE(QDir(home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("题目.txt")});  // nothing moved, nothing made
+  }
+
+  void renameAndRemoveKeepFiles() {
+    QCOMPARE(added(QStringLiteral("小明")), QString());
+    QCOMPARE(added(QStringLiteral("小红")), QString());
+    const QString folder = inHome(QStringLiteral("算灵宝/小明"));
+    writeFile(folder + QStringLiteral("/题目.txt"), "log");
+    writeFile(folder + QStringLiteral("/出题设置.ini"), "settings");
+
+    QVERIFY_THROWS_EXCEPTION(ChildrenError,
+                             list().rename(QStringLiteral("小明"), QStringLiteral("小红")));
+    QVERIFY_THROWS_EXCEPTION(ChildrenError,
+                             list().rename(QStringLiteral("小刚"), QStringLiteral("小强")));
+    list().rename(QStringLiteral("小明"), QStringLiteral("明明"));
+    QCOMPARE(namesOf(list().children()), QStringLiteral("明明,小红"));
+    QCOMPARE(list().find(QStringLiteral("明明"))->folder, folder);  // the folder keeps its name
+
+    list().remove(QStringLiteral("明明"));
+    QVERIFY_THROWS_EXCEPTION(ChildrenError, list().remove(QStringLiteral("明明")));
+    QCOMPARE(namesOf(list().children()), QStringLiteral("小红"));
+    QCOMPARE(fileBytes(folder + QStringLiteral("/题目.txt")), QByteArray("log"));
+    QCOMPARE(fileBytes(folder + QStringLiteral("/出题设置.ini")), QByteArray("settings"));
+    // Added again, the child finds the old records in the old folder.
+    QCOMPARE(added(QStringLiteral("明明"), folder), QString());
+    QCOMPARE(namesOf(list().children()), QStringLiteral("小红,明明"));
+  }
+
+  // A later version's keys, top-level or a child's, survive this version's writing.
+  void keysOfLaterVersionsKept() {
+    QVERIFY(QDir().mkpath(QFileInfo(listFile()).path()));
+    QVERIFY(QDir().mkpath(inHome(QStringLiteral("a"))));
+    writeFile(listFile(), QStringLiteral(R"({"format": "算灵宝的孩子名单", "version": 1,
+      "theme": "blue", "children": [{"name": "小明", "folder": "%1", "colour": "red"}]})")
+                              .arg(inHome(QStringLiteral("a")))
+                              .toUtf8());
+    QCOMPARE(added(QStringLiteral("小红")), QString());
+    const QJsonObject top = QJsonDocument::fromJson(fileBytes(listFile())).object();
+    QCOMPARE(top.value("theme").toString(), QStringLiteral("blue"));
+    const QJsonObject first = top.value("children").toArray().at(0).toObject();
+    QCOMPARE(first.value("colour").toString(), QStringLiteral("red"));
+    QCOMPARE(namesOf(list().children()), QStringLiteral("小明,小红"));
+    // The names are the family's own: the file is its owner's alone.
+    QCOMPARE(int(QFileInfo(listFile()).permissions() & 0x0077), 0);
+  }
+
+  void listLeftAlone_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");  // %1: the list file
+    QTest::newRow("garbage") << "garbage"
+                             << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("empty") << "empty"
+                           << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("another program's JSON") << "foreign"
+                                            << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("a bad name inside") << "bad name"
+                                       << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("newer") << "newer"
+                           << "孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。";
+    QTest::newRow("a folder") << "folder"
+                              << "孩子名单 %1 是一个文件夹，程序不会改动它。";
+    QTest::newRow("unreadable") << "unreadable"
+                                << "孩子名单 %1 读不出来（Permission denied），程序不会改动它。";
+  }
+
+  void listLeftAlone() {
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+    const QString folder = QFileInfo(listFile()).path();
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray ours = R"({"format": "算灵宝的孩子名单", "children": []})";
+    QByteArray bytes =
+        setup == "garbage"    ? QByteArray("\x89PNG\r\n\x1a\n", 8)
+        : setup == "foreign"  ? QByteArray(R"({"children": []})")
+        : setup == "bad name" ? QByteArray(R"({"format": "算灵宝的孩子名单", "children": [)"
+                                           R"({"name": "a/b", "folder": "/tmp"}]})")
+        : setup == "newer"
+            ? QByteArray(R"({"format": "算灵宝的孩子名单", "version": 2, "children": []})")
+        : setup == "unreadable" ? ours
+                                : QByteArray();
+    if (setup == "folder") {
+      QVERIFY(QDir().mkdir(listFile()));
+    } else {
+      writeFile(listFile(), bytes);
+    }
+    const QString expected = reason.arg(listFile());
+
+    QString said;
+    if (setup == "unreadable") {
+      QVERIFY(chmod(QFile::encodeName(listFile()).constData(), 0) == 0);
+      QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+      QVERIFY(chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+      said = asNobody([this]() -> std::string {
+        try {
+          list().add(QStringLiteral("小明"));
+          return "added";
+        } catch (const ChildrenError& error) {
+          return error.what();
+        }
+      });
+      QVERIFY(chmod(QFile::encodeName(listFile()).constData(), 0600) == 0);
+    } else {
+      said = added(QStringLiteral("小明"));
+      QVERIFY_THROWS_EXCEPTION(ChildrenError, list().children());
+      QVERIFY(!list().offersHomeFolder());
+    }
+    QCOMPARE(said, expected);
+    if (setup == "folder") {
+      QVERIFY(QFileInfo(listFile()).isDir());
+    } else {
+      QCOMPARE(fileBytes(listFile()), bytes);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             setup == "folder" ? QStringList() : QStringList{QStringLiteral("children.json")});
+  }
+};
+
+QTEST_GUILESS_MAIN(TestChildrenList)
+#include "tst_children_list.moc"

@@ -1,0 +1,183 @@
+// 谁来做题？: each child's large button and its line from the answers kept in the child's folder
+// on a fixed day, the child's own buttons after it (复习错题 only when mistakes are due), one
+// child's buttons straight away, and the keyboard alone from the first button to a choice.
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+
+#include "answer_store.h"
+#include "child_picker.h"
+#include "local_time.h"
+
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+Clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
+
+std::int64_t ms(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+// A paper of ten different questions handed in at `at`, the first `wrong` of them wrong.
+KeptPaper paper(Clock::time_point at, int wrong, int salt) {
+  KeptPaper p;
+  p.dateLine = "2024年3月8日 09:05:07";
+  p.drawnAtMs = ms(at) - 60'000;
+  p.handedInAtMs = ms(at);
+  p.addEnabled = true;
+  p.addLimit = p.subLimit = p.mulLimit = p.divLimit = "100";
+  p.questionCount = 10;
+  p.score = "80";
+  for (int k = 1; k <= 10; ++k) {
+    KeptAnswer a;
+    a.position = k;
+    a.question = std::to_string(salt * 10 + k) + "＋1＝";
+    a.answer = std::to_string(salt * 10 + k + 1);
+    a.typed = k <= wrong ? "0" : a.answer;
+    a.right = k > wrong;
+    p.answers.push_back(a);
+  }
+  return p;
+}
+
+QStringList textsOn(const QWidget* button) {
+  QStringList texts;
+  for (const QLabel* label : button->findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+}  // namespace
+
+class TestChildPicker : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::vector<Child> family_;
+
+  Child childWith(const QString& name, const std::vector<KeptPaper>& papers) {
+    const QString folder = dir_.filePath(name);
+    if (!QDir().mkpath(folder)) qFatal("no folder");
+    AnswerStore store((folder + QStringLiteral("/答题记录.sqlite")).toStdString());
+    for (const KeptPaper& p : papers) store.keep(p);
+    return {name, folder};
+  }
+
+  template <typename T = QWidget>
+  static T* in(const ChildPicker& picker, const QString& name) {
+    T* w = picker.findChild<T*>(name);
+    if (w == nullptr) qFatal("no %s", qPrintable(name));
+    return w;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    const auto yesterday = march8() - std::chrono::hours(24);
+    family_ = {
+        // Two wrong this morning: both due at once.
+        childWith(QStringLiteral("小明"), {paper(march8() - std::chrono::hours(5), 2, 1)}),
+        // Two papers today, all right, and one yesterday.
+        childWith(QStringLiteral("小红"), {paper(yesterday, 0, 2), paper(march8(), 0, 3),
+                                           paper(march8() - std::chrono::hours(1), 0, 4)}),
+        // Nothing yet: no answers kept at all.
+        {QStringLiteral("小刚"), dir_.filePath(QStringLiteral("小刚"))},
+        {QStringLiteral("小丽"), dir_.filePath(QStringLiteral("nowhere"))},
+    };
+    QVERIFY(QDir().mkpath(family_[2].folder));
+  }
+
+  void buttonsAndLines_data() {
+    QTest::addColumn<int>("child");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("review");  // 复习错题 offered
+    QTest::newRow("mistakes due") << 0 << "今天有 2 道错题要复习" << true;
+    QTest::newRow("papers today") << 1 << "今天做了 2 张" << false;
+    QTest::newRow("nothing yet") << 2 << "今天还没做题" << false;
+  }
+
+  void buttonsAndLines() {
+    QFETCH(int, child);
+    QFETCH(QString, line);
+    QFETCH(bool, review);
+    ChildPicker picker(family_, march8());
+    picker.show();
+    QCOMPARE(picker.windowTitle(), QStringLiteral("谁来做题？"));
+    const QString name = family_[static_cast<std::size_t>(child)].name;
+    auto* button = in<QPushButton>(picker, QStringLiteral("child%1").arg(child + 1));
+    QCOMPARE(textsOn(button), (QStringList{name, line}));
+    QCOMPARE(button->accessibleName(), name + QStringLiteral("，") + line);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), name);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), line);
+    QVERIFY(in(picker, QStringLiteral("newPaper"))->isVisible());
+    QCOMPARE(in(picker, QStringLiteral("reviewPaper"))->isVisible(), review);
+    auto* chosen = in<QPushButton>(
+        picker, review ? QStringLiteral("reviewPaper") : QStringLiteral("newPaper"));
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->child.name, name);
+    QCOMPARE(picker.choice()->review, review);
+  }
+
+  void missingFolderCannotBeChosen() {
+    ChildPicker picker(family_, march8());
+    auto* button = in<QPushButton>(picker, QStringLiteral("child4"));
+    QCOMPARE(textsOn(button), (QStringList{QStringLiteral("小丽"),
+                                           QStringLiteral("找不到文件夹 ") + family_[3].folder}));
+    QVERIFY(!button->isEnabled());
+  }
+
+  // Down to the second child, Enter, Enter: 小红's new paper, without the mouse; the way back
+  // to the family is a button too.
+  void keyboardOnly() {
+    ChildPicker picker(family_, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("child1")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("child2")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小红"));
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("newPaper")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("back")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("child2")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小明"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->child.name, QStringLiteral("小明"));
+    QVERIFY(!picker.choice()->review);
+  }
+
+  void oneChildStraightAway_data() {
+    QTest::addColumn<bool>("reviewFirst");
+    QTest::newRow("menu entry") << false;
+    QTest::newRow("review entry") << true;
+  }
+
+  void oneChildStraightAway() {
+    QFETCH(bool, reviewFirst);
+    ChildPicker picker({family_[0]}, march8(), reviewFirst);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小明"));
+    QVERIFY(!in(picker, QStringLiteral("back"))->isVisible());
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->review, reviewFirst);
+  }
+};
+
+QTEST_MAIN(TestChildPicker)
+#include "tst_child_picker.moc"

@@ -1,0 +1,245 @@
+// A child's window through the real start and the real window: suanlingbao --child NAME in the
+// child's folder, titled with the name, the settings of the child's last paper kept at each 出题
+// and started with the next time, another child's folder untouched, a window started without a
+// child as it always was, and a settings file the window cannot take told once and left alone.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "child_settings.h"
+#include "children_list.h"
+#include "file_bytes.h"
+#include "find_control.h"
+#include "form1.h"
+#include "modal_box.h"
+#include "program_start.h"
+#include "settings_folder.h"
+#include "window_start.h"
+
+class TestChildWindow : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir config_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TForm1> form_;
+  QString startFolder_;
+
+  QString home() const { return dir_->filePath(QStringLiteral("home")); }
+  QString folderOf(const QString& name) const {
+    return QDir(home()).filePath(QStringLiteral("算灵宝/") + name);
+  }
+  QString settingsIn(const QString& folder) const {
+    return QDir(folder).filePath(ChildSettings::kFileName);
+  }
+
+  // As main() does for suanlingbao [--child NAME] [--review]: the child's folder, then the
+  // window readied for it and shown. Returns what the start said instead, if it did not start.
+  QString start(const QString& child, bool review = false) {
+    form_.reset();
+    QString name;
+    if (!child.isEmpty()) {
+      const std::variant<Child, QString> found = childNamed(ChildrenList(), child);
+      if (const QString* refusal = std::get_if<QString>(&found)) return *refusal;
+      if (!QDir::setCurrent(std::get<Child>(found).folder)) return QStringLiteral("no folder");
+      name = std::get<Child>(found).name;
+    }
+    form_ = std::make_unique<TForm1>();
+    showStartedWindow(*form_, startInWorkingFolder(*form_, name, review));
+    return {};
+  }
+
+  template <typename T = QWidget>
+  T* control(const QString& name) const {
+    T* w = findControl<T>(form_.get(), name);
+    if (w == nullptr) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+  void press(const QString& name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+  QString settingsShown() const {
+    return QStringLiteral("%1 %2 +%3:%4 -%5:%6 负%7")
+        .arg(control<QComboBox>(QStringLiteral("ComboBox2"))->currentText(),
+             control<QComboBox>(QStringLiteral("ComboBox1"))->currentText())
+        .arg(control<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked())
+        .arg(control<QLineEdit>(QStringLiteral("Edit1"))->text())
+        .arg(control<QCheckBox>(QStringLiteral("CheckBox2"))->isChecked())
+        .arg(control<QLineEdit>(QStringLiteral("Edit2"))->text())
+        .arg(control<QCheckBox>(QStringLiteral("CheckBox7"))->isChecked());
+  }
+
+  int questionsShown() const {
+    int n = 0;
+    while (n < 40 && !control<QLabel>(QStringLiteral("T%1").arg(n + 1))->text().isEmpty()) ++n;
+    return n;
+  }
+
+  // 20 道 and 加法 20 以内 only, chosen with the mouse and keys as a parent does.
+  void chooseTwentyWithinTwenty() {
+    auto* count = control<QComboBox>(QStringLiteral("ComboBox2"));
+    count->setFocus();
+    count->setCurrentIndex(count->findText(QStringLiteral("20 道")));
+    press(QStringLiteral("CheckBox2"));  // 减法 off
+    auto* limit = control<QLineEdit>(QStringLiteral("Edit1"));
+    limit->selectAll();
+    QTest::keyClicks(limit, QStringLiteral("20"));
+  }
+
+  static const QString kDefaults;
+  static const QString kTwenty;
+
+ private slots:
+  void initTestCase() {
+    keepSettingsIn(config_);
+    prepareApplication();
+  }
+
+  // A family of two, 小明 and 小红, in a home folder of its own.
+  void init() {
+    startFolder_ = QDir::currentPath();
+    QFile::remove(ChildrenList::defaultFile());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    qputenv("HOME", QFile::encodeName(home()));
+    QVERIFY(QDir().mkpath(home()));
+    ChildrenList().add(QStringLiteral("小明"));
+    ChildrenList().add(QStringLiteral("小红"));
+  }
+
+  void cleanup() {
+    form_.reset();
+    QDir::setCurrent(startFolder_);
+  }
+
+  void childStartsWithLastPaper() {
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 小明"));
+    QCOMPARE(settingsShown(), kDefaults);  // no paper yet: the layout's first states
+    chooseTwentyWithinTwenty();
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    QVERIFY(QFile::exists(folderOf(QStringLiteral("小明")) + QStringLiteral("/题目.txt")));
+    press(QStringLiteral("Button7"));
+    QVERIFY(!form_->isVisible());
+
+    // 小红 starts with her own, and her folder gets nothing from 小明's paper.
+    QCOMPARE(QDir(folderOf(QStringLiteral("小红"))).entryList(QDir::Files), QStringList());
+    QCOMPARE(start(QStringLiteral("小红")), QString());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 小红"));
+    QCOMPARE(settingsShown(), kDefaults);
+    const QByteArray his = fileBytes(settingsIn(folderOf(QStringLiteral("小明"))));
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 10);
+    QCOMPARE(fileBytes(settingsIn(folderOf(QStringLiteral("小明")))), his);
+
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    QCOMPARE(settingsShown(), kTwenty);
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    const QRegularExpression withinTwenty(QStringLiteral("^(1?[0-9]|20)＋(1?[0-9]|20)＝$"));
+    for (int i = 1; i <= 20; ++i) {
+      const QString q = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
+      QVERIFY2(withinTwenty.match(q).hasMatch(), qPrintable(q));
+    }
+  }
+
+  // The review window draws its fresh questions with the child's settings too.
+  void reviewUsesTheChildsSettings() {
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    chooseTwentyWithinTwenty();
+    press(QStringLiteral("Button1"));
+    QCOMPARE(start(QStringLiteral("小明"), true), QString());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 小明 · 错题复习"));
+    QCOMPARE(settingsShown(), kTwenty);
+    ModalAnswerer boxes;
+    press(QStringLiteral("Button1"));  // nothing due: a box, then an ordinary paper
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(questionsShown(), 20);
+  }
+
+  // Without a child the window is the one it always was: no settings file is made, and one
+  // that is there is read but never written.
+  void withoutAChild() {
+    QVERIFY(QDir::setCurrent(folderOf(QStringLiteral("小红"))));
+    QCOMPARE(start(QString()), QString());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝"));
+    QCOMPARE(settingsShown(), kDefaults);
+    chooseTwentyWithinTwenty();
+    press(QStringLiteral("Button1"));
+    QVERIFY(!QFile::exists(settingsIn(folderOf(QStringLiteral("小红")))));
+
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    chooseTwentyWithinTwenty();
+    press(QStringLiteral("Button1"));
+    const QByteArray his = fileBytes(settingsIn(folderOf(QStringLiteral("小明"))));
+    QCOMPARE(start(QString()), QString());  // in 小明's folder, not as 小明
+    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝"));
+    QCOMPARE(settingsShown(), kTwenty);
+    press(QStringLiteral("CheckBox2"));
+    press(QStringLiteral("Button1"));
+    QCOMPARE(fileBytes(settingsIn(folderOf(QStringLiteral("小明")))), his);
+  }
+
+  void startOptions_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("request");  // review, pick, child ("-" for none)
+    QTest::newRow("none") << QStringList() << "0 0 -";
+    QTest::newRow("review") << QStringList{"--review"} << "1 0 -";
+    QTest::newRow("menu entry") << QStringList{"--pick"} << "0 1 -";
+    QTest::newRow("review entry") << QStringList{"--pick", "--review"} << "1 1 -";
+    QTest::newRow("child") << QStringList{"--child", "小明"} << "0 0 小明";
+    QTest::newRow("child's review") << QStringList{"--review", "--child", "小明"} << "1 0 小明";
+    QTest::newRow("name missing") << QStringList{"--child"} << "0 0 ";
+    QTest::newRow("a name like an option") << QStringList{"--child", "--review"} << "0 0 --review";
+    QTest::newRow("others left alone") << QStringList{"-x", "小明", "--child", "a"} << "0 0 a";
+  }
+
+  void startOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, request);
+    const StartRequest r = readStartRequest(arguments);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(r.review).arg(r.pick).arg(r.child.value_or("-")),
+             request);
+  }
+
+  void unknownName() {
+    QCOMPARE(start(QStringLiteral("小刚")),
+             QStringLiteral("名单里没有叫“小刚”的孩子。名单里有：小明、小红"));
+    QCOMPARE(start(QStringLiteral("小明 ")), QString());  // blanks around do not matter
+    const std::variant<Child, QString> noName = childNamed(ChildrenList(), QString());
+    QVERIFY(std::holds_alternative<QString>(noName));
+    QCOMPARE(std::get<QString>(noName), QStringLiteral("--child 后面要写孩子的名字。"));
+  }
+
+  void settingsFileLeftAlone() {
+    const QString file = settingsIn(folderOf(QStringLiteral("小明")));
+    const QByteArray garbage("[General]\nquestionCount=20\n");
+    writeFile(file, garbage);
+    ModalAnswerer boxes;
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    QTRY_COMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("友情提示"));
+    QCOMPARE(
+        boxes.boxes().at(0).text,
+        file + QStringLiteral(" 不是算灵宝的出题设置，算灵宝不会改动它，这次的设置也不会保存。"));
+    QCOMPARE(settingsShown(), kDefaults);
+    chooseTwentyWithinTwenty();
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    QTest::qWait(50);
+    QCOMPARE(boxes.boxes().size(), 1);  // told once
+    QCOMPARE(fileBytes(file), garbage);
+  }
+};
+
+const QString TestChildWindow::kDefaults = QStringLiteral("10 道 单步 +1:100 -1:100 负0");
+const QString TestChildWindow::kTwenty = QStringLiteral("20 道 单步 +1:20 -0:100 负0");
+
+QTEST_MAIN(TestChildWindow)
+#include "tst_child_window.moc"

@@ -1,0 +1,59 @@
+// 谁来做题？: the small window the menu entries open first when the family has children. One
+// large button per child with the child's name and a line about today; pressing it shows that
+// child's 做新题 and, when mistakes are due, 复习错题. With one child those two come straight
+// away. Arrow keys move between the buttons, Enter presses one.
+#pragma once
+
+#include <QDialog>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "children_list.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// What a child's folder says about today, for the line under the name.
+struct ChildToday {
+  std::size_t mistakesDue = 0;
+  int papersHandedIn = 0;
+  QString problem;  // the folder or its answers could not be read
+};
+[[nodiscard]] ChildToday childToday(const Child& child, std::chrono::system_clock::time_point now);
+// "今天有 3 道错题要复习", "今天做了 2 张" or "今天还没做题"; the due mistakes come first.
+[[nodiscard]] QString todayLine(const ChildToday& today);
+
+class ChildPicker : public QDialog {
+ public:
+  struct Choice {
+    Child child;
+    bool review = false;
+  };
+
+  // `reviewFirst` (the review entry) puts the focus on 复习错题 where it is offered.
+  ChildPicker(std::vector<Child> children, std::chrono::system_clock::time_point now,
+              bool reviewFirst = false, QWidget* parent = nullptr);
+
+  // Set when a child's 做新题 or 复习错题 was pressed; the window then closes.
+  [[nodiscard]] const std::optional<Choice>& choice() const { return choice_; }
+
+ private:
+  void showChild(std::size_t index);
+  void choose(bool review);
+
+  std::vector<Child> children_;
+  std::vector<ChildToday> today_;
+  bool reviewFirst_ = false;
+  std::size_t shown_ = 0;
+  std::optional<Choice> choice_;
+
+  QStackedWidget* pages_ = nullptr;
+  std::vector<QPushButton*> childButtons_;
+  QLabel* childName_ = nullptr;
+  QLabel* childLine_ = nullptr;
+  QPushButton* newPaper_ = nullptr;
+  QPushButton* reviewPaper_ = nullptr;
+  QPushButton* back_ = nullptr;
+};
