@@ -14,6 +14,7 @@
 
 #include "fluency.h"
 #include "kept_match.h"
+#include "mistake_columns.h"
 #include "mistake_tab.h"
 #include "paper_texts.h"
 
@@ -21,9 +22,9 @@ namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
-const QString kMistakeColumns[] = {QStringLiteral("题目"),     QStringLiteral("正确答案"),
-                                   QStringLiteral("盒子"),     QStringLiteral("下次复习"),
-                                   QStringLiteral("错的次数"), QStringLiteral("最近写的")};
+const MistakeColumn kMistakeColumns[] = {MistakeColumn::kQuestion,   MistakeColumn::kAnswer,
+                                         MistakeColumn::kBox,        MistakeColumn::kDue,
+                                         MistakeColumn::kTimesWrong, MistakeColumn::kLastTyped};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 const QString kIsRecord =
     QStringLiteral("不能写入 %1：它就是正在读的%2，写进去会把里面的记录全部换掉。");
@@ -129,7 +130,7 @@ QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
 
 QByteArray mistakesCsv(const MistakeBook& book) {
   QStringList titles;
-  for (const QString& title : kMistakeColumns) titles << title;
+  for (const MistakeColumn column : kMistakeColumns) titles << mistakeColumnTitle(column);
   QByteArray out = kBom + csvLine(titles);
   for (const MistakeItem& item : book.items)
     out += csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),

@@ -17,6 +17,7 @@
 #include "children_list.h"
 #include "csv_export.h"
 #include "kept_match.h"
+#include "log_file.h"
 #include "log_messages.h"
 #include "log_reader.h"
 #include "progress_start.h"
@@ -41,8 +42,8 @@ void say(const QString& text) {
 
 // --csv OUT [LOG]: every paper of the log in file order. 0, or the reason and 1.
 int exportCsv(const QString& out, const QString& given) {
-  const QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName)
-                                      : ProgressWindow::logFileFor(given);
+  const QString log =
+      given.isEmpty() ? QDir::current().absoluteFilePath(kLogName) : logFileFor(given);
   // Asked before anything is read: `--csv 题目.txt` with the output forgotten names the log.
   const QStringList records = recordFiles(log);
   if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
@@ -187,7 +188,7 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   prepareProgressApplication();
   ProgressWindow window;
-  window.openLog(ProgressWindow::startFile(args.value(0)));
+  window.openLog(startFile(args.value(0)));
   window.show();
   return QApplication::exec();
 }

@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "mistake_columns.h"
+
 namespace {
 
 const QString kPractice = QStringLiteral("练习错题");
@@ -21,11 +23,11 @@ const QString kHowItWorks = QStringLiteral(
     "做错或空着的题进错题本（第 1 盒，马上复习）。到期时做对了就进下一盒：第 2 盒隔 1 天、"
     "第 3 盒隔 3 天、第 4 盒隔 7 天再复习；第 4 盒到期时又做对了就算学会了。任何时候做错都回到第 1 "
     "盒。");
-const QString kInBookColumns[] = {QStringLiteral("题目"),     QStringLiteral("正确答案"),
-                                  QStringLiteral("最近写的"), QStringLiteral("错的次数"),
-                                  QStringLiteral("盒子"),     QStringLiteral("下次复习")};
-const QString kLearnedColumns[] = {QStringLiteral("题目"), QStringLiteral("正确答案"),
-                                   QStringLiteral("错的次数"), QStringLiteral("学会的日子")};
+const MistakeColumn kInBookColumns[] = {MistakeColumn::kQuestion,  MistakeColumn::kAnswer,
+                                        MistakeColumn::kLastTyped, MistakeColumn::kTimesWrong,
+                                        MistakeColumn::kBox,       MistakeColumn::kDue};
+const MistakeColumn kLearnedColumns[] = {MistakeColumn::kQuestion, MistakeColumn::kAnswer,
+                                         MistakeColumn::kTimesWrong, MistakeColumn::kLearnedOn};
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -89,7 +91,8 @@ QVariant MistakeTableModel::headerData(int section, Qt::Orientation orientation,
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       section >= columnCount())
     return {};
-  return kind_ == Kind::kInBook ? kInBookColumns[section] : kLearnedColumns[section];
+  return mistakeColumnTitle(kind_ == Kind::kInBook ? kInBookColumns[section]
+                                                   : kLearnedColumns[section]);
 }
 
 QVariant MistakeTableModel::data(const QModelIndex& index, int role) const {

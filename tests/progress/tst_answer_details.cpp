@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -18,6 +17,7 @@
 #include "kept_paper.h"
 #include "log_reader.h"
 #include "paper_texts.h"
+#include "progress_fixture.h"
 #include "progress_window.h"
 
 using Matches = QList<int>;
@@ -57,8 +57,8 @@ class AnswerDetailsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString path(const QString& name) const { return dir_->filePath(name); }
+  std::unique_ptr<ProgressFixture> f_;
+  QString path(const QString& name) const { return f_->path(name); }
 
   QString logPath() const { return path(QStringLiteral("题目.txt")); }
 
@@ -68,20 +68,11 @@ class AnswerDetailsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
-  }
+  void init() { f_ = std::make_unique<ProgressFixture>(); }
 
   // The selected paper question by question; a paper from before the store says so; the table's
   // store columns; and a hand-in (log block, then the store) shows up by itself.
   void detailsInTheWindow() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     const QString before =
         QStringLiteral("2024年3月7日 10:00:00\n1＋1＝\n\n成绩:100\n用时:0分5秒\n\n");
     const KeptPaper kept = samplePaper(10, "2024年3月8日 09:05:07", 1);
@@ -90,14 +81,12 @@ class AnswerDetailsTest : public QObject {
     AnswerStore writer(store);  // held open, as 算灵宝's window holds it
     writer.keep(kept);
 
-    ProgressWindow w;
+    QVERIFY(f_->open());
+    ProgressWindow& w = f_->window();
     QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(logPath());
-    w.show();
-    QVERIFY(shown.wait(10000));
-    auto* table = w.findChild<QTableView*>(QStringLiteral("paperTable"));
-    auto* details = w.findChild<QTableWidget*>(QStringLiteral("detailsTable"));
-    auto* note = w.findChild<QLabel*>(QStringLiteral("detailsNote"));
+    auto* table = f_->control<QTableView>(QStringLiteral("paperTable"));
+    auto* details = f_->control<QTableWidget>(QStringLiteral("detailsTable"));
+    auto* note = f_->control<QLabel>(QStringLiteral("detailsNote"));
     auto cell = [table](int row, int column) {
       return table->model()->index(row, column).data().toString();
     };
@@ -142,18 +131,14 @@ class AnswerDetailsTest : public QObject {
 
   // A store that cannot be read is said above the table, and the log's papers still show.
   void unreadableStoreIsSaid() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     writeFile(logPath(), gbk(QStringLiteral("2024年3月7日 10:00:00\n1＋1＝\n\n")));
     writeFile(path("答题记录.sqlite"), QByteArray("not a database\n").repeated(100));
-    ProgressWindow w;
-    QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(logPath());
-    QVERIFY(shown.wait(10000));
-    const QString message = w.findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+    QVERIFY(f_->open());
+    const QString message = f_->control<QLabel>(QStringLiteral("messageLabel"))->text();
     QVERIFY2(message.endsWith(QStringLiteral(
                  "答题记录.sqlite：答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它")),
              qPrintable(message));
-    QCOMPARE(w.findChild<QTableView*>(QStringLiteral("paperTable"))->model()->rowCount(), 1);
+    QCOMPARE(f_->control<QTableView>(QStringLiteral("paperTable"))->model()->rowCount(), 1);
   }
 
   void match_data() {
@@ -240,8 +225,8 @@ class AnswerDetailsTest : public QObject {
     QFETCH(bool, withStore);
     QFETCH(int, status);
     QFETCH(QString, errors);
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("小明")));
-    const QString folder = args.size() > 2 ? dir_->path() : path(QStringLiteral("小明"));
+    QVERIFY(QDir(f_->folder()).mkdir(QStringLiteral("小明")));
+    const QString folder = args.size() > 2 ? f_->folder() : path(QStringLiteral("小明"));
     const KeptPaper paper = samplePaper(10, "2024年3月8日 09:05:07", 1);
     if (withStore)
       AnswerStore(QFile::encodeName(path(QStringLiteral("小明/答题记录.sqlite"))).toStdString())

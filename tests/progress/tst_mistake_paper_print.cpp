@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,16 +15,11 @@
 #include "file_bytes.h"
 #include "kept_paper.h"
 #include "printer_line_device.h"
-#include "progress_window.h"
+#include "progress_fixture.h"
 
 namespace {
 
 constexpr int kWaitMs = 180000;  // busy queues take a minute or more
-
-std::chrono::system_clock::time_point noon(int daysAgo) {
-  const QDateTime t(QDate::currentDate().addDays(-daysAgo), QTime(12, 0));
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
-}
 
 }  // namespace
 
@@ -33,43 +27,27 @@ class MistakePaperPrintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-mistake-print-test"));
-  }
-
   void mistakePaperReadBack() {
     const QString noQueue = cupsQueue::whyNoQueue();
     if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
     const QString out = cupsQueue::outputDir();
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    ProgressFixture f;
     // Two papers: 12÷4＋7×3＝ wrong three days ago, 37＋52＝ left empty yesterday, 6×7＝ right.
-    AnswerStore store(
-        QFile::encodeName(dir.filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+    AnswerStore store(QFile::encodeName(f.storePath()).toStdString());
     store.keep(keptPaper(noon(3), {{"12÷4＋7×3＝", "24", "21"}, {"6×7＝", "42", "42"}}));
     store.keep(keptPaper(noon(1), {{"37＋52＝", "89", ""}}));
-    const QString log = dir.filePath(QStringLiteral("题目.txt"));
-    writeFile(log, gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n")));
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n"));
 
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-mistake-paper"));
-    ProgressHooks hooks;
-    hooks.printers = [job] {
+    QVERIFY(f.open({.printers = [job]() -> std::unique_ptr<LineDevice> {
       auto device = std::make_unique<PrinterLineDevice>();
       device->setJobName(job);
       return device;
-    };
-    ProgressWindow window(std::move(hooks));
-    QSignalSpy shown(&window, &ProgressWindow::logShown);
-    window.openLog(log);
-    window.show();
-    QVERIFY(shown.wait(10000));
+    }}));
 
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("printMistakesButton")),
-                      Qt::LeftButton);
+    f.press(QStringLiteral("printMistakesButton"));
 
     const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out, kWaitMs);
     QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
