@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
 #include <stdexcept>
 
 #include "csv_export.h"
+#include "named_button.h"
 
 namespace {
 
@@ -18,12 +18,6 @@ const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
 const QString kCsvName = QStringLiteral("成绩册.csv");
 const QString kPngName = QStringLiteral("成绩图表.png");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QString besideTheLog(const QString& logPath, const QString& name) {
   return QDir(QFileInfo(logPath).absolutePath()).filePath(name);

@@ -35,17 +35,17 @@ LogSource::LogSource(std::function<int()> selectedPaper, QObject* parent)
   });
   connect(reload_, &LiveReload::settled, this, [this] {
     if (shown_) reload_->rememberSelection(*shown_, selectedPaper_());
-    read();
+    startRead();
   });
 }
 
 void LogSource::open(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
   reload_->watch(path_);
-  read();
+  startRead();
 }
 
-void LogSource::read() {
+void LogSource::startRead() {
   emit progress(0);
   loader_->load(path_);
   progressDelay_.start();

@@ -38,7 +38,7 @@ class LogSource : public QObject {
   void loaded(std::shared_ptr<const LogContents> log, std::shared_ptr<const KeptDetails> kept);
 
  private:
-  void read();
+  void startRead();
 
   std::function<int()> selectedPaper_;
   QString path_;

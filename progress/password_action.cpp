@@ -1,8 +1,8 @@
 #include "password_action.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
+#include "named_button.h"
 #include "password_dialog.h"
 #include "progress_title.h"
 
@@ -15,9 +15,8 @@ const QString kPasswordStored =
 }  // namespace
 
 PasswordAction::PasswordAction(QWidget* parent)
-    : parent_(parent), button_(new QPushButton(kChangePassword, parent)) {
-  button_->setObjectName(QStringLiteral("passwordButton"));
-}
+    : parent_(parent),
+      button_(makeButton(parent, QStringLiteral("passwordButton"), kChangePassword)) {}
 
 void PasswordAction::changePassword() {
   PasswordDialog dialog(parent_);

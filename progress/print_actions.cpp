@@ -2,11 +2,11 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <string>
 #include <vector>
 
 #include "mistake_tab.h"
+#include "named_button.h"
 #include "paper_texts.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
@@ -19,12 +19,6 @@ const QString kAnswerKey = QStringLiteral("打印答案");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
 const QString kMistakesJob = QStringLiteral("算灵宝 错题卷");
 const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QStringList toQStrings(const std::vector<std::string>& texts) {
   QStringList list;

@@ -22,6 +22,7 @@
 #include "log_messages.h"
 #include "log_source.h"
 #include "mistake_tab.h"
+#include "named_button.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
 #include "password_action.h"
@@ -88,8 +89,7 @@ void ProgressWindow::changeEvent(QEvent* event) {
 }
 
 void ProgressWindow::buildControls() {
-  openButton_ = new QPushButton(kOpen, this);
-  openButton_->setObjectName(QStringLiteral("openButton"));
+  openButton_ = makeButton(this, QStringLiteral("openButton"), kOpen);
   rangeBox_ = new QComboBox(this);
   rangeBox_->setObjectName(QStringLiteral("rangeBox"));
   for (const QString& range : kRanges) rangeBox_->addItem(range);

@@ -88,7 +88,8 @@ class MistakeTabsTest : public QObject {
 
   void mistakeBook() {
     handInHistory();
-    auto w = openWindow();
+    // A clock of its own: an hour past today's papers, whenever the test runs.
+    auto w = openWindow({.clock = [] { return noon(0) + std::chrono::hours(1); }});
     QVERIFY(w);
     auto* tabs = f_->control<QTabWidget>("progressTabs");
     QVERIFY(tabs);
