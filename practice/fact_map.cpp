@@ -5,10 +5,9 @@
 
 #include "fluency.h"
 #include "generator.h"
+#include "question_eval.h"
 
 namespace {
-
-constexpr std::string_view kEquals = "＝";
 
 struct OneStep {
   FactOperation operation;
@@ -18,8 +17,8 @@ struct OneStep {
 // "A<sign>B＝" with exactly one of the four signs and something on either side of it. One pass
 // over the bytes: every answer of every paper comes through here.
 std::optional<OneStep> oneStep(std::string_view question) {
-  if (!question.ends_with(kEquals)) return std::nullopt;
-  question.remove_suffix(kEquals.size());
+  if (!question.ends_with(kQuestionEnd)) return std::nullopt;
+  question.remove_suffix(kQuestionEnd.size());
   std::optional<OneStep> found;
   for (std::size_t at = 0; at < question.size(); ++at) {
     const auto c = static_cast<unsigned char>(question[at]);

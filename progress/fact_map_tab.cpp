@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "generator.h"
+#include "layout_texts.h"
+#include "question_eval.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ const QString kAttempt = QStringLiteral("%1  写了 %2  %3");
 const QString kAttemptEmpty = QStringLiteral("%1  没写  ×");
 const QString kSeconds = QStringLiteral("  %1 秒");
 const QString kNoDivisor = QStringLiteral("除数不能是 0");
-const QString kRight = QStringLiteral("√");
-const QString kWrong = QStringLiteral("×");
+const QString kEquals = QString::fromUtf8(kQuestionEnd);
 constexpr int kCellWidth = 30;
 constexpr int kCellHeight = 21;
 
@@ -41,17 +42,13 @@ QString factText(FactOperation op, int row, int column) {
   const QString r = QString::number(row), c = QString::number(column);
   switch (op) {
     case FactOperation::kAdd:
-      return r + QString::fromStdString(kPlus) + c + QStringLiteral("＝") +
-             QString::number(row + column);
+      return r + QString::fromStdString(kPlus) + c + kEquals + QString::number(row + column);
     case FactOperation::kSubtract:
-      return QString::number(row + column) + QString::fromStdString(kMinus) + c +
-             QStringLiteral("＝") + r;
+      return QString::number(row + column) + QString::fromStdString(kMinus) + c + kEquals + r;
     case FactOperation::kMultiply:
-      return r + QString::fromStdString(kTimes) + c + QStringLiteral("＝") +
-             QString::number(row * column);
+      return r + QString::fromStdString(kTimes) + c + kEquals + QString::number(row * column);
     case FactOperation::kDivide:
-      return QString::number(row * column) + QString::fromStdString(kDivide) + c +
-             QStringLiteral("＝") + r;
+      return QString::number(row * column) + QString::fromStdString(kDivide) + c + kEquals + r;
   }
   return {};
 }
@@ -113,7 +110,7 @@ QString FactMapTab::cellToolTip(FactOperation op, int row, int column, const Fac
     QString line = a.typed.empty()
                        ? kAttemptEmpty.arg(whenText(a.handedInAtMs))
                        : kAttempt.arg(whenText(a.handedInAtMs), QString::fromStdString(a.typed),
-                                      a.right ? kRight : kWrong);
+                                      a.right ? kRightMark : kWrongMark);
     if (a.seconds) line += kSeconds.arg(*a.seconds, 0, 'f', 1);
     lines << line;
   }

@@ -1,16 +1,16 @@
 #include "kept_match.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "answer_store.h"
 #include "fluency.h"
 
 namespace {
-
-const QString kStoreName = QStringLiteral("答题记录.sqlite");
 
 std::vector<std::string> questionsOf(const KeptPaper& paper) {
   std::vector<std::string> questions;
@@ -48,9 +48,9 @@ std::vector<int> matchKeptPapers(const LogContents& log, const std::vector<KeptP
 }
 
 QString answerStoreBeside(const QString& logOrFolder) {
-  const QFileInfo given(logOrFolder);
-  const QDir folder = given.isDir() ? QDir(given.absoluteFilePath()) : given.absoluteDir();
-  return folder.absoluteFilePath(kStoreName);
+  const std::filesystem::path store =
+      ::answerStoreBeside(std::filesystem::path(QFile::encodeName(logOrFolder).toStdString()));
+  return QFileInfo(QFile::decodeName(store.c_str())).absoluteFilePath();
 }
 
 KeptFigures keptFigures(const KeptPaper& paper) {

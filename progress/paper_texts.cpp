@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "generator.h"
+#include "layout_texts.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ const QString kTitles[kColumnCount] = {
 const QString kAnswerTitles[kAnswerColumnCount] = {
     QStringLiteral("题号"),     QStringLiteral("题目"), QStringLiteral("孩子的答案"),
     QStringLiteral("正确答案"), QStringLiteral("对错"), QStringLiteral("用时（秒）")};
-const QString kRightMark = QStringLiteral("√");
-const QString kWrongMark = QStringLiteral("×");
 const QString kTimeText = QStringLiteral("%1分%2秒");
 const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");

@@ -359,17 +359,17 @@ struct AnswerStore::Impl {
     insertPaper.bind(1, paper.dateLine);
     insertPaper.bind(2, paper.drawnAtMs);
     insertPaper.bind(3, paper.handedInAtMs);
-    insertPaper.bind(4, paper.stepCount);
-    insertPaper.bind(5, paper.addEnabled ? 1 : 0);
-    insertPaper.bind(6, paper.subEnabled ? 1 : 0);
-    insertPaper.bind(7, paper.mulEnabled ? 1 : 0);
-    insertPaper.bind(8, paper.divEnabled ? 1 : 0);
-    insertPaper.bind(9, paper.addLimit);
-    insertPaper.bind(10, paper.subLimit);
-    insertPaper.bind(11, paper.mulLimit);
-    insertPaper.bind(12, paper.divLimit);
-    insertPaper.bind(13, paper.allowNegative ? 1 : 0);
-    insertPaper.bind(14, paper.questionCount);
+    insertPaper.bind(4, paper.settings.stepCount);
+    insertPaper.bind(5, paper.settings.addEnabled ? 1 : 0);
+    insertPaper.bind(6, paper.settings.subEnabled ? 1 : 0);
+    insertPaper.bind(7, paper.settings.mulEnabled ? 1 : 0);
+    insertPaper.bind(8, paper.settings.divEnabled ? 1 : 0);
+    insertPaper.bind(9, paper.settings.addLimit);
+    insertPaper.bind(10, paper.settings.subLimit);
+    insertPaper.bind(11, paper.settings.mulLimit);
+    insertPaper.bind(12, paper.settings.divLimit);
+    insertPaper.bind(13, paper.settings.allowNegative ? 1 : 0);
+    insertPaper.bind(14, paper.settings.questionCount);
     insertPaper.bind(15, static_cast<int>(paper.mode));
     insertPaper.bind(16, paper.score);
     insertPaper.bind(17, paper.minutes);
@@ -411,6 +411,12 @@ AnswerStore::AnswerStore(std::filesystem::path file) : impl_(std::make_unique<Im
 AnswerStore::~AnswerStore() = default;
 
 std::filesystem::path AnswerStore::defaultPath() { return std::filesystem::path(kFileName); }
+
+std::filesystem::path answerStoreBeside(const std::filesystem::path& logOrFolder) {
+  std::error_code unknown;  // a path that cannot be looked at is taken for a file's
+  const bool folder = std::filesystem::is_directory(logOrFolder, unknown);
+  return (folder ? logOrFolder : logOrFolder.parent_path()) / kFileName;
+}
 
 const std::filesystem::path& AnswerStore::file() const { return impl_->file; }
 
@@ -469,24 +475,24 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
     k.dateLine = p.getColumn(1).getString();
     k.drawnAtMs = p.getColumn(2).getInt64();
     k.handedInAtMs = p.getColumn(3).getInt64();
-    k.stepCount = p.getColumn(4).getInt();
-    k.addEnabled = p.getColumn(5).getInt() != 0;
-    k.subEnabled = p.getColumn(6).getInt() != 0;
-    k.mulEnabled = p.getColumn(7).getInt() != 0;
-    k.divEnabled = p.getColumn(8).getInt() != 0;
-    k.addLimit = p.getColumn(9).getString();
-    k.subLimit = p.getColumn(10).getString();
-    k.mulLimit = p.getColumn(11).getString();
-    k.divLimit = p.getColumn(12).getString();
-    k.allowNegative = p.getColumn(13).getInt() != 0;
-    k.questionCount = p.getColumn(14).getInt();
+    k.settings.stepCount = p.getColumn(4).getInt();
+    k.settings.addEnabled = p.getColumn(5).getInt() != 0;
+    k.settings.subEnabled = p.getColumn(6).getInt() != 0;
+    k.settings.mulEnabled = p.getColumn(7).getInt() != 0;
+    k.settings.divEnabled = p.getColumn(8).getInt() != 0;
+    k.settings.addLimit = p.getColumn(9).getString();
+    k.settings.subLimit = p.getColumn(10).getString();
+    k.settings.mulLimit = p.getColumn(11).getString();
+    k.settings.divLimit = p.getColumn(12).getString();
+    k.settings.allowNegative = p.getColumn(13).getInt() != 0;
+    k.settings.questionCount = p.getColumn(14).getInt();
     k.mode = p.getColumn(15).getInt() == static_cast<int>(PaperMode::kReview)
                  ? PaperMode::kReview
                  : PaperMode::kOrdinary;
     k.score = p.getColumn(16).getString();
     k.minutes = p.getColumn(17).getInt();
     k.seconds = p.getColumn(18).getInt();
-    k.answers.reserve(static_cast<std::size_t>(std::clamp(k.questionCount, 0, 40)));
+    k.answers.reserve(static_cast<std::size_t>(std::clamp(k.settings.questionCount, 0, 40)));
     papers.push_back(std::move(k));
   }
 

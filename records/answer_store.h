@@ -18,6 +18,9 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store of a log (题目.txt) or of the folder holding it: 答题记录.sqlite beside it.
+[[nodiscard]] std::filesystem::path answerStoreBeside(const std::filesystem::path& logOrFolder);
+
 class AnswerStore {
  public:
   // Nothing is opened here: the file is opened (and created if absent) at the first keep().

@@ -75,7 +75,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   settings_ = new SettingsGroup(this);
   sizedToText_.append(settings_->labelsSizedToText());
 
-  worksheet_ = std::make_unique<Worksheet>(paper_.panel1, paper_.panel2);
+  worksheet_ = std::make_unique<Worksheet>(paper_.leftPanel, paper_.rightPanel);
   session_ = std::make_unique<PaperSession>(
       paper_, [this] { return settings_->settings(); }, *worksheet_, password_,
       std::move(questions), std::move(logs), std::move(printers), std::move(clock));
@@ -84,7 +84,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   connectHandlers();
   fitLabelsToText();
   FormCreate();
-  paper_.timer2->start();
+  paper_.handInWatcher->start();
   settings_->firstControl()->setFocus();
 }
 
@@ -107,28 +107,29 @@ void TForm1::createControls() {
   // Pictures and labels first: widgets created later lie above them.
   makePicture(this, QStringLiteral("Image3"), {0, 0, 792, 542}, QStringLiteral(":/image3.jpg"));
   makePicture(this, QStringLiteral("Image2"), {2, 368, 153, 120}, QStringLiteral(":/image2.jpg"));
-  c.label127 = makeLabel(this, QStringLiteral("Label127"), {742, 20, 12, 13}, kClockStart,
-                         windowFont, Look::Opaque);
-  setTextColour(c.label127, kRed);
+  c.secondsLabel = makeLabel(this, QStringLiteral("Label127"), {742, 20, 12, 13}, kClockStart,
+                             windowFont, Look::Opaque);
+  setTextColour(c.secondsLabel, kRed);
   QLabel* label128 = makeLabel(this, QStringLiteral("Label128"), {758, 20, 12, 13}, kSeconds,
                                windowFont, Look::Opaque);
-  c.label129 = makeLabel(this, QStringLiteral("Label129"), {714, 20, 6, 13}, kClockStart,
-                         windowFont, Look::Opaque);
-  setTextColour(c.label129, kRed);
+  c.minutesLabel = makeLabel(this, QStringLiteral("Label129"), {714, 20, 6, 13}, kClockStart,
+                             windowFont, Look::Opaque);
+  setTextColour(c.minutesLabel, kRed);
   QLabel* label130 = makeLabel(this, QStringLiteral("Label130"), {728, 20, 12, 13}, kMinutes,
                                windowFont, Look::Opaque);
-  c.label6 = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore,
-                       pixelFont(13, kWindowFamily), Look::Transparent);
-  setTextColour(c.label6, kPurple);
-  c.label6->hide();
-  c.lfen = makeLabel(this, QStringLiteral("Lfen"), {22, 426, 99, 35}, QString(),
-                     pixelFont(29, kScoreFamily, true, true), Look::Transparent, Qt::AlignCenter);
-  setTextColour(c.lfen, kRed);
-  c.lfen->hide();
-  c.label7 = makeLabel(this, QStringLiteral("Label7"), {84, 388, 73, 29}, QString(),
-                       pixelFont(29, kFaceFamily), Look::Transparent, Qt::AlignCenter);
-  setTextColour(c.label7, kRed);
-  drawTextFitted(c.label7);
+  c.scoreCaption = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore,
+                             pixelFont(13, kWindowFamily), Look::Transparent);
+  setTextColour(c.scoreCaption, kPurple);
+  c.scoreCaption->hide();
+  c.scoreLabel =
+      makeLabel(this, QStringLiteral("Lfen"), {22, 426, 99, 35}, QString(),
+                pixelFont(29, kScoreFamily, true, true), Look::Transparent, Qt::AlignCenter);
+  setTextColour(c.scoreLabel, kRed);
+  c.scoreLabel->hide();
+  c.faceLabel = makeLabel(this, QStringLiteral("Label7"), {84, 388, 73, 29}, QString(),
+                          pixelFont(29, kFaceFamily), Look::Transparent, Qt::AlignCenter);
+  setTextColour(c.faceLabel, kRed);
+  drawTextFitted(c.faceLabel);
   QLabel* label8 = makeLabel(this, QStringLiteral("Label8"), {6, 504, 63, 17}, kCredit, windowFont,
                              Look::Transparent, Qt::AlignCenter);
   setTextColour(label8, kGreen);
@@ -145,37 +146,37 @@ void TForm1::createControls() {
   QLabel* label11 = makeLabel(this, QStringLiteral("Label11"), {542, 18, 73, 13}, kVersion,
                               windowFont, Look::Transparent);
   setTextColour(label11, kTeal);
-  sizedToText_ = {label128, c.label129, label130, label9, label10, label11};
+  sizedToText_ = {label128, c.minutesLabel, label130, label9, label10, label11};
 
-  c.groupBox1 = makeGroupBox(this, QStringLiteral("GroupBox1"), {156, 34, 633, 471}, kMotto,
-                             pixelFont(16, kWindowFamily), kNavy);
-  paint(c.groupBox1, QPalette::Window, kMoneyGreen);
-  c.button1 = makeButton(this, QStringLiteral("Button1"), {156, 512, 75, 25}, kMakePaper);
-  c.button2 = makeButton(this, QStringLiteral("Button2"), {244, 512, 75, 25}, kHandIn);
-  c.button3 = makeButton(this, QStringLiteral("Button3"), {332, 512, 75, 25}, kPrintPaper);
-  c.button4 = makeButton(this, QStringLiteral("Button4"), {420, 512, 75, 25}, kShowAnswers);
-  c.button4->setEnabled(false);
-  c.edit5 = new QLineEdit(this);
-  c.edit5->setObjectName(QStringLiteral("Edit5"));
-  c.edit5->setGeometry(496, 512, 121, 25);
-  c.edit5->setFont(pixelFont(13, kWindowFamily));
-  c.edit5->setEchoMode(QLineEdit::Password);
-  c.edit5->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-  c.edit5->hide();
+  c.paperBox = makeGroupBox(this, QStringLiteral("GroupBox1"), {156, 34, 633, 471}, kMotto,
+                            pixelFont(16, kWindowFamily), kNavy);
+  paint(c.paperBox, QPalette::Window, kMoneyGreen);
+  c.drawButton = makeButton(this, QStringLiteral("Button1"), {156, 512, 75, 25}, kMakePaper);
+  c.handInButton = makeButton(this, QStringLiteral("Button2"), {244, 512, 75, 25}, kHandIn);
+  c.printButton = makeButton(this, QStringLiteral("Button3"), {332, 512, 75, 25}, kPrintPaper);
+  c.answersButton = makeButton(this, QStringLiteral("Button4"), {420, 512, 75, 25}, kShowAnswers);
+  c.answersButton->setEnabled(false);
+  c.passwordField = new QLineEdit(this);
+  c.passwordField->setObjectName(QStringLiteral("Edit5"));
+  c.passwordField->setGeometry(496, 512, 121, 25);
+  c.passwordField->setFont(pixelFont(13, kWindowFamily));
+  c.passwordField->setEchoMode(QLineEdit::Password);
+  c.passwordField->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  c.passwordField->hide();
   button7_ = makeButton(this, QStringLiteral("Button7"), {714, 512, 75, 25}, kQuit);
 
-  c.timer1 = new QTimer(this);
-  c.timer1->setObjectName(QStringLiteral("Timer1"));
-  c.timer1->setInterval(kClockInterval);
-  c.timer2 = new QTimer(this);
-  c.timer2->setObjectName(QStringLiteral("Timer2"));
-  c.timer2->setInterval(kWatcherInterval);
+  c.clockTimer = new QTimer(this);
+  c.clockTimer->setObjectName(QStringLiteral("Timer1"));
+  c.clockTimer->setInterval(kClockInterval);
+  c.handInWatcher = new QTimer(this);
+  c.handInWatcher->setObjectName(QStringLiteral("Timer2"));
+  c.handInWatcher->setInterval(kWatcherInterval);
 
   // The worksheet area: the welcome picture, and the two panels that later cover it.
-  makePicture(c.groupBox1, QStringLiteral("Image1"), {8, 26, 617, 425},
+  makePicture(c.paperBox, QStringLiteral("Image1"), {8, 26, 617, 425},
               QStringLiteral(":/image1.jpg"));
-  QFrame* panel1 = makePanel(c.groupBox1, QStringLiteral("Panel1"), {4, 26, 313, 427});
-  QFrame* panel2 = makePanel(c.groupBox1, QStringLiteral("Panel2"), {316, 26, 313, 427});
+  QFrame* panel1 = makePanel(c.paperBox, QStringLiteral("Panel1"), {4, 26, 313, 427});
+  QFrame* panel2 = makePanel(c.paperBox, QStringLiteral("Panel2"), {316, 26, 313, 427});
   for (QFrame* panel : {panel1, panel2}) {
     // The rows take the window's font and text colour, not the group box's navy heading.
     panel->setFont(windowFont);
@@ -183,8 +184,8 @@ void TForm1::createControls() {
     paint(panel, QPalette::Window, kGrey);
     panel->hide();
   }
-  c.panel1 = panel1;
-  c.panel2 = panel2;
+  c.leftPanel = panel1;
+  c.rightPanel = panel2;
 }
 
 void TForm1::chainTabOrder() {
@@ -192,21 +193,21 @@ void TForm1::chainTabOrder() {
   // buttons, GroupBox3, Panel3, then Button3 and Edit5.
   QList<QWidget*> chain = settings_->operationStops();
   for (int i = 1; i <= Worksheet::kRows; ++i) chain.append(worksheet_->row(i).entry);
-  chain.append({paper_.button1, paper_.button2, paper_.button4, button7_});
+  chain.append({paper_.drawButton, paper_.handInButton, paper_.answersButton, button7_});
   chain.append(settings_->typeAndCountStops());
-  chain.append({paper_.button3, paper_.edit5});
+  chain.append({paper_.printButton, paper_.passwordField});
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TForm1::connectHandlers() {
-  connect(paper_.button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(paper_.button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(paper_.button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(paper_.button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(paper_.drawButton, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(paper_.handInButton, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(paper_.printButton, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(paper_.answersButton, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(button7_, &QPushButton::clicked, this, &TForm1::Button7Click);
-  connect(paper_.edit5, &QLineEdit::textChanged, this, &TForm1::Edit5Change);
-  connect(paper_.timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(paper_.timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+  connect(paper_.passwordField, &QLineEdit::textChanged, this, &TForm1::Edit5Change);
+  connect(paper_.clockTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(paper_.handInWatcher, &QTimer::timeout, this, &TForm1::Timer2Timer);
 }
 
 template <typename Handler>
@@ -217,9 +218,9 @@ void TForm1::guarded(Handler&& handler) {
 void TForm1::FormCreate() {
   guarded([this] {
     settings_->FormCreate();
-    paper_.button2->setEnabled(false);
-    paper_.button3->setEnabled(false);
-    paper_.button4->setEnabled(false);
+    paper_.handInButton->setEnabled(false);
+    paper_.printButton->setEnabled(false);
+    paper_.answersButton->setEnabled(false);
   });
 }
 void TForm1::Button1Click() {

@@ -29,7 +29,7 @@ KeptPaper kept(const std::string& dateLine, const QStringList& questions, std::i
   KeptPaper p;
   p.dateLine = dateLine;
   p.drawnAtMs = drawn;
-  p.questionCount = static_cast<int>(questions.size());
+  p.settings.questionCount = static_cast<int>(questions.size());
   for (qsizetype i = 0; i < questions.size(); ++i) {
     KeptAnswer a;
     a.position = static_cast<int>(i) + 1;

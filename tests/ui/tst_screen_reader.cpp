@@ -18,7 +18,7 @@ QString spoken(QObject* control) {
   return reader != nullptr ? reader->text(QAccessible::Name) : QStringLiteral("(no reader)");
 }
 
-std::vector<Question> tenQuestions() {
+std::vector<Question> spokenPaper() {
   return {question("2＋3＝", "5"),   question("9－4＝", "5"), question("7＋8＝", "15"),
           question("10÷2＝", "5"),   question("4＋1＝", "5"), question("7－11＝", "-4"),
           question("6×7＝", "42"),   question("0÷5＝", "0"),  question("37＋52＝", "89"),
@@ -30,16 +30,14 @@ std::vector<Question> tenQuestions() {
 class TestScreenReader : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
-
  private slots:
   void initTestCase() {
-    keepSettingsIn(config_);
+    keepTestSettings();
     prepareApplication();
   }
 
   void answerFieldsNameTheirQuestion() {
-    FormFixture f(tenQuestions());
+    FormFixture f(spokenPaper());
     f.press(QStringLiteral("Button1"));
     QCOMPARE(spoken(f.control(QStringLiteral("s1"))), QStringLiteral("第1题 2＋3＝"));
     QCOMPARE(spoken(f.control(QStringLiteral("s3"))), QStringLiteral("第3题 7＋8＝"));
@@ -66,13 +64,13 @@ class TestScreenReader : public QObject {
     QFETCH(int, right);
     QFETCH(QString, score);
     QFETCH(QString, face);
-    FormFixture f(tenQuestions());
+    FormFixture f(spokenPaper());
     f.press(QStringLiteral("Button1"));
     auto* lfen = f.control<QLabel>(QStringLiteral("Lfen"));
     auto* label7 = f.control<QLabel>(QStringLiteral("Label7"));
     QCOMPARE(spoken(lfen), QString());
     QCOMPARE(spoken(label7), QString());
-    const std::vector<Question> paper = tenQuestions();
+    const std::vector<Question> paper = spokenPaper();
     for (int i = 1; i <= right; ++i) {
       QTest::keyClicks(f.control(QStringLiteral("s%1").arg(i)),
                        QString::fromStdString(paper[i - 1].answerText));
@@ -88,7 +86,7 @@ class TestScreenReader : public QObject {
   }
 
   void clockSaysMinutesAndSeconds() {
-    FormFixture f(tenQuestions());
+    FormFixture f(spokenPaper());
     auto* minutes = f.control<QLabel>(QStringLiteral("Label129"));
     auto* seconds = f.control<QLabel>(QStringLiteral("Label127"));
     QCOMPARE(spoken(minutes), QStringLiteral("用时0分"));

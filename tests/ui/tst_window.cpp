@@ -23,6 +23,7 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "light_palette.h"
 #include "modal_box.h"
 #include "printer_line_device.h"
@@ -103,18 +104,16 @@ class TestWindow : public QObject {
   QTemporaryDir dir_;
   QString logPath() const { return dir_.filePath(QStringLiteral("题目.txt")); }
 
-  std::unique_ptr<TForm1> makeForm(PaperSession::PrinterFactory printers = {},
-                                   PaperSession::QuestionSource questions = {}) {
-    const std::filesystem::path path = logPath().toStdString();
-    auto form = std::make_unique<TForm1>(
-        std::move(questions), [path] { return std::make_unique<ExerciseLog>(path); },
-        std::move(printers));
-    form->show();
-    return form;
+  FormFixture makeForm(PaperSession::PrinterFactory printers = {},
+                       PaperSession::QuestionSource questions = {}) {
+    return FormFixture({.questions = std::move(questions),
+                        .printers = std::move(printers),
+                        .folder = dir_.path()});
   }
 
  private slots:
   void initTestCase() {
+    keepTestSettings();
     QVERIFY(dir_.isValid());
     prepareApplication();
   }

@@ -4,9 +4,9 @@
 
 #include "answer_store.h"
 
-PaperSession::Mistakes storedMistakes(const std::filesystem::path& store) {
+StoredMistakes storedMistakes(const std::filesystem::path& store) {
   const StoreContents contents = readAnswerStore(store);
-  PaperSession::Mistakes mistakes;
+  StoredMistakes mistakes;
   mistakes.book = buildMistakeBook(contents.papers, std::chrono::system_clock::now());
   if (contents.problem != StoreProblem::kNone && contents.problem != StoreProblem::kNoStore)
     mistakes.problem = contents.message;
