@@ -36,7 +36,7 @@ void say(const QString& text) {
 int exportCsv(const QString& out, const QString& given) {
   const QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName)
                                       : ProgressWindow::logFileFor(given);
-  const LogContents contents =
+  LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
   // Nothing to export: no file, one that cannot be read, or one that holds no paper at all.

@@ -416,13 +416,16 @@ std::optional<std::int64_t> optionalInt(const SQLite::Column& c) {
   return c.getInt64();
 }
 
-void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
-  papers.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM paper").getInt64()));
+void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64_t afterId) {
+  SQLite::Statement count(db, "SELECT count(*) FROM paper WHERE id > ?");
+  count.bind(1, afterId);
+  if (count.executeStep()) papers.reserve(static_cast<std::size_t>(count.getColumn(0).getInt64()));
   SQLite::Statement p(db,
                       "SELECT id, date_line, drawn_at_ms, handed_in_at_ms, step_count, "
                       "add_enabled, sub_enabled, mul_enabled, div_enabled, add_limit, sub_limit, "
                       "mul_limit, div_limit, allow_negative, question_count, mode, score, "
-                      "minutes, seconds FROM paper ORDER BY id");
+                      "minutes, seconds FROM paper WHERE id > ? ORDER BY id");
+  p.bind(1, afterId);
   while (p.executeStep()) {
     KeptPaper k;
     k.id = p.getColumn(0).getInt64();
@@ -453,7 +456,8 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
   // Both tables are in key order, so the rows are matched to their papers in one pass.
   SQLite::Statement a(db,
                       "SELECT paper_id, position, question, answer, typed, is_right, first_key_ms, "
-                      "last_key_ms FROM answer ORDER BY paper_id, position");
+                      "last_key_ms FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
+  a.bind(1, afterId);
   auto paper = papers.begin();
   while (a.executeStep()) {
     const std::int64_t paperId = a.getColumn(0).getInt64();
@@ -482,7 +486,7 @@ enum class ReadAs { kShared, kImmutable };
 const int kReadFlags = SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX;
 
 // One snapshot for both tables, however many hand-ins land meanwhile.
-StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
+StoreContents readOnce(const std::filesystem::path& file, ReadAs how, std::int64_t afterId) {
   SQLite::Database db =
       how == ReadAs::kShared
           ? SQLite::Database(file.string(), kReadFlags, kBusyTimeoutMs)
@@ -499,14 +503,19 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
     case FileKind::kOurs:
       break;
   }
-  readPapers(db, contents.papers);
+  if (afterId > 0) {
+    SQLite::Statement upTo(db, "SELECT count(*) FROM paper WHERE id <= ?");
+    upTo.bind(1, afterId);
+    if (upTo.executeStep()) contents.papersUpTo = upTo.getColumn(0).getInt64();
+  }
+  readPapers(db, contents.papers, afterId);
   snapshot.commit();
   return contents;
 }
 
 }  // namespace
 
-StoreContents readAnswerStore(const std::filesystem::path& file) {
+StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
   auto fail = [](StoreProblem problem, std::string message) {
     return StoreContents{{}, problem, std::move(message)};
   };
@@ -515,7 +524,7 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
   if (std::filesystem::is_directory(file, ec)) return fail(StoreProblem::kNotOurs, kDirectory);
   try {
     try {
-      return readOnce(file, ReadAs::kShared);
+      return readOnce(file, ReadAs::kShared, afterId);
     } catch (const SQLite::Exception& e) {
       // A WAL store in a folder that may not be written: SQLite cannot make the shared-memory
       // file its readers need, and nobody can be writing the store there, so it is read as it
@@ -523,7 +532,7 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
       const int code = e.getErrorCode();
       if ((code != SQLITE_CANTOPEN && code != SQLITE_READONLY) || folderWritable(file)) throw;
     }
-    return readOnce(file, ReadAs::kImmutable);
+    return readOnce(file, ReadAs::kImmutable, afterId);
   } catch (const SQLite::Exception& e) {
     if (e.getErrorCode() == SQLITE_NOTADB) return fail(StoreProblem::kNotOurs, kNotOurs);
     if (e.getErrorCode() == SQLITE_BUSY) return fail(StoreProblem::kUnreadable, kBusy);

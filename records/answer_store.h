@@ -44,9 +44,11 @@ enum class StoreProblem { kNone, kNoStore, kNotOurs, kNewer, kUnreadable };
 struct StoreContents {
   std::vector<KeptPaper> papers;  // in the order they were kept
   StoreProblem problem = StoreProblem::kNone;
-  std::string message;  // a Chinese sentence when problem is not kNone
+  std::string message;          // a Chinese sentence when problem is not kNone
+  std::int64_t papersUpTo = 0;  // read after a paper id: how many papers the store holds up to it
 };
 
 // Reads the whole store read-only, never creating or changing the file; safe while a window
-// writes it.
-[[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file);
+// writes it. afterId: only the papers kept after that one (ids only grow).
+[[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file,
+                                            std::int64_t afterId = 0);
