@@ -264,30 +264,32 @@ bool sameHandIn(const LogHandIn& a, const LogHandIn& b) {
   return a.score == b.score && a.minutes == b.minutes && a.seconds == b.seconds;
 }
 
-// The papers h's score and time fit, latest first.
-std::vector<std::size_t> papersFitting(const LogContents& log, const LogHandIn& h) {
-  std::vector<std::size_t> fitting;
-  const std::size_t before = static_cast<std::size_t>(h.papersBefore);
-  if (before == 0) return fitting;
-  // The hand-in was written after the block before it and before the one after it. The clock
-  // counts ticks, which fall behind the wall clock on a long paper (or a machine put to sleep),
-  // so the time used only ever says too little: the lower bound gets room for it.
-  const std::int64_t notBefore =
-      log.papers[before - 1].when.wallSeconds() - kClockSlack - h.totalSeconds() / 16;
-  const std::int64_t notAfter = before < log.papers.size()
-                                    ? log.papers[before].when.wallSeconds() + kClockSlack
-                                    : std::numeric_limits<std::int64_t>::max();
-  for (std::size_t p = before; p-- > before - std::min(before, kLookBack);) {
-    const LogPaper& paper = log.papers[p];
-    if (!scoreFits(h.score, paper.questionCount)) continue;
-    if (h.hasTime()) {
-      const std::int64_t at = paper.when.wallSeconds() + h.totalSeconds();
-      if (at < notBefore || at > notAfter) continue;
-    }
-    fitting.push_back(p);
+// Whether h's score and time fit a paper before it.
+class HandInFit {
+ public:
+  HandInFit(const LogContents& log, const LogHandIn& h) : log_(log), h_(h) {
+    const auto before = static_cast<std::size_t>(h.papersBefore);
+    // The hand-in was written after the block before it and before the one after it. The clock
+    // counts ticks, which fall behind the wall clock on a long paper (or a machine put to sleep),
+    // so the time used only ever says too little: the lower bound gets room for it.
+    notBefore_ = log.papers[before - 1].when.wallSeconds() - kClockSlack - h.totalSeconds() / 16;
+    if (before < log.papers.size()) notAfter_ = log.papers[before].when.wallSeconds() + kClockSlack;
   }
-  return fitting;
-}
+
+  [[nodiscard]] bool fits(std::size_t paper) const {
+    const LogPaper& p = log_.papers[paper];
+    if (!scoreFits(h_.score, p.questionCount)) return false;
+    if (!h_.hasTime()) return true;
+    const std::int64_t at = p.when.wallSeconds() + h_.totalSeconds();
+    return at >= notBefore_ && at <= notAfter_;
+  }
+
+ private:
+  const LogContents& log_;
+  const LogHandIn& h_;
+  std::int64_t notBefore_ = 0;
+  std::int64_t notAfter_ = std::numeric_limits<std::int64_t>::max();
+};
 
 }  // namespace
 
@@ -309,17 +311,23 @@ void pairHandIns(LogContents& log, const std::vector<int>& known) {
     if (const int p = knownOf(i); p >= 0) {
       chosen = static_cast<std::size_t>(p);
     } else {
-      const std::vector<std::size_t> fitting = papersFitting(log, h);
-      const bool secondPress =
-          i > 0 && log.handIns[i - 1].papersBefore == h.papersBefore &&
-          sameHandIn(log.handIns[i - 1], h) &&
-          std::find(fitting.begin(), fitting.end(), paperOf[i - 1]) != fitting.end();
-      const auto open =
-          std::find_if(fitting.begin(), fitting.end(), [&](std::size_t p) { return !handedIn[p]; });
-      if (secondPress)
-        chosen = paperOf[i - 1];
-      else if (open != fitting.end())
-        chosen = *open;
+      const HandInFit fit(log, h);
+      const bool repeats = i > 0 && log.handIns[i - 1].papersBefore == h.papersBefore &&
+                           sameHandIn(log.handIns[i - 1], h);
+      const std::size_t before = static_cast<std::size_t>(h.papersBefore);
+      std::optional<std::size_t> found;
+      for (std::size_t p = before; p-- > before - std::min(before, kLookBack);) {
+        if (!fit.fits(p)) continue;
+        if (repeats && p == paperOf[i - 1]) {
+          found = p;  // the second press of 交卷 on the paper the first one marked
+          break;
+        }
+        if (!found && !handedIn[p]) {
+          found = p;
+          if (!repeats) break;
+        }
+      }
+      if (found) chosen = *found;
     }
     paperOf[i] = chosen;
     handedIn[chosen] = true;
