@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "answer_store.h"
+#include "stored_mistake_book.h"
 
 StoredMistakes storedMistakes(const std::filesystem::path& store) {
-  const StoreContents contents = readAnswerStore(store);
+  const StoredBook contents = readStoredMistakes(store, std::chrono::system_clock::now());
   StoredMistakes mistakes;
-  mistakes.book = buildMistakeBook(contents.papers, std::chrono::system_clock::now());
+  mistakes.book = contents.book;
   if (contents.problem != StoreProblem::kNone && contents.problem != StoreProblem::kNoStore)
     mistakes.problem = contents.message;
   return mistakes;

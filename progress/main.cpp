@@ -49,7 +49,7 @@ int exportCsv(const QString& out, const QString& given) {
     say(refused);
     return 1;
   }
-  const LogContents contents =
+  LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
   // Nothing to export: no file, one that cannot be read, or one that holds no paper at all.

@@ -462,13 +462,16 @@ std::optional<std::int64_t> optionalInt(const SQLite::Column& c) {
   return c.getInt64();
 }
 
-void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
-  papers.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM paper").getInt64()));
+void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64_t afterId) {
+  SQLite::Statement count(db, "SELECT count(*) FROM paper WHERE id > ?");
+  count.bind(1, afterId);
+  if (count.executeStep()) papers.reserve(static_cast<std::size_t>(count.getColumn(0).getInt64()));
   SQLite::Statement p(db,
                       "SELECT id, date_line, drawn_at_ms, handed_in_at_ms, step_count, "
                       "add_enabled, sub_enabled, mul_enabled, div_enabled, add_limit, sub_limit, "
                       "mul_limit, div_limit, allow_negative, question_count, mode, score, "
-                      "minutes, seconds FROM paper ORDER BY id");
+                      "minutes, seconds FROM paper WHERE id > ? ORDER BY id");
+  p.bind(1, afterId);
   while (p.executeStep()) {
     KeptPaper k;
     k.id = p.getColumn(0).getInt64();
@@ -499,7 +502,8 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
   // Both tables are in key order, so the rows are matched to their papers in one pass.
   SQLite::Statement a(db,
                       "SELECT paper_id, position, question, answer, typed, is_right, first_key_ms, "
-                      "last_key_ms FROM answer ORDER BY paper_id, position");
+                      "last_key_ms FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
+  a.bind(1, afterId);
   auto paper = papers.begin();
   while (a.executeStep()) {
     const std::int64_t paperId = a.getColumn(0).getInt64();
@@ -541,7 +545,7 @@ SQLite::Database openToRead(const std::filesystem::path& file, ReadAs how) {
 }
 
 // One snapshot for both tables, however many hand-ins land meanwhile.
-StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
+StoreContents readOnce(const std::filesystem::path& file, ReadAs how, std::int64_t afterId) {
   SQLite::Database db = openToRead(file, how);
   SQLite::Transaction snapshot(db, SQLite::TransactionBehavior::DEFERRED);
   StoreContents contents;
@@ -555,7 +559,12 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
     case FileKind::kOurs:
       break;
   }
-  readPapers(db, contents.papers);
+  if (afterId > 0) {
+    SQLite::Statement upTo(db, "SELECT count(*) FROM paper WHERE id <= ?");
+    upTo.bind(1, afterId);
+    if (upTo.executeStep()) contents.papersUpTo = upTo.getColumn(0).getInt64();
+  }
+  readPapers(db, contents.papers, afterId);
   snapshot.commit();
   return contents;
 }
@@ -601,7 +610,8 @@ class PrivateFolder {
 // The store and its -wal copied side by side to a private folder and read there. A window still
 // writing meanwhile shows in the stamps of the two files, and the copy is made again. The -shm is
 // left behind: SQLite rebuilds it from the -wal. Nothing when no good copy could be made.
-std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file) {
+std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file,
+                                             std::int64_t afterId) {
   const std::filesystem::path wal = file.string() + "-wal";
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::error_code ec;
@@ -614,7 +624,7 @@ std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file) 
       return std::nullopt;
     if (stampOf(file) != storeBefore || stampOf(wal) != walBefore) continue;
     try {
-      return readOnce(copy, ReadAs::kPrivateCopy);
+      return readOnce(copy, ReadAs::kPrivateCopy, afterId);
     } catch (const SQLite::Exception&) {
       return std::nullopt;
     }
@@ -646,7 +656,7 @@ std::string unreadableReason(const SQLite::Exception& e, const std::filesystem::
 
 }  // namespace
 
-StoreContents readAnswerStore(const std::filesystem::path& file) {
+StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
   auto fail = [](StoreProblem problem, std::string message) {
     return StoreContents{{}, problem, std::move(message), {}};
   };
@@ -655,7 +665,7 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
   if (const auto refused = refusedAsStore(file)) return fail(StoreProblem::kNotOurs, *refused);
   try {
     try {
-      return readOnce(file, ReadAs::kShared);
+      return readOnce(file, ReadAs::kShared, afterId);
     } catch (const SQLite::Exception& e) {
       // A WAL store in a folder that may not be written: SQLite cannot make the shared-memory
       // file its readers need. Papers still in the -wal are read from a private copy; without
@@ -663,11 +673,12 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
       const int code = e.getErrorCode();
       if ((code != SQLITE_CANTOPEN && code != SQLITE_READONLY) || folderWritable(file)) throw;
     }
-    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
-    if (std::optional<StoreContents> copied = readPrivateCopy(file)) return *std::move(copied);
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable, afterId);
+    if (std::optional<StoreContents> copied = readPrivateCopy(file, afterId))
+      return *std::move(copied);
     // The last window closed meanwhile and put every paper into the store itself.
-    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
-    StoreContents contents = readOnce(file, ReadAs::kImmutable);
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable, afterId);
+    StoreContents contents = readOnce(file, ReadAs::kImmutable, afterId);
     if (contents.problem == StoreProblem::kNone) contents.notice = kWalUnread;
     return contents;
   } catch (const SQLite::Exception& e) {

@@ -14,6 +14,7 @@
 #include "layout_helpers.h"
 #include "light_palette.h"
 #include "settings_group.h"
+#include "stored_mistake_book.h"
 #include "worksheet.h"
 
 namespace {
@@ -92,6 +93,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
   setWindowTitle(kReviewTitle);
+  // The book of the store beside the log is walked meanwhile, so the first 出题 finds it made.
+  if (!mistakes) prepareStoredMistakes(AnswerStore::defaultPath());
   session_->setReviewMode(std::move(mistakes));
 }
 

@@ -14,11 +14,13 @@
 #include "answer_store.h"
 #include "csv_export.h"
 #include "file_bytes.h"
+#include "interleaved_windows.h"
 #include "kept_match.h"
 #include "kept_paper.h"
 #include "log_reader.h"
 #include "paper_texts.h"
 #include "progress_window.h"
+#include "seeded_source.h"
 
 using Matches = QList<int>;
 
@@ -195,6 +197,69 @@ class AnswerDetailsTest : public QObject {
     QFETCH(Matches, matches);
     const std::vector<int> found = matchKeptPapers(logOf(log), store);
     QCOMPARE(Matches(found.begin(), found.end()), matches);
+  }
+
+  // Two windows: paper A, paper B, A handed in, B handed in. The log alone would give A's
+  // hand-in to B, the latest paper open; the store says whose each one is, in the window's table
+  // and in --csv.
+  void interleavedWithItsStore() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
+    KeptPaper a = samplePaper(10, "2024年3月8日 09:05:07", 1);
+    KeptPaper b = samplePaper(10, "2024年3月8日 09:05:30", 2);
+    a.score = "100", a.minutes = 1, a.seconds = 5;
+    b.score = "0", b.minutes = 2, b.seconds = 40;
+    const QString log = blockOf(a).section(QStringLiteral("\n\n"), 0, 0) + "\n\n" +
+                        blockOf(b).section(QStringLiteral("\n\n"), 0, 0) + "\n\n" +
+                        blockOf(a).section(QStringLiteral("\n\n"), 1) +
+                        blockOf(b).section(QStringLiteral("\n\n"), 1);
+    writeFile(logPath(), gbk(log));
+    {
+      AnswerStore store(QFile::encodeName(path("答题记录.sqlite")).toStdString());
+      store.keep(a);
+      store.keep(b);
+    }
+
+    ProgressWindow w;
+    QSignalSpy shown(&w, &ProgressWindow::logShown);
+    w.openLog(logPath());
+    QVERIFY(shown.wait(10000));
+    auto* table = w.findChild<QTableView*>(QStringLiteral("paperTable"));
+    auto cell = [table](int row, int column) {
+      return table->model()->index(row, column).data().toString();
+    };
+    // Newest first: B, then A.
+    QCOMPARE((QStringList{cell(0, kScoreColumn), cell(0, kTimeColumn)}),
+             (QStringList{"0", "2分40秒"}));
+    QCOMPARE((QStringList{cell(1, kScoreColumn), cell(1, kTimeColumn)}),
+             (QStringList{"100", "1分5秒"}));
+
+    QProcess p;
+    p.setWorkingDirectory(dir_->path());
+    p.start(kProgram, {"--csv", "out.csv"});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList rows =
+        QString::fromUtf8(fileBytes(path("out.csv"))).split(QStringLiteral("\r\n"));
+    QVERIFY2(rows.size() >= 3, qPrintable(rows.join('\n')));
+    QVERIFY2(rows[1].contains(QStringLiteral(",100,1分5秒,65,")), qPrintable(rows[1]));
+    QVERIFY2(rows[2].contains(QStringLiteral(",0,2分40秒,160,")), qPrintable(rows[2]));
+  }
+
+  // Three windows of one question count, 100 papers each: only the store can tell their
+  // hand-ins apart, and it does for every one.
+  void threeWindowsWithTheStore() {
+    SeededSource random;
+    random.reseed();
+    const InterleavedWindows windows = interleavedWindows(random, {20, 20, 20}, 100);
+    LogContents log = logOf(windows.log);
+    StoreContents store;
+    store.papers = windows.kept;
+    for (std::size_t i = 0; i < store.papers.size(); ++i)
+      store.papers[i].id = static_cast<std::int64_t>(i) + 1;
+    const KeptDetails details = keptDetails(log, store);
+    QCOMPARE(handInsOf(log), windows.handIns);
+    for (std::size_t p = 0; p < log.papers.size(); ++p)
+      QCOMPARE(details.paperOf(static_cast<int>(p)) != nullptr, !log.papers[p].handIns.empty());
   }
 
   // One row per kept answer; what the child typed stays text in a spreadsheet.
