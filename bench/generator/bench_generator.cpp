@@ -475,7 +475,7 @@ void optionWorst() {
     } catch (const PaperOptionsError&) {
     }
   });
-  timed("3 steps ×＋ 2^31 within: kept rarely, given up", [&](int) {
+  timed("3 steps ×＋ 2^31 within, no carry: kept rarely", [&](int) {
     ExerciseSettings s;
     s.stepCount = 3;
     s.subEnabled = false;
