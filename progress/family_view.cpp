@@ -87,6 +87,10 @@ FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
 
   connect(table_, &QTableWidget::cellClicked, this, [this](int row) { emit rowChosen(row); });
   connect(table_, &QTableWidget::cellActivated, this, [this](int row) { emit rowChosen(row); });
+  // The selected row is always the child shown: a click beside the rows does not clear it.
+  connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (shownRow_ >= 0 && table_->selectedItems().isEmpty()) table_->selectRow(shownRow_);
+  });
   connect(add_, &QPushButton::clicked, this, &FamilyView::addRequested);
   connect(rename_, &QPushButton::clicked, this, &FamilyView::renameRequested);
   connect(remove_, &QPushButton::clicked, this, &FamilyView::removeRequested);
