@@ -38,14 +38,15 @@ class FamilyActions : public QObject {
   // With no children yet and records in the home folder: asks once whether they are the first
   // child's. Declining changes nothing.
   void offerFirstChild();
+  // Each child's row, read from their folder now (only while the 全家 tab is in view).
+  void refreshFigures();
 
  signals:
   // fromFamilyTab: a row of the 全家 tab was clicked, so the child's papers come into view.
   void openFolder(const QString& folder, bool fromFamilyTab);
 
  private:
-  void reload();          // the list again, into the switcher and the tab
-  void refreshFigures();  // each child's row, read from their folder now
+  void reload();  // the list again, into the switcher and the tab
   void addChild();
   void renameChild();
   void removeChild();

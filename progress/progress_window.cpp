@@ -526,6 +526,8 @@ void ProgressWindow::buildFamily(QHBoxLayout* buttons) {
             openLog(logFileFor(folder));
             if (fromFamilyTab) tabs_->setCurrentIndex(0);
           });
+  // A hand-in that reaches the log shown shows in the 全家 tab too.
+  connect(this, &ProgressWindow::logShown, family_, &FamilyActions::refreshFigures);
 }
 
 void ProgressWindow::offerFirstChild() {
