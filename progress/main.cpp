@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
@@ -189,5 +190,7 @@ int main(int argc, char* argv[]) {
   ProgressWindow window;
   window.openLog(ProgressWindow::startFile(args.value(0)));
   window.show();
+  // Once per start, after the window is on screen: the family's first child from ~/题目.txt.
+  QTimer::singleShot(0, &window, [&window] { window.offerFirstChild(); });
   return QApplication::exec();
 }

@@ -27,9 +27,12 @@
 
 #include "answer_details_view.h"
 #include "answer_store.h"
+#include "child_switcher.h"
 #include "csv_export.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
+#include "family_actions.h"
+#include "family_view.h"
 #include "live_reload.h"
 #include "log_loader.h"
 #include "log_messages.h"
@@ -77,7 +80,6 @@ const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
 const QString kNoStoreYet =
     QStringLiteral("还没有答题记录：在算灵宝里交卷后，这里会列出做错的题。");
-const QString kReviewOption = QStringLiteral("--review");
 const QString kNoReviewProgram = QStringLiteral(
     "无法启动错题复习：找不到算灵宝（suanlingbao），它不在成绩册旁边，也不在 PATH 里。");
 const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1）：%2");
@@ -230,6 +232,7 @@ void ProgressWindow::buildControls() {
   tabs_->addTab(papers, kPapersTab);
   tabs_->addTab(mistakeTab_, kMistakesTab);
   tabs_->addTab(factTab_, kFactsTab);
+  buildFamily(buttons);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
@@ -307,6 +310,7 @@ QString ProgressWindow::logFileFor(const QString& given) {
 void ProgressWindow::openLog(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
   fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(path_)));
+  family_->showing(path_);
   reload_->watch(path_);
   progressBar_->setValue(0);
   loader_->load(path_);
@@ -488,7 +492,7 @@ void ProgressWindow::practiceMistakes() {
   const QString folder = QFileInfo(path_).absolutePath();
   QProcess review;
   review.setProgram(program);
-  review.setArguments({kReviewOption});
+  review.setArguments(family_->reviewArguments());
   review.setWorkingDirectory(folder);
   review.setStandardInputFile(QProcess::nullDevice());
   if (!review.startDetached()) {
@@ -509,4 +513,23 @@ void ProgressWindow::printMistakeAnswers() {
   if (!device) return;  // the dialog was cancelled
   printAnswerKey(*device, printedPaperFont(), mistakeTab_->dueQuestions(),
                  mistakeTab_->dueAnswers());
+}
+
+// ---- The family: the switcher first on the top row, the 全家 tab last. ----
+
+void ProgressWindow::buildFamily(QHBoxLayout* buttons) {
+  family_ = new FamilyActions(this, hooks_.now);
+  buttons->insertWidget(0, family_->switcher());
+  tabs_->addTab(family_->view(), QStringLiteral("全家"));
+  connect(family_, &FamilyActions::openFolder, this,
+          [this](const QString& folder, bool fromFamilyTab) {
+            openLog(logFileFor(folder));
+            if (fromFamilyTab) tabs_->setCurrentIndex(0);
+          });
+  // A hand-in that reaches the log shown shows in the 全家 tab too.
+  connect(this, &ProgressWindow::logShown, family_, &FamilyActions::refreshFigures);
+}
+
+void ProgressWindow::offerFirstChild() {
+  runGuarded(this, [this] { family_->offerFirstChild(); });
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ class QTabWidget;
 class QTableView;
 class AnswerDetailsView;
 class FactMapTab;
+class FamilyActions;
+class QHBoxLayout;
 class LiveReload;
 class LogLoader;
 class MistakeBookTab;
@@ -40,6 +43,8 @@ struct ProgressHooks {
       saveFileName;
   // 算灵宝 for "练习错题"; empty: the suanlingbao beside this program, else the one on the PATH.
   QString reviewProgram;
+  // The family tab's clock; empty: the system clock.
+  std::function<std::chrono::system_clock::time_point()> now;
 };
 
 class ProgressWindow : public QWidget {
@@ -65,6 +70,9 @@ class ProgressWindow : public QWidget {
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
   void selectPaper(int paper);
+
+  // At start: with no children yet and ~/题目.txt there, asks whether it is the first child's.
+  void offerFirstChild();
 
  signals:
   void logShown();  // a read has finished and its papers are on screen
@@ -125,4 +133,8 @@ class ProgressWindow : public QWidget {
   QTabWidget* tabs_ = nullptr;
   MistakeBookTab* mistakeTab_ = nullptr;
   FactMapTab* factTab_ = nullptr;
+
+  // The family: the child switcher, the 全家 tab and its dialogs.
+  void buildFamily(QHBoxLayout* buttons);
+  FamilyActions* family_ = nullptr;
 };
