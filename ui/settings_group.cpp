@@ -141,13 +141,16 @@ SettingsGroup::SettingsGroup(QWidget* window) : QObject(window), window_(window)
       makeCheckBox(groupBox3_, QStringLiteral("CheckBox8"), {8, 80, 77, 20}, kAllowDecimals, false);
   checkBox8_->setEnabled(false);
   comboBox1_ = makeList(groupBox3_, QStringLiteral("ComboBox1"), {68, 107, 60, 21}, kStepItems);
-  comboBox1_->setAccessibleName(kSpokenSteps);
+  // A reader lands in an editable list's field; on Linux the list's own name is its text.
+  comboBox1_->lineEdit()->setAccessibleName(kSpokenSteps);
+  label5_->setBuddy(comboBox1_);
 
   label126_ = makeLabel(panel3_, QStringLiteral("Label126"), {2, 14, 39, 16}, kCountLabel,
                         pixelFont(13, kWindowFamily), Look::Opaque);
   setTextColour(label126_, kGreen);
   comboBox2_ = makeList(panel3_, QStringLiteral("ComboBox2"), {56, 12, 73, 21}, kCountItems);
-  comboBox2_->setAccessibleName(kSpokenCount);
+  comboBox2_->lineEdit()->setAccessibleName(kSpokenCount);
+  label126_->setBuddy(comboBox2_);
 
   for (QCheckBox* box : {limitBoxes_[0], limitBoxes_[1], limitBoxes_[2], limitBoxes_[3], checkBox5_,
                          checkBox7_, checkBox8_})
