@@ -19,8 +19,9 @@ struct KeptAnswer {
   std::string answer;    // the right answer text, e.g. "56"
   std::string typed;     // exactly as typed; empty when the row was left empty
   bool right = false;    // typed == answer, character for character, as the marks say
-  // Milliseconds from the paper's start (monotonic clock) to the row's first and last edit;
-  // empty for a row the child never touched.
+  // Milliseconds (monotonic clock) to the row's first and last edit from when the child began
+  // the paper's first answer (in papers kept by older versions, from the paper's start); empty for
+  // a row the child never touched.
   std::optional<std::int64_t> firstKeyMs;
   std::optional<std::int64_t> lastKeyMs;
 };

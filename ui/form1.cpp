@@ -1,16 +1,23 @@
 #include "form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "error_guard.h"
 #include "fitted_text.h"
+#include "focus_frame.h"
 #include "layout_helpers.h"
 #include "light_palette.h"
 #include "settings_group.h"
@@ -34,7 +41,14 @@ const QString kMakePaper = QStringLiteral("出题");
 const QString kHandIn = QStringLiteral("交卷");
 const QString kPrintPaper = QStringLiteral("打印试卷");
 const QString kQuit = QStringLiteral("退出");
+const QString kSpokenPassword = QStringLiteral("看答案的密码");
 constexpr int kClockInterval = 1000;
+// The layout's place of the window's top-left corner, and the height a window manager adds to
+// the window (a title bar, a border) before it has told its own.
+constexpr QPoint kLayoutPlace(190, 101);
+constexpr int kFrameGuess = 34;
+// The score card's border in Image2 lies 2 to 5 pixels in from its left edge, as does Label6's.
+constexpr QMargins kInsideScoreCard(5, 1, 0, 0);
 constexpr int kWatcherInterval = 100;
 
 QLabel* makePicture(QWidget* parent, const QString& name, const QRect& rect,
@@ -53,14 +67,69 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setGeometry(rect);
-  button->setAutoDefault(false);
+  // Enter presses the focused button, as Space does, whatever the desktop's theme.
+  button->setAutoDefault(true);
   return button;
+}
+
+// A screen reader meets the main window as a window (a bare QWidget would be a "filler").
+QAccessibleInterface* mainWindowReader(const QString& /*className*/, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  if (w == nullptr || !w->isWindow() || w->objectName() != QLatin1String("Form1")) return nullptr;
+  return new QAccessibleWidget(w, QAccessible::Window);
+}
+
+bool isEnter(const QEvent* event) {
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
 
+// The answers show at the password's last key and the field hides, so the focus has moved on to
+// another control; an Enter typed to end the password is the field's, and goes nowhere.
+class EnterAfterPassword : public QObject {
+ public:
+  using QObject::QObject;
+  void arm() { QCoreApplication::instance()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (isEnter(event)) {
+          enterDown_ = true;
+          return true;
+        }
+        disarm();
+        return false;
+      case QEvent::KeyRelease:
+        if (!enterDown_ || !isEnter(event)) return false;
+        disarm();
+        return true;
+      case QEvent::MouseButtonPress:
+        disarm();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void disarm() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    enterDown_ = false;
+  }
+  bool enterDown_ = false;
+};
+
 TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory logs,
                PaperSession::PrinterFactory printers, PaperSession::MonotonicClock clock) {
+  static const bool readerInstalled = [] {
+    QAccessible::installFactory(mainWindowReader);
+    return true;
+  }();
+  (void)readerInstalled;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kProgramName);
   // The icon comes from the application (prepareApplication): decoding it once is enough.
@@ -68,7 +137,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(792, 544);
-  move(190, 101);
+  placeOnScreen();
   setFont(pixelFont(kWindowPixels, kWindowFamily));
   setPalette(lightPalette());
 
@@ -76,12 +145,14 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   settings_ = new SettingsGroup(this);
   sizedToText_.append(settings_->labelsSizedToText());
 
+  enterAfterPassword_ = new EnterAfterPassword(this);
   worksheet_ = std::make_unique<Worksheet>(paper_.leftPanel, paper_.rightPanel);
   session_ = std::make_unique<PaperSession>(
       paper_, [this] { return settings_->settings(); }, *worksheet_, password_,
       std::move(questions), std::move(logs), std::move(printers), std::move(clock));
 
   chainTabOrder();
+  new FocusFrame(this);
   connectHandlers();
   fitLabelsToText();
   FormCreate();
@@ -90,6 +161,18 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
 }
 
 TForm1::~TForm1() = default;
+
+// The layout's place where the window fits the screen's free area, else moved up only as far as
+// it must: a window taller than that area opens with its top at the area's top, so 出题 and 交卷
+// show as far as they can and nothing is lost above the screen.
+void TForm1::placeOnScreen() {
+  const QRect free = screen()->availableGeometry();
+  const int frameTop = geometry().top() - frameGeometry().top();
+  const int frameBottom = frameGeometry().bottom() - geometry().bottom();
+  const int outerHeight = height() + (frameTop > 0 ? frameTop + frameBottom : kFrameGuess);
+  const int top = std::max(free.top(), std::min(kLayoutPlace.y(), free.bottom() + 1 - outerHeight));
+  move(kLayoutPlace.x(), top);
+}
 
 void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
   setWindowTitle(kReviewTitle);
@@ -123,6 +206,9 @@ void TForm1::createControls() {
   c.scoreCaption = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore,
                              pixelFont(13, kWindowFamily), Look::Transparent);
   setTextColour(c.scoreCaption, kPurple);
+  // The label starts where the score card's picture starts; its text stays inside the card's
+  // border, shrinking only where a fallback font draws it too wide for the rest.
+  drawTextFitted(c.scoreCaption, kInsideScoreCard);
   c.scoreCaption->hide();
   c.scoreLabel =
       makeLabel(this, QStringLiteral("Lfen"), {22, 426, 99, 35}, QString(),
@@ -165,6 +251,7 @@ void TForm1::createControls() {
   c.passwordField->setFont(pixelFont(13, kWindowFamily));
   c.passwordField->setEchoMode(QLineEdit::Password);
   c.passwordField->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  c.passwordField->setAccessibleName(kSpokenPassword);
   c.passwordField->hide();
   button7_ = makeButton(this, QStringLiteral("Button7"), {714, 512, 75, 25}, kQuit);
 
@@ -244,7 +331,11 @@ void TForm1::Button4Click() {
   guarded([this] { session_->Button4Click(); });
 }
 void TForm1::Edit5Change() {
-  guarded([this] { session_->Edit5Change(); });
+  guarded([this] {
+    const bool typedHere = paper_.passwordField->hasFocus();
+    session_->Edit5Change();
+    if (typedHere && paper_.passwordField->isHidden()) enterAfterPassword_->arm();
+  });
 }
 void TForm1::Timer1Timer() {
   guarded([this] { session_->Timer1Timer(); });

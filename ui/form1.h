@@ -11,6 +11,7 @@
 #include "answer_password.h"
 #include "paper_session.h"
 
+class EnterAfterPassword;
 class QLabel;
 class QPushButton;
 class SettingsGroup;
@@ -50,6 +51,7 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void placeOnScreen();
   void createControls();
   void chainTabOrder();
   void connectHandlers();
@@ -62,6 +64,7 @@ class TForm1 : public QWidget {
   QPushButton* button7_ = nullptr;
   SettingsGroup* settings_ = nullptr;  // a child of the window
   QList<QLabel*> sizedToText_;
+  EnterAfterPassword* enterAfterPassword_ = nullptr;  // a child of the window
 
   std::unique_ptr<Worksheet> worksheet_;
   AnswerPassword password_;

@@ -47,9 +47,11 @@ void Paper::begin(const ExerciseSettings& settings, PaperMode mode, std::string 
   for (Row& row : rows_) {
     row.question.clear();
     row.typed.clear();
+    row.enteredAtMs.reset();
     row.firstKeyMs.reset();
     row.lastKeyMs.reset();
   }
+  answersFromMs_.reset();
   startMs_ = clock_();
   timing_ = true;
 }
@@ -70,10 +72,20 @@ void Paper::setTyped(int row, std::string text) { row_(row).typed = std::move(te
 
 void Paper::edited(int row) {
   if (!timing_ || row > questionCount_) return;
-  const std::int64_t ms = clock_() - startMs_;
+  const std::int64_t now = clock_();
   Row& r = row_(row);
+  // Reading the paper before the first answer is no answer's time: the times count from when the
+  // child began the first answer, when its row was entered or, in the row the cursor waited in
+  // at "出题", at its first key. Each later answer counts from the one before it.
+  if (!answersFromMs_) answersFromMs_ = r.enteredAtMs.value_or(now);
+  const std::int64_t ms = now - *answersFromMs_;
   if (!r.firstKeyMs) r.firstKeyMs = ms;
   r.lastKeyMs = ms;
+}
+
+void Paper::entered(int row) {
+  if (!timing_ || row > questionCount_) return;
+  row_(row).enteredAtMs = clock_();
 }
 
 void Paper::tick() {

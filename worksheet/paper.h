@@ -46,6 +46,8 @@ class Paper {
   // The text of a row's field whenever it changes; an edit by the child also times the row.
   void setTyped(int row, std::string text);
   void edited(int row);
+  // The child moved into a row's field (a click, Tab, Enter or an arrow).
+  void entered(int row);
 
   // One tick of the practice clock; seconds run 1..59 and then 0, adding a minute.
   void tick();
@@ -68,7 +70,8 @@ class Paper {
  private:
   struct Row {
     std::string question, answer, typed;
-    std::optional<std::int64_t> firstKeyMs, lastKeyMs;
+    std::optional<std::int64_t> enteredAtMs;  // on the clock, the child's latest move into it
+    std::optional<std::int64_t> firstKeyMs, lastKeyMs;  // from answersFromMs_
   };
   [[nodiscard]] const Row& row_(int row) const {
     return rows_.at(static_cast<std::size_t>(row - 1));
@@ -85,6 +88,8 @@ class Paper {
   int drawn_ = 0;
   std::int64_t startMs_ = 0;
   bool timing_ = false;  // from "出题" until the hand-in
+  // On the clock, when the child began the first answer: the rows' key times count from here.
+  std::optional<std::int64_t> answersFromMs_;
   int elapsedSeconds_ = 0, elapsedMinutes_ = 0;
   int shownSeconds_ = 0, shownMinutes_ = 0;
   double score_ = 0;

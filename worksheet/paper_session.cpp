@@ -1,5 +1,6 @@
 #include "paper_session.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +64,27 @@ QString spokenQuestion(int row, const QString& question) {
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// Tells when the child moves into an answer field. The cursor that "出题" puts into the first
+// answer is the program's move, not the child's.
+class EnteredWatch : public QObject {
+ public:
+  EnteredWatch(QObject* field, std::function<void()> entered)
+      : QObject(field), entered_(std::move(entered)) {
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason)
+      entered_();
+    return false;
+  }
+
+ private:
+  std::function<void()> entered_;
+};
+
 const QString& faceText(Face face) {
   static const QString none;
   switch (face) {
@@ -124,6 +146,7 @@ PaperSession::PaperSession(const PaperControls& controls, SettingsSource setting
     QObject::connect(entry, &QLineEdit::textChanged, entry,
                      [this, i](const QString& text) { paper_.setTyped(i, utf8(text)); });
     QObject::connect(entry, &QLineEdit::textEdited, entry, [this, i] { paper_.edited(i); });
+    new EnteredWatch(entry, [this, i] { paper_.entered(i); });
   }
 }
 
@@ -265,11 +288,8 @@ void PaperSession::Button2Click() {
 }
 
 void PaperSession::paintHandIn(const HandIn& handIn) {
-  for (int i = 1; i <= static_cast<int>(handIn.right.size()); ++i) {
-    QLabel* mark = worksheet_.row(i).mark;
-    mark->setText(handIn.right[static_cast<std::size_t>(i - 1)] ? kRightMark : kWrongMark);
-    mark->show();
-  }
+  for (int i = 1; i <= static_cast<int>(handIn.right.size()); ++i)
+    worksheet_.mark(i, handIn.right[static_cast<std::size_t>(i - 1)]);
   handInButton_->setEnabled(false);
   // A corrected answer would stand beside its ×: the answers keep what was marked.
   worksheet_.closeAnswers();

@@ -15,6 +15,7 @@
 #include "exercise_log.h"
 #include "file_bytes.h"
 #include "find_control.h"
+#include "fluency.h"
 #include "form1.h"
 #include "form_fixture.h"
 #include "kept_paper.h"
@@ -91,7 +92,7 @@ class TestKeptAnswers : public QObject {
   }
 
   // Typed out of row order, one row left alone, one typed and deleted again, one with a leading
-  // zero: every row kept as typed and marked, with its first and last key from the paper's start.
+  // zero: every row kept as typed and marked, with its first and last key.
   void handInKeepsEveryAnswer() {
     makeForm();
     QVERIFY(!QFile::exists(storePath()));
@@ -135,8 +136,9 @@ class TestKeptAnswers : public QObject {
     expected.settings.questionCount = 10;
     expected.score = "60";
     const char* typed[10] = {"5", "05", "5", "6", "", "-4", "", "0", "89", "65"};
-    const std::int64_t first[10] = {2000, 9000, 3000, 11000, -1, 12000, 13000, 15000, 16000, 17000};
-    const std::int64_t last[10] = {2000, 9500, 3000, 11000, -1, 12200, 14000, 15000, 16000, 17000};
+    // From the first answer's first key (3000): the cursor waited in row 1 since 出题.
+    const std::int64_t first[10] = {0, 7000, 1000, 9000, -1, 10000, 11000, 13000, 14000, 15000};
+    const std::int64_t last[10] = {0, 7500, 1000, 9000, -1, 10200, 12000, 13000, 14000, 15000};
     for (int i = 0; i < 10; ++i) {
       KeptAnswer a;
       a.position = i + 1;
@@ -165,15 +167,56 @@ class TestKeptAnswers : public QObject {
     *now_ = 50000;
     press(QStringLiteral("Button1"));
     keyAt(51000, 2, "5");
+    keyAt(52000, 3, "5");
     press(QStringLiteral("Button2"));
 
     const StoreContents contents = store();
     QCOMPARE(contents.papers.size(), std::size_t{2});
     QCOMPARE(contents.papers[0].answers[1].typed, std::string());  // as it was at the hand-in
     QVERIFY(!contents.papers[0].answers[1].lastKeyMs);
-    QCOMPARE(contents.papers[0].answers[0].lastKeyMs, std::optional<std::int64_t>(1000));
+    QCOMPARE(contents.papers[0].answers[0].lastKeyMs, std::optional<std::int64_t>(0));
     QVERIFY(!contents.papers[1].answers[0].lastKeyMs);
-    QCOMPARE(contents.papers[1].answers[1].lastKeyMs, std::optional<std::int64_t>(1000));
+    QCOMPARE(contents.papers[1].answers[1].lastKeyMs, std::optional<std::int64_t>(0));
+    QCOMPARE(contents.papers[1].answers[2].lastKeyMs, std::optional<std::int64_t>(1000));
+  }
+
+  // Reading the paper first is no answer's time: the first answer counts from when the child
+  // began it (a click into its row, or its first key in the row the cursor waited in), each
+  // later one from the answer before; so the seconds per answer are the answers' own.
+  void readingThePaperIsNoAnswersTime_data() {
+    QTest::addColumn<int>(
+        "row");  // the first row answered: row 1 where the cursor waits, or clicked
+    QTest::addColumn<std::int64_t>("first");
+    QTest::addColumn<double>("firstSeconds");
+    QTest::newRow("typed where the cursor waited") << 1 << std::int64_t{0} << 0.5;
+    QTest::newRow("clicked into row 3 after reading") << 3 << std::int64_t{1500} << 2.0;
+  }
+  void readingThePaperIsNoAnswersTime() {
+    QFETCH(int, row);
+    QFETCH(std::int64_t, first);
+    QFETCH(double, firstSeconds);
+    makeForm();
+    QVERIFY(form_->activate());
+    *now_ = 1000;
+    press(QStringLiteral("Button1"));
+    *now_ = 11000;  // ten seconds of reading
+    if (row != 1) QTest::mouseClick(entry(row), Qt::LeftButton);
+    QVERIFY(entry(row)->hasFocus());
+    keyAt(12500, row, "1");
+    keyAt(13000, row, "5");
+    *now_ = 13200;
+    QTest::keyClick(entry(row), Qt::Key_Return);  // on to the next row
+    QVERIFY(entry(row + 1)->hasFocus());
+    keyAt(16000, row + 1, "5");
+    press(QStringLiteral("Button2"));
+
+    const StoreContents contents = store();
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    const KeptPaper& paper = contents.papers[0];
+    QCOMPARE(paper.answers[row - 1].firstKeyMs, std::optional<std::int64_t>(first));
+    const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
+    QCOMPARE(seconds[row - 1], std::optional<double>(firstSeconds));
+    QCOMPARE(seconds[row], std::optional<double>(3.0));
   }
 
   // A draw cut short by an error (the 加法 limit emptied before the second paper): the store keeps

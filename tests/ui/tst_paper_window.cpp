@@ -2,6 +2,7 @@
 // the answer view, each reached through the control a user presses or the timer that ticks.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,6 +198,30 @@ class TestPaperWindow : public QObject {
     press(QStringLiteral("Button4"));
     QCOMPARE(view->text(), QStringLiteral("看答案"));
     for (int i = 1; i <= 10; ++i) QVERIFY(!control(QStringLiteral("result%1").arg(i))->isVisible());
+  }
+
+  // "你的成绩是" stands inside the score card's border (Image2's frame, 2 to 6 pixels from the
+  // window's left edge), not across it.
+  void scoreCaptionInsideTheCard() {
+    FormFixture f(tenQuestions());
+    f.press(QStringLiteral("Button1"));
+    f.press(QStringLiteral("Button2"));
+    auto* label6 = f.control<QLabel>(QStringLiteral("Label6"));
+    QVERIFY(label6->isVisible());
+    const QImage window = f->grab().toImage();
+    int left = window.width(), inked = 0;
+    const QRect caption = label6->geometry();
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+      for (int x = 0; x <= caption.right(); ++x) {
+        const QColor c = window.pixelColor(x, y);
+        if (c.red() - c.green() > 40 && c.blue() - c.green() > 40 && c.red() < 220) {
+          left = std::min(left, x);
+          ++inked;
+        }
+      }
+    }
+    QVERIFY2(inked > 50, "no purple text");
+    QVERIFY2(left >= 7, qPrintable(QStringLiteral("purple ink from x=%1").arg(left)));
   }
 };
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusFrame>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
@@ -325,11 +326,13 @@ class TestWindow : public QObject {
   }
 
   // Pictures and labels lie below the other controls of their container, in the layout's order.
+  // The focus frame is no control of the layout: it goes wherever the focus goes.
   void stacking() {
     auto form = makeForm();
     QStringList onWindow;
     for (QObject* child : form->children()) {
-      if (child->isWidgetType()) onWindow << child->objectName();
+      if (child->isWidgetType() && !qobject_cast<QFocusFrame*>(child))
+        onWindow << child->objectName();
     }
     const QStringList expected = {"Image3",    "Image2",    "Label127", "Label128",  "Label129",
                                   "Label130",  "Label6",    "Lfen",     "Label7",    "Label8",
@@ -339,7 +342,8 @@ class TestWindow : public QObject {
     QCOMPARE(onWindow, expected);
     QStringList inGroupBox1;
     for (QObject* child : findControl(form.get(), u"GroupBox1")->children()) {
-      if (child->isWidgetType()) inGroupBox1 << child->objectName();
+      if (child->isWidgetType() && !qobject_cast<QFocusFrame*>(child))
+        inGroupBox1 << child->objectName();
     }
     QCOMPARE(inGroupBox1, QStringList({"Image1", "Panel1", "Panel2"}));
     QWidget* groupBox2 = findControl(form.get(), u"GroupBox2");

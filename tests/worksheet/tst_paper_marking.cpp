@@ -121,7 +121,7 @@ class PaperMarkingTest : public QObject {
   }
 
   // The time kept is the clock as it showed at the hand-in, and the rows' key times count from
-  // the moment the paper was drawn in full.
+  // the first answer's first key.
   void clockAndKeyTimes() {
     std::int64_t now = 500;
     Paper paper([&now] { return now; });
@@ -137,14 +137,52 @@ class PaperMarkingTest : public QObject {
     const HandIn h = paper.handIn();
     QCOMPARE(h.minutes, 1);
     QCOMPARE(h.seconds, 1);
-    QCOMPARE(h.kept.answers.at(1).firstKeyMs, std::optional<std::int64_t>(2'000));
-    QCOMPARE(h.kept.answers.at(1).lastKeyMs, std::optional<std::int64_t>(3'500));
+    QCOMPARE(h.kept.answers.at(1).firstKeyMs, std::optional<std::int64_t>(0));
+    QCOMPARE(h.kept.answers.at(1).lastKeyMs, std::optional<std::int64_t>(1'500));
     QVERIFY(!h.kept.answers.at(0).firstKeyMs);
     QCOMPARE(h.kept.handedInAtMs, std::int64_t{1'000 + 8'500});
     // After the hand-in an edit times nothing.
     now = 10'000;
     paper.edited(3);
     QVERIFY(!paper.handIn().kept.answers.at(2).firstKeyMs);
+  }
+
+  // The key times count from when the child began the first answer: a move into its row (a
+  // click, Tab, Enter, an arrow), or its first key where the cursor waited; later moves change
+  // nothing. Events: "e<row>@<ms>" the child enters a row, "k<row>@<ms>" a key in it.
+  void keyTimesFromTheFirstAnswer_data() {
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QStringList>("times");  // "<row>:<first>-<last>" of every typed row
+    QTest::newRow("read, then typed where the cursor waited")
+        << QStringList{"k1@12000", "k1@12400", "e2@12600", "k2@14000"}
+        << QStringList{"1:0-400", "2:2000-2000"};
+    QTest::newRow("read, then clicked into a row")
+        << QStringList{"e3@5000", "k3@9000", "k3@9500"} << QStringList{"3:4000-4500"};
+    QTest::newRow("the row entered last is the one begun")
+        << QStringList{"e1@3000", "e2@4000", "k2@6000"} << QStringList{"2:2000-2000"};
+    QTest::newRow("entering after the first answer moves nothing")
+        << QStringList{"k1@10000", "e2@10500", "k2@11000", "e1@11500", "k1@12000"}
+        << QStringList{"1:0-2000", "2:1000-1000"};
+  }
+  void keyTimesFromTheFirstAnswer() {
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, times);
+    std::int64_t now = 500;
+    Paper paper([&now] { return now; });
+    draw(paper, 10);
+    for (const QString& e : events) {
+      const int at = e.indexOf(u'@');
+      const int row = e.mid(1, at - 1).toInt();
+      now = e.mid(at + 1).toLongLong();
+      if (e.startsWith(u'e')) paper.entered(row);
+      if (e.startsWith(u'k')) paper.edited(row);
+    }
+    QStringList kept;
+    for (const KeptAnswer& a : paper.handIn().kept.answers) {
+      if (a.firstKeyMs)
+        kept << QStringLiteral("%1:%2-%3").arg(a.position).arg(*a.firstKeyMs).arg(*a.lastKeyMs);
+    }
+    QCOMPARE(kept, times);
   }
 
   // A draw that fails at row 4 of 10: the marks still cover ten rows, as the window shows them,
