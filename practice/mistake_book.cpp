@@ -46,7 +46,22 @@ MistakeItem itemOf(std::string_view question, const Track& t) {
   return item;
 }
 
+// The rows up to the last one with something typed in; the empty rows after it were not reached.
+std::size_t rowsTried(const KeptPaper& paper) {
+  const auto& answers = paper.answers;
+  const auto last = std::find_if(answers.rbegin(), answers.rend(),
+                                 [](const KeptAnswer& a) { return !a.typed.empty(); });
+  return static_cast<std::size_t>(answers.rend() - last);
+}
+
 }  // namespace
+
+LocalDay earliestLearnedDay(const MistakeItem& item, LocalDay today) {
+  LocalDay day = std::max(item.due, today);
+  for (int box = item.box + 1; box <= kLastBox; ++box)
+    day += std::chrono::days{kDaysInBox[static_cast<std::size_t>(box)]};
+  return day;
+}
 
 MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
                              std::chrono::system_clock::time_point now) {
@@ -55,13 +70,19 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
   std::unordered_map<std::string_view, Track> tracks;
   // Most answers are of questions never wrong: with buckets to spare, most find an empty one.
   tracks.max_load_factor(0.25f);
-  for (const KeptPaper& paper : papers)
-    for (const KeptAnswer& a : paper.answers)
+  for (const KeptPaper& paper : papers) {
+    const std::size_t tried = rowsTried(paper);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const KeptAnswer& a = paper.answers[i];
       if (!a.right && !a.question.empty()) tracks.try_emplace(a.question);
+    }
+  }
 
   for (const KeptPaper& paper : papers) {
     const LocalDay day = localDay(paper.handedInAtMs);
-    for (const KeptAnswer& a : paper.answers) {
+    const std::size_t tried = rowsTried(paper);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const KeptAnswer& a = paper.answers[i];
       const auto found = tracks.find(a.question);
       if (found == tracks.end()) continue;
       Track& t = found->second;
