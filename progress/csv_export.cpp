@@ -28,9 +28,14 @@ const QString kMistakeColumns[] = {
 const QString kDueState = QStringLiteral("该复习");
 const QString kWaitingState = QStringLiteral("等待");
 const QString kLearnedState = QStringLiteral("已学会");
-// The header of the mistakes CSV before it listed learned items: such a file is still ours.
-const QByteArray kEarlierMistakesHeader =
-    kBom + QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的").toUtf8() + kLineEnd;
+// The headers of the papers CSV before its 类型 column and of the mistakes CSV before it listed
+// learned items: such files are still ours.
+const QByteArray kEarlierHeaders[] = {
+    kBom +
+        QStringLiteral("日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字")
+            .toUtf8() +
+        kLineEnd,
+    kBom + QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的").toUtf8() + kLineEnd};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 const QString kIsRecord =
     QStringLiteral("不能写入 %1：它就是正在读的%2，写进去会把里面的记录全部换掉。");
@@ -195,7 +200,7 @@ QString fileKind(mode_t mode) {
 // Every export starts with its header line; a file that does not was never one of ours.
 bool startsWithOurHeader(const QString& path) {
   const QByteArray headers[] = {papersCsv(LogContents{}, {}), answersCsv({}),
-                                mistakesCsv(MistakeBook{}), kEarlierMistakesHeader};
+                                mistakesCsv(MistakeBook{}), kEarlierHeaders[0], kEarlierHeaders[1]};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   qsizetype longest = 0;
