@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "generator.h"
 
@@ -195,14 +196,15 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
   layout->addLayout(figures);
 
   auto* legend = new QHBoxLayout;
+  showAll_ = new QCheckBox(kShowAll, body);
+  showAll_->setObjectName(QStringLiteral("showAllOperations"));
+  legend->addWidget(showAll_);
+  legend->addSpacing(12);
   legend->addWidget(legendSwatch(body, FactState::kNotSeen, kNotSeen));
   legend->addWidget(legendSwatch(body, FactState::kWrongRecently, kWrongRecently));
   legend->addWidget(legendSwatch(body, FactState::kRightSlow, kRightSlow));
   legend->addWidget(legendSwatch(body, FactState::kRightFast, kRightFast));
   legend->addStretch(1);
-  showAll_ = new QCheckBox(kShowAll, body);
-  showAll_->setObjectName(QStringLiteral("showAllOperations"));
-  legend->addWidget(showAll_);
   layout->addLayout(legend);
   auto* rule = new QLabel(kGreenRule, body);
   rule->setObjectName(QStringLiteral("factMapRule"));
@@ -210,6 +212,7 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
   layout->addWidget(rule);
 
   auto* grids = new QGridLayout;
+  gridLayout_ = grids;
   for (std::size_t op = 0; op < kFactOperations; ++op) {
     auto* grid = new QTableWidget(body);
     grid->setObjectName(QStringLiteral("factGrid%1").arg(op));
@@ -268,8 +271,21 @@ void FactMapTab::sizeGrid(std::size_t op, int size) {
 
 void FactMapTab::showOperations() {
   const bool all = showAll_->isChecked();
-  for (std::size_t op = 0; op < kFactOperations; ++op)
-    boxes_[op]->setVisible(all || practised_[op]);
+  // Two tables side by side while they are small; a table within 20 is wide enough alone.
+  std::vector<std::size_t> shown;
+  bool wide = false;
+  for (std::size_t op = 0; op < kFactOperations; ++op) {
+    const bool show = all || practised_[op];
+    boxes_[op]->setVisible(show);
+    if (!show) continue;
+    shown.push_back(op);
+    wide = wide || grids_[op]->rowCount() > factTableSize(static_cast<FactOperation>(op));
+  }
+  const std::size_t columns = wide ? 1 : 2;
+  for (QWidget* box : boxes_) gridLayout_->removeWidget(box);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    gridLayout_->addWidget(boxes_[shown[i]], static_cast<int>(i / columns),
+                           static_cast<int>(i % columns));
 }
 
 void FactMapTab::showFacts(const FactMap& map) {
@@ -277,6 +293,7 @@ void FactMapTab::showFacts(const FactMap& map) {
   // A child with no answers yet: every table, so the tab is not empty.
   if (std::none_of(practised_.begin(), practised_.end(), [](bool p) { return p; }))
     practised_.fill(true);
+  for (std::size_t op = 0; op < kFactOperations; ++op) sizeGrid(op, map.tables[op].size);
   showOperations();
   for (std::size_t op = 0; op < kFactOperations; ++op) {
     const auto operation = static_cast<FactOperation>(op);

@@ -11,6 +11,7 @@
 #include "fact_map.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QTableWidget;
 
@@ -38,4 +39,5 @@ class FactMapTab : public QWidget {
   std::array<QWidget*, kFactOperations> boxes_{};  // a table with its caption
   std::array<bool, kFactOperations> practised_{};
   QCheckBox* showAll_ = nullptr;
+  QGridLayout* gridLayout_ = nullptr;
 };

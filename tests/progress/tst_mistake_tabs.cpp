@@ -37,6 +37,15 @@ QString day(int daysAgo) {
   return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// With SLB_PROGRESS_SCREENSHOTS set to a folder, the window as the test left it, for a look
+// (run under scripts/x11-desktop with QT_QPA_PLATFORM=xcb).
+void screenshot(QWidget& window, const QString& name) {
+  const QString folder = qEnvironmentVariable("SLB_PROGRESS_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(300);
+  window.grab().save(QDir(folder).filePath(name));
+}
+
 QStringList rowsOf(const QTableView* view) {
   QStringList rows;
   const QAbstractItemModel* m = view->model();
@@ -150,6 +159,7 @@ class MistakeTabsTest : public QObject {
              (QStringList{"2＋2＝ | 4 | 1 | " + day(9)}));
     QCOMPARE(child<QLabel>(*w, "mistakeSummary")->text(),
              QStringLiteral("今天要复习 2 道错题；错题本里共 3 道，已经学会 1 道。"));
+    screenshot(*w, QStringLiteral("mistakes.png"));
 
     // The mistake paper and its key: a heading with the day and the child's folder, the due
     // items two to a line, most overdue first, the key's columns where the sheet's are.
@@ -242,6 +252,7 @@ class MistakeTabsTest : public QObject {
       QVERIFY(child<QWidget>(*w, shown)->isVisible());
     for (const char* hidden : {"factBox2", "factBox3"})
       QVERIFY(!child<QWidget>(*w, hidden)->isVisible());
+    screenshot(*w, QStringLiteral("fact-map.png"));
     child<QCheckBox>(*w, "showAllOperations")->click();
     for (const char* shown : {"factBox2", "factBox3"})
       QVERIFY(child<QWidget>(*w, shown)->isVisible());
