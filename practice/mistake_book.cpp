@@ -11,7 +11,22 @@ namespace {
 // Days until due on entering box 2, 3 and 4.
 constexpr std::array<int, kLastBox + 1> kDaysInBox = {0, 0, 1, 3, 7};
 
+// The rows up to the last one with something typed in; the empty rows after it were not reached.
+std::size_t rowsTried(const KeptPaper& paper) {
+  const auto& answers = paper.answers;
+  const auto last = std::find_if(answers.rbegin(), answers.rend(),
+                                 [](const KeptAnswer& a) { return !a.typed.empty(); });
+  return static_cast<std::size_t>(answers.rend() - last);
+}
+
 }  // namespace
+
+LocalDay earliestLearnedDay(const MistakeItem& item, LocalDay today) {
+  LocalDay day = std::max(item.due, today);
+  for (int box = item.box + 1; box <= kLastBox; ++box)
+    day += std::chrono::days{kDaysInBox[static_cast<std::size_t>(box)]};
+  return day;
+}
 
 void MistakeTrack::keepTyped(std::string_view typed) {
   newest = (newest + 1) % lastTyped.size();
@@ -91,13 +106,19 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
   std::unordered_map<std::string_view, MistakeTrack> tracks;
   // Most answers are of questions never wrong: with buckets to spare, most find an empty one.
   tracks.max_load_factor(0.25f);
-  for (const KeptPaper& paper : papers)
-    for (const KeptAnswer& a : paper.answers)
+  for (const KeptPaper& paper : papers) {
+    const std::size_t tried = rowsTried(paper);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const KeptAnswer& a = paper.answers[i];
       if (!a.right && !a.question.empty()) tracks.try_emplace(a.question);
+    }
+  }
 
   for (const KeptPaper& paper : papers) {
     const LocalDay day = localDay(paper.handedInAtMs);
-    for (const KeptAnswer& a : paper.answers) {
+    const std::size_t tried = rowsTried(paper);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const KeptAnswer& a = paper.answers[i];
       const auto found = tracks.find(a.question);
       if (found != tracks.end()) found->second.take(a, day, paper.handedInAtMs);
     }
@@ -107,7 +128,9 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
 
 void MistakeWalk::add(const KeptPaper& paper) {
   const LocalDay day = localDay(paper.handedInAtMs);
-  for (const KeptAnswer& a : paper.answers) {
+  const std::size_t tried = rowsTried(paper);
+  for (std::size_t i = 0; i < tried; ++i) {
+    const KeptAnswer& a = paper.answers[i];
     if (a.question.empty()) continue;
     if (const auto found = tracks_.find(a.question); found != tracks_.end()) {
       found->second.take(a, day, paper.handedInAtMs);

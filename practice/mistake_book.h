@@ -6,6 +6,8 @@
 // is due: right moves it on (box 2 due 1 day later, box 3 after 3 days, box 4 after 7 days), right
 // in box 4 leaves the book as learned. Wrong, in any box and due or not, puts it back in box 1,
 // due at once. A right answer before it is due changes nothing. Days are local calendar days.
+// Rows left empty after the last row the child typed in (a paper handed in early) were never
+// tried: they change nothing in the book, though the paper's score counts them wrong.
 #pragma once
 
 #include <array>
@@ -49,6 +51,9 @@ struct MistakeBook {
     return std::span<const MistakeItem>(items).first(dueCount);
   }
 };
+
+// The first day the item can be learned: right on each due day from its next due day on.
+[[nodiscard]] LocalDay earliestLearnedDay(const MistakeItem& item, LocalDay today);
 
 // The book as it stands at `now`, from every kept paper in the order they were handed in.
 [[nodiscard]] MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,

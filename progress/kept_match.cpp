@@ -110,6 +110,7 @@ KeptFigures keptFigures(const KeptPaper& paper) {
   for (const KeptAnswer& a : paper.answers)
     if (!a.right) ++f.wrong;
   f.digitsPerMinute = digitsCorrectPerMinute(paper);
+  f.review = paper.mode == PaperMode::kReview;
   return f;
 }
 

@@ -33,6 +33,7 @@
 struct KeptFigures {
   int wrong = 0;
   std::optional<double> digitsPerMinute;
+  bool review = false;  // a review paper 错题复习, due mistakes first
 };
 [[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
 

@@ -36,6 +36,7 @@
 #include "live_reload.h"
 #include "log_loader.h"
 #include "log_messages.h"
+#include "mistake_paper.h"
 #include "mistake_tab.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
@@ -505,14 +506,15 @@ void ProgressWindow::practiceMistakes() {
 void ProgressWindow::printMistakes() {
   const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
   if (!device) return;  // the dialog was cancelled
-  printPaper(*device, printedPaperFont(), mistakeTab_->dueQuestions());
+  printMistakePaper(*device, mistakeTab_->dueQuestions(), QDate::currentDate(),
+                    QFileInfo(path_).absoluteDir().dirName());
 }
 
 void ProgressWindow::printMistakeAnswers() {
   const std::unique_ptr<LineDevice> device = printer(kMistakeAnswersJob);
   if (!device) return;  // the dialog was cancelled
-  printAnswerKey(*device, printedPaperFont(), mistakeTab_->dueQuestions(),
-                 mistakeTab_->dueAnswers());
+  printMistakeAnswerKey(*device, mistakeTab_->dueQuestions(), mistakeTab_->dueAnswers(),
+                        QDate::currentDate(), QFileInfo(path_).absoluteDir().dirName());
 }
 
 // ---- The family: the switcher first on the top row, the 全家 tab last. ----

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -92,12 +93,16 @@ class AnswerDetailsTest : public QObject {
     AnswerStore writer(store);  // held open, as 算灵宝's window holds it
     writer.keep(kept);
 
-    ProgressWindow w;
+    ProgressHooks hooks;
+    const QString exported = path("成绩册.csv");
+    hooks.saveFileName = [exported](QWidget*, const QString&, const QString&) { return exported; };
+    ProgressWindow w(std::move(hooks));
     QSignalSpy shown(&w, &ProgressWindow::logShown);
     w.openLog(logPath());
     w.show();
     QVERIFY(shown.wait(10000));
     auto* table = w.findChild<QTableView*>(QStringLiteral("paperTable"));
+    auto* secondsNote = w.findChild<QLabel*>(QStringLiteral("secondsNote"));
     auto* details = w.findChild<QTableWidget*>(QStringLiteral("detailsTable"));
     auto* note = w.findChild<QLabel*>(QStringLiteral("detailsNote"));
     auto cell = [table](int row, int column) {
@@ -108,9 +113,15 @@ class AnswerDetailsTest : public QObject {
     // 3, 5, 9, 15, 17 right and the tens of 14 for 13: 8 digits in 61 s.
     QCOMPARE(cell(0, kDigitsPerMinuteColumn), QStringLiteral("7.9"));
     QCOMPARE(cell(1, kWrongColumn), QString());
+    QCOMPARE(cell(0, kKindColumn), QStringLiteral("练习"));
+    QCOMPARE(cell(1, kKindColumn), QString());
 
     w.selectPaper(1);
     QVERIFY(details->isVisible());
+    // Under the seconds, what they count.
+    QVERIFY(secondsNote->isVisible());
+    QVERIFY2(secondsNote->text().contains(QStringLiteral("从进入这一题算起")),
+             qPrintable(secondsNote->text()));
     QCOMPARE(details->rowCount(), 10);
     auto detailRow = [details](int r) {
       QStringList texts;
@@ -124,6 +135,7 @@ class AnswerDetailsTest : public QObject {
 
     w.selectPaper(0);
     QVERIFY(!details->isVisible());
+    QVERIFY(!secondsNote->isVisible());
     QVERIFY(note->isVisible());
     QCOMPARE(
         note->text(),
@@ -131,7 +143,9 @@ class AnswerDetailsTest : public QObject {
 
     // 算灵宝 hands in the next paper: its block in the log, then its answers in the store's
     // write-ahead log, each seen by itself.
-    const KeptPaper next = samplePaper(5, "2024年3月9日 09:00:00", 2);
+    // A review paper, marked as one in the table and the CSV.
+    const KeptPaper next = samplePaper(5, "2024年3月9日 09:00:00", 3);
+    QCOMPARE(next.mode, PaperMode::kReview);
     QFile log(logPath());
     QVERIFY(log.open(QIODevice::Append));
     log.write(gbk(blockOf(next)));
@@ -140,6 +154,13 @@ class AnswerDetailsTest : public QObject {
     QCOMPARE(cell(0, kWrongColumn), QString());
     writer.keep(next);
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, kWrongColumn), QStringLiteral("2"), 10000);
+    QCOMPARE(cell(0, kKindColumn), QStringLiteral("复习"));
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("exportCsvButton")), Qt::LeftButton);
+    const QList<QByteArray> lines = fileBytes(exported).split('\n');
+    QVERIFY2(lines[0].endsWith(",类型\r"), lines[0].constData());
+    QVERIFY2(lines[1].startsWith("2024-03-09 09:00:00,") && lines[1].endsWith(",复习\r"),
+             lines[1].constData());
+    QVERIFY2(lines[2].endsWith(",练习\r"), lines[2].constData());
   }
 
   // A store that cannot be read is said above the table, and the log's papers still show.
@@ -278,10 +299,10 @@ class AnswerDetailsTest : public QObject {
     QCOMPARE(answersCsv({p}),
              QByteArray("\xEF\xBB\xBF"
                         "日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
-                        "2024年3月8日 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
-                        "2024年3月8日 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
-                        "2024年3月8日 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
-                        "2024年3月8日 09:05:07,4,6×7＝,,42,×,\r\n"));
+                        "2024-03-08 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
+                        "2024-03-08 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
+                        "2024-03-08 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
+                        "2024-03-08 09:05:07,4,6×7＝,,42,×,\r\n"));
   }
 
   void commandLine_data() {

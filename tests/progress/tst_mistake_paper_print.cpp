@@ -1,7 +1,7 @@
 // "打印错题卷" through the real print queue: the due mistakes, most overdue first, go to the
-// default printer (the CUPS queue with the virtual PDF printer of scripts/printer) on the printed
-// paper's layout, and the PDF that comes out is read back. The job carries a name of its own, so
-// only the PDF of that job is ours.
+// default printer (the CUPS queue with the virtual PDF printer of scripts/printer) on the mistake
+// paper's own layout, and the PDF that comes out is read back. The job carries a name of its own,
+// so only the PDF of that job is ours.
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -51,7 +51,7 @@ class MistakePaperPrintTest : public QObject {
     AnswerStore store(
         QFile::encodeName(dir.filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
     store.keep(keptPaper(noon(3), {{"12÷4＋7×3＝", "24", "21"}, {"6×7＝", "42", "42"}}));
-    store.keep(keptPaper(noon(1), {{"37＋52＝", "89", ""}}));
+    store.keep(keptPaper(noon(1), {{"37＋52＝", "89", ""}, {"6×7＝", "42", "42"}}));
     const QString log = dir.filePath(QStringLiteral("题目.txt"));
     writeFile(log, gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n")));
 
@@ -81,11 +81,12 @@ class MistakePaperPrintTest : public QObject {
     for (const QString& line : text.split('\n'))
       if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
 
-    // The heading, then the due questions, most overdue first; never an answer.
-    const QStringList expected = {"12÷4＋7×3＝", "37＋52＝"};
-    QCOMPARE(lines.size(), 1 + expected.size());
-    lines.removeFirst();
-    const QString wrong = cupsQueue::printedLinesDiffer(lines, expected);
+    // The heading, the line of the day and the child's folder, then the due questions side by
+    // side, most overdue first; never an answer. (The heading's glyphs do not read back one to
+    // one; the window's test reads its words.)
+    QCOMPARE(lines.size(), 3);
+    const QString wrong =
+        cupsQueue::printedLinesDiffer(lines.mid(2), {QStringLiteral("12÷4＋7×3＝37＋52＝")});
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 };

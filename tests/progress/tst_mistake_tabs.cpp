@@ -1,6 +1,8 @@
 // The progress book's 错题本 and 熟练度 tabs, offscreen, on a real log and a real answer store:
 // what the tables, the grid and the hover texts show, and the three buttons of the mistake book
 // (a review started in the log's folder, the mistake paper and its answer key printed).
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -33,6 +35,15 @@ std::chrono::system_clock::time_point noon(int daysAgo) {
 
 QString day(int daysAgo) {
   return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// With SLB_PROGRESS_SCREENSHOTS set to a folder, the window as the test left it, for a look
+// (run under scripts/x11-desktop with QT_QPA_PLATFORM=xcb).
+void screenshot(QWidget& window, const QString& name) {
+  const QString folder = qEnvironmentVariable("SLB_PROGRESS_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(300);
+  window.grab().save(QDir(folder).filePath(name));
 }
 
 QStringList rowsOf(const QTableView* view) {
@@ -81,8 +92,8 @@ class MistakeTabsTest : public QObject {
          keptPaper(noon(19), {{"2＋2＝", "4", "4"}}), keptPaper(noon(16), {{"2＋2＝", "4", "4"}}),
          keptPaper(noon(9), {{"2＋2＝", "4", "4", 1500}}),
          keptPaper(noon(3), {{"6×7＝", "42", "42", 5000},
-                             {"7×8＝", "56", "54", 9000},
-                             {"9＋9＝", "18", "", std::nullopt}}),
+                             {"9＋9＝", "18", "", std::nullopt},
+                             {"7×8＝", "56", "54", 9000}}),
          keptPaper(noon(2), {{"9＋9＝", "18", "18", 2000}, {"13－5＝", "8", "8", 8000}}),
          keptPaper(noon(0), {{"3×3＝", "9", "6", 2000}}),
          keptPaper(noon(0), {{"3×3＝", "9", "9", 2000}})});
@@ -128,21 +139,46 @@ class MistakeTabsTest : public QObject {
     QVERIFY(tabs);
     tabs->setCurrentWidget(child<QWidget>(*w, "mistakeBookTab"));
 
+    // The box in words, and the first day each can be learned: right on every due day from now.
     QCOMPARE(rowsOf(child<QTableView>(*w, "mistakeTable")),
-             (QStringList{"7×8＝ | 56 | 54 | 1 | 1 | " + day(3) + " 该复习了",
-                          "9＋9＝ | 18 | 18、（空） | 1 | 2 | " + day(1) + " 该复习了",
-                          "3×3＝ | 9 | 9、6 | 1 | 2 | " + day(-1)}));
+             (QStringList{
+                 "7×8＝ | 56 | 54 | 1 | 第 1 轮，共 4 轮 | " + day(3) + " 该复习了 | " + day(-11),
+                 "9＋9＝ | 18 | 18、（空） | 1 | 第 2 轮，共 4 轮 | " + day(1) + " 该复习了 | " +
+                     day(-10),
+                 "3×3＝ | 9 | 9、6 | 1 | 第 2 轮，共 4 轮 | " + day(-1) + " | " + day(-11)}));
+    QVERIFY(child<QLabel>(*w, "mistakeRules")->isVisible());
+    QCOMPARE(child<QLabel>(*w, "mistakeRules")->text(),
+             QStringLiteral("做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。"
+                            "做错就从头来。"));
+    // The selected paper's key and the mistakes' key are told apart by their names.
+    QCOMPARE(child<QPushButton>(*w, "printMistakeAnswersButton")->text(),
+             QStringLiteral("打印错题答案"));
+    QVERIFY(child<QPushButton>(*w, "answerKeyButton")->text() !=
+            child<QPushButton>(*w, "printMistakeAnswersButton")->text());
     QCOMPARE(rowsOf(child<QTableView>(*w, "learnedTable")),
              (QStringList{"2＋2＝ | 4 | 1 | " + day(9)}));
     QCOMPARE(child<QLabel>(*w, "mistakeSummary")->text(),
              QStringLiteral("今天要复习 2 道错题；错题本里共 3 道，已经学会 1 道。"));
+    screenshot(*w, QStringLiteral("mistakes.png"));
 
-    // The mistake paper and its key: the due items, most overdue first, on the paper's layout.
+    // The mistake paper and its key: a heading with the day and the child's folder, the due
+    // items two to a line, most overdue first, the key's columns where the sheet's are.
     QTest::mouseClick(child<QPushButton>(*w, "printMistakesButton"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*w, "printMistakeAnswersButton"), Qt::LeftButton);
     QCOMPARE(printed_.size(), 2);
-    QCOMPARE(printed_[0]->lines, (QStringList{"", "", "", "题目", "", "7×8＝", "", "9＋9＝"}));
-    QCOMPARE(printed_[1]->lines, (QStringList{"", "", "", "答案", "", "7×8＝56", "", "9＋9＝18"}));
+    const QString dateLine =
+        QStringLiteral("%1　%2").arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")),
+                                     QDir(dir_->path()).dirName());
+    const QStringList& sheet = printed_[0]->lines;
+    const QStringList& key = printed_[1]->lines;
+    QCOMPARE(sheet.mid(0, 3), (QStringList{"错题复习", dateLine, ""}));
+    QCOMPARE(key.mid(0, 3), (QStringList{"错题复习　答案", dateLine, ""}));
+    QCOMPARE(sheet.size(), 4);
+    QCOMPARE(key.size(), 4);
+    QCOMPARE(sheet[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝", "9＋9＝"}));
+    QCOMPARE(key[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝56", "9＋9＝18"}));
+    QCOMPARE(key[3].indexOf("9＋9＝"), sheet[3].indexOf("9＋9＝"));
+    QCOMPARE(printed_[0]->font.pointSize(), 16);
   }
 
   // A hand-in that reaches the log and the store shows in the book without a click.
@@ -156,7 +192,8 @@ class MistakeTabsTest : public QObject {
     const QStringList rows = rowsOf(child<QTableView>(*w, "mistakeTable"));
     QCOMPARE(rows.size(), 4);
     QVERIFY2(rows[0].startsWith("9＋9＝"), qPrintable(rows[0]));
-    QVERIFY2(rows.contains("8×8＝ | 64 | 46 | 1 | 1 | " + day(0) + " 该复习了"),
+    QVERIFY2(rows.contains("8×8＝ | 64 | 46 | 1 | 第 1 轮，共 4 轮 | " + day(0) + " 该复习了 | " +
+                           day(-11)),
              qPrintable(rows.join('\n')));
   }
 
@@ -197,6 +234,54 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(child<QLabel>(*w, "figures2")->text(),
              QStringLiteral("乘法：最近 30 天 4 题，正确 50%，每题中位 3.0 秒"));
     QCOMPARE(child<QLabel>(*w, "figures3")->text(), QStringLiteral("除法：最近 30 天没有做过"));
+  }
+
+  // Only the operations the child practises, ＋ and － up to the child's limit within 20; the
+  // switch shows all. The key says when a cell turns green; a screen reader hears each cell.
+  void factMapFollowsTheChild() {
+    KeptPaper within20 = keptPaper(noon(1), {{"19＋7＝", "26", "26", 2000},
+                                             {"16＋17＝", "33", "35", 6000},
+                                             {"15－8＝", "7", "7", 9000}});
+    within20.addEnabled = within20.subEnabled = true;
+    within20.addLimit = within20.subLimit = "20";
+    handIn({within20});
+    auto w = openWindow();
+    QVERIFY(w);
+    child<QTabWidget>(*w, "progressTabs")->setCurrentWidget(child<QWidget>(*w, "factMapTab"));
+    for (const char* shown : {"factBox0", "factBox1"})
+      QVERIFY(child<QWidget>(*w, shown)->isVisible());
+    for (const char* hidden : {"factBox2", "factBox3"})
+      QVERIFY(!child<QWidget>(*w, hidden)->isVisible());
+    screenshot(*w, QStringLiteral("fact-map.png"));
+    child<QCheckBox>(*w, "showAllOperations")->click();
+    for (const char* shown : {"factBox2", "factBox3"})
+      QVERIFY(child<QWidget>(*w, shown)->isVisible());
+
+    auto* plus = child<QTableWidget>(*w, "factGrid0");
+    QCOMPARE(plus->rowCount(), 20);
+    QCOMPARE(plus->item(19, 7)->background().color(),
+             FactMapTab::stateColour(FactState::kRightFast));
+    QCOMPARE(plus->item(16, 17)->background().color(),
+             FactMapTab::stateColour(FactState::kWrongRecently));
+    QCOMPARE(child<QTableWidget>(*w, "factGrid2")->rowCount(), 10);
+    QVERIFY(child<QLabel>(*w, "factMapRule")->text().contains(QStringLiteral("最近三次都做对")));
+    QVERIFY(child<QLabel>(*w, "factMapRule")->text().contains(QStringLiteral("3 秒")));
+
+    // What QAccessible hands a screen reader: the table's name, and the cell's fact, state and
+    // last answers.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(plus);
+    QVERIFY(grid);
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("加法熟练度表"));
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface* cell = table->cellAt(16, 17);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("16＋17＝33，最近做错，最近写了 35 ×"));
+    for (const char* name : {"paperTable", "mistakeTable", "learnedTable"}) {
+      QAccessibleInterface* view =
+          QAccessible::queryAccessibleInterface(child<QTableView>(*w, name));
+      QVERIFY2(!view->text(QAccessible::Name).isEmpty(), name);
+    }
   }
 
   // "练习错题" starts 算灵宝 in review mode, detached, in the log's folder.
@@ -295,9 +380,13 @@ class MistakeTabsTest : public QObject {
       QVERIFY(csv.isEmpty());
       return;
     }
-    const QString rows = QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的\r\n") +
-                         "7×8＝,56,1," + day(3) + ",1,54\r\n" + "9＋9＝,18,2," + day(1) +
-                         ",1,18、（空）\r\n" + "3×3＝,9,2," + day(-1) + ",1,9、6\r\n";
+    // The items, then the learned ones; a state, the days ISO.
+    const QString rows =
+        QStringLiteral(
+            "题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
+        "7×8＝,56,该复习,1," + day(3) + "," + day(-11) + ",,1,54\r\n" + "9＋9＝,18,该复习,2," +
+        day(1) + "," + day(-10) + ",,1,18、（空）\r\n" + "3×3＝,9,等待,2," + day(-1) + "," +
+        day(-11) + ",,1,9、6\r\n" + "2＋2＝,4,已学会,,,," + day(9) + ",1,4、4、4\r\n";
     QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 

@@ -24,7 +24,7 @@ PaperSession::Mistakes mistakes(int due, const std::string& problem = {}) {
   std::vector<KeptPaper> papers;
   for (int k = 1; k <= due; ++k)
     papers.push_back(
-        keptPaper(dayAt(-k), {{std::to_string(k) + "×9＝", std::to_string(9 * k), ""}}));
+        keptPaper(dayAt(-k), {{std::to_string(k) + "×9＝", std::to_string(9 * k), "1"}}));
   return {buildMistakeBook(papers, dayAt(0)), problem};
 }
 
