@@ -125,10 +125,11 @@ FactMap buildFactMap(const std::vector<KeptPaper>& papers,
   for (std::size_t op = 0; op < kFactOperations; ++op)
     sizes[op] = factTableSize(static_cast<FactOperation>(op));
   for (const KeptPaper& paper : papers) {
-    const std::array<bool, kFactOperations> enabled = {paper.addEnabled, paper.subEnabled,
-                                                       paper.mulEnabled, paper.divEnabled};
-    const std::array<const std::string*, kFactOperations> limits = {
-        &paper.addLimit, &paper.subLimit, &paper.mulLimit, &paper.divLimit};
+    const ExerciseSettings& s = paper.settings;
+    const std::array<bool, kFactOperations> enabled = {s.addEnabled, s.subEnabled, s.mulEnabled,
+                                                       s.divEnabled};
+    const std::array<const std::string*, kFactOperations> limits = {&s.addLimit, &s.subLimit,
+                                                                    &s.mulLimit, &s.divLimit};
     for (std::size_t op = 0; op < kFactOperations; ++op) {
       if (!enabled[op]) continue;
       map.practised[op] = true;

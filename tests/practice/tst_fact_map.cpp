@@ -181,8 +181,8 @@ class FactMapTest : public QObject {
   // 16－9 (the cell 7＋9) are on the map.
   void mapFollowsTheSettings() {
     KeptPaper paper = keptPaper(dayAt(0), {{"19＋7＝", "26", "26"}, {"16－9＝", "7", "8"}});
-    paper.addEnabled = paper.subEnabled = true;
-    paper.addLimit = paper.subLimit = "20";
+    paper.settings.addEnabled = paper.settings.subEnabled = true;
+    paper.settings.addLimit = paper.settings.subLimit = "20";
     const FactMap map = buildFactMap({paper}, dayAt(0, 21));
     QCOMPARE(map.practised, (std::array<bool, kFactOperations>{true, true, false, false}));
     QCOMPARE(map.table(FactOperation::kAdd).size, 20);
