@@ -92,7 +92,7 @@ inline InterleavedWindows interleavedWindows(RandomSource& random, const std::ve
     k.dateLine = LogTime(d.at).text();
     k.drawnAtMs = d.at * 1000 + e.paper % 1000;
     k.handedInAtMs = e.at * 1000;
-    k.questionCount = d.questions;
+    k.settings.questionCount = d.questions;
     k.score = score;
     k.minutes = minutes;
     k.seconds = seconds;
