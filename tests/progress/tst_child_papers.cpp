@@ -253,11 +253,12 @@ class TestChildPapers : public QObject {
       if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
     QCOMPARE(lines.size(), 4 * 12);
     const QString today = QDate::currentDate().toString(Qt::ISODate).remove(' ');
+    // The word above each heading comes back from cups-pdf as one glyph whatever it was (as in
+    // the mistake paper's test): the numbered, dated headings are compared.
     QStringList headings, expected;
     for (int s = 0; s < 4; ++s) {
-      headings << lines[s * 12] << lines[s * 12 + 1];
-      expected << (s < 2 ? QStringLiteral("题目") : QStringLiteral("答案"))
-               << QStringLiteral("第%1张·%2").arg(s % 2 + 1).arg(today);
+      headings << lines[s * 12 + 1];
+      expected << QStringLiteral("第%1张·%2").arg(s % 2 + 1).arg(today);
     }
     const QString wrong = cupsQueue::printedLinesDiffer(headings, expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

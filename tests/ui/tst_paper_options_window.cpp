@@ -165,7 +165,7 @@ class TestPaperOptionsWindow : public QObject {
     ModalAnswerer boxes;
     press(QStringLiteral("Button1"));
     QCOMPARE(boxes.boxes().size(), 1);
-    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("算灵宝"));
+    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("算灵宝 · 小明"));  // the window's title
     QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes.boxes()[0].text,
              QStringLiteral("加法 4 以内出不了要进位的题，请改一改出题设置哟！"));
