@@ -107,6 +107,19 @@ bool anyOperationEnabled(const ExerciseSettings& settings) {
   return settings.addEnabled || settings.subEnabled || settings.mulEnabled || settings.divEnabled;
 }
 
+bool hasPaperOptions(const ExerciseSettings& settings) {
+  return settings.answerWithin || settings.carry != ColumnRule::kAny ||
+         settings.borrow != ColumnRule::kAny || settings.noRepeats;
+}
+
+ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSettings& from) {
+  settings.answerWithin = from.answerWithin;
+  settings.carry = from.carry;
+  settings.borrow = from.borrow;
+  settings.noRepeats = from.noRepeats;
+  return settings;
+}
+
 std::int32_t toLimit(const std::string& text) {
   // std::from_chars takes a minus sign but no plus sign, and no blanks.
   const char* first = text.data();

@@ -28,6 +28,7 @@
 #include "answer_details_view.h"
 #include "answer_store.h"
 #include "child_switcher.h"
+#include "child_paper_actions.h"
 #include "csv_export.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
@@ -209,6 +210,12 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(exportCsvButton_);
   buttons->addWidget(saveChartButton_);
   buttons->addWidget(passwordButton_);
+  // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
+  auto* childPapers = new ChildPaperActions(
+      this, [this] { return path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath(); },
+      [this](const QString& job) { return printer(job); });
+  buttons->addWidget(childPapers->settingsButton());
+  buttons->addWidget(childPapers->stackButton());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);

@@ -148,8 +148,8 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   enterAfterPassword_ = new EnterAfterPassword(this);
   worksheet_ = std::make_unique<Worksheet>(paper_.leftPanel, paper_.rightPanel);
   session_ = std::make_unique<PaperSession>(
-      paper_, [this] { return settings_->settings(); }, *worksheet_, password_,
-      std::move(questions), std::move(logs), std::move(printers), std::move(clock));
+      paper_, [this] { return chosenSettings(); }, *worksheet_, password_, std::move(questions),
+      std::move(logs), std::move(printers), std::move(clock));
 
   chainTabOrder();
   new FocusFrame(this);
@@ -182,7 +182,12 @@ void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
 }
 
 void TForm1::useSettings(const ExerciseSettings& settings) {
+  paperOptions_ = settings;
   guarded([this, &settings] { settings_->apply(settings); });
+}
+
+ExerciseSettings TForm1::chosenSettings() const {
+  return withPaperOptions(settings_->settings(), paperOptions_);
 }
 
 void TForm1::createControls() {
@@ -315,7 +320,7 @@ void TForm1::FormCreate() {
 }
 void TForm1::Button1Click() {
   guarded([this] {
-    const ExerciseSettings settings = settings_->settings();
+    const ExerciseSettings settings = chosenSettings();
     session_->Button1Click();
     // Refused without an operation; a paper that failed half-way has thrown past this.
     if (paperDrawn_ && anyOperationEnabled(settings)) paperDrawn_(settings);

@@ -30,7 +30,7 @@ class TForm1 : public QWidget {
   void enterReviewMode(PaperSession::MistakeSource mistakes = {});
 
   // A window started for a child or in a folder with saved settings: these instead of the
-  // layout's first states.
+  // layout's first states, and their paper options for every paper of this window.
   void useSettings(const ExerciseSettings& settings);
   // Called after each "出题" that drew a paper, with the settings it was drawn with.
   using PaperDrawn = std::function<void(const ExerciseSettings&)>;
@@ -70,4 +70,7 @@ class TForm1 : public QWidget {
   AnswerPassword password_;
   std::unique_ptr<PaperSession> session_;
   PaperDrawn paperDrawn_;
+  // No control shows the paper options: they come with useSettings, else all off.
+  ExerciseSettings paperOptions_;
+  [[nodiscard]] ExerciseSettings chosenSettings() const;
 };

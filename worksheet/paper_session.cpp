@@ -10,12 +10,15 @@
 #include <chrono>
 #include <iterator>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
+#include "repeats_notice.h"
 #include "review_paper.h"
 #include "spoken_label.h"
 #include "worksheet.h"
@@ -176,6 +179,11 @@ void PaperSession::Button1Click() {
     }
     nextMode_ = review ? PaperMode::kReview : PaperMode::kOrdinary;
   }
+  // A paper without repeats that its settings cannot fill with different questions says so first.
+  const int rows = settings.questionCount > 0 ? settings.questionCount : paper_.questionCount();
+  const QString repeats =
+      repeatsNotice(settings, rows - (review ? static_cast<int>(review->dueCount()) : 0));
+  if (!repeats.isEmpty()) showFriendlyBox(window_, repeats);
 
   printButton_->setEnabled(true);
   faceLabel_->setText(QString());
@@ -209,7 +217,14 @@ void PaperSession::Button1Click() {
     row.mark->hide();
   }
 
-  const auto fresh = [&] { return questions_(settings); };
+  // The paper options (from a child's settings file) draw over the whole paper, so no question
+  // comes twice nor repeats a due one; without them each row is the plain draw.
+  std::optional<PaperDraw> optioned;
+  if (hasPaperOptions(settings))
+    optioned.emplace(settings, review ? review->dueTexts() : std::set<std::string>{});
+  const auto fresh = [&] {
+    return optioned ? optioned->next(clockSeededSource()) : questions_(settings);
+  };
   for (int i = 1; i <= count; ++i) {
     Question q;
     try {

@@ -44,7 +44,7 @@ KeptPaper paperOf(int p, std::int64_t startMs, int papers, XoshiroSource& random
   paper.dateLine = "2024年3月8日 09:05:07";
   paper.handedInAtMs = startMs + std::int64_t{p} * 730 * 86'400'000 / papers;
   paper.drawnAtMs = paper.handedInAtMs - 300'000;
-  paper.questionCount = kAnswers;
+  paper.settings.questionCount = kAnswers;
   paper.score = "80";
   for (int i = 1; i <= kAnswers; ++i) {
     const Question q = drawQuestion(s, random);

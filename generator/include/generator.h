@@ -48,6 +48,13 @@ struct ExerciseSettings {
   bool noRepeats = false;                // 不出重复题
 };
 
+// Whether any paper option is on: with none, a paper draws exactly as without them.
+[[nodiscard]] bool hasPaperOptions(const ExerciseSettings& settings);
+// `settings` with the paper options of `from` (the window shows no options: a child's settings
+// file brings them).
+[[nodiscard]] ExerciseSettings withPaperOptions(ExerciseSettings settings,
+                                                const ExerciseSettings& from);
+
 struct Question {
   OperatorSign op1, op2, op3;
   double a = 0, b = 0, c = 0, d = 0;
