@@ -108,7 +108,7 @@ void BM_ReviewDraw(benchmark::State& state) {
     state.PauseTiming();
     writer.keep(paperOf(papers + added++, 0, papers, random));
     state.ResumeTiming();
-    const PaperSession::Mistakes m = storedMistakes(store);
+    const StoredMistakes m = storedMistakes(store);
     due = m.book.dueCount;
     benchmark::DoNotOptimize(composeReviewPaper(m.book, s, random));
   }

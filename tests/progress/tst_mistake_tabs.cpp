@@ -242,8 +242,8 @@ class MistakeTabsTest : public QObject {
     KeptPaper within20 = keptPaper(noon(1), {{"19＋7＝", "26", "26", 2000},
                                              {"16＋17＝", "33", "35", 6000},
                                              {"15－8＝", "7", "7", 9000}});
-    within20.addEnabled = within20.subEnabled = true;
-    within20.addLimit = within20.subLimit = "20";
+    within20.settings.addEnabled = within20.settings.subEnabled = true;
+    within20.settings.addLimit = within20.settings.subLimit = "20";
     handIn({within20});
     auto w = openWindow();
     QVERIFY(w);
