@@ -252,7 +252,7 @@ class FamilyTest : public QObject {
                      keptPaper(daysAgo(15), {{"7×8＝", "56", "56"}}),
                      keptPaper(daysAgo(8), {{"7×8＝", "56", "56"}}),
                      scored(keptPaper(daysAgo(3), {{"6×7＝", "42", "40"}}), "80"),
-                     scored(keptPaper(at(kNow.addSecs(-3600)), {{"9＋9＝", "18", ""}}), "95"),
+                     scored(keptPaper(at(kNow.addSecs(-3600)), {{"9＋9＝", "18", "17"}}), "95"),
                  });
     ChildrenList().add("小明", ming);
     ChildrenList().add("小红", hong);  // nothing done yet
