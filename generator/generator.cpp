@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "operand_rules.h"
+#include "paper_options.h"
 #include "question_eval.h"
 
 namespace {
@@ -14,6 +15,12 @@ constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 constexpr const char* kNoOperationMessage = "请至少选择一种运算哟！";
 // Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
 constexpr std::size_t kTextRoom = 80;
+// Tries of a rule of several steps for a question that keeps the options: each try takes well
+// under 0.5 us, so a question that is not found gives up within a millisecond.
+constexpr int kOptionTries = 2000;
+// Below this many questions per operation, the operation of a question without repeats is chosen
+// by one weighted draw; the product of four such counts stays below 2^63.
+constexpr std::int64_t kSmallDeck = std::int64_t{1} << 15;
 
 Op opOf(const OperatorSign& sign) {
   if (sign.empty()) return Op::kNone;
@@ -40,10 +47,7 @@ Op drawOp(const std::array<bool, 4>& enabled, RandomSource& random) {
   }
 }
 
-Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, Op first, Op second,
-                       Op third) {
-  if (second == Op::kNone) third = Op::kNone;
-  const Operands o = drawOperands(settings, random, first, second, third);
+Question questionOf(const Operands& o, Op first, Op second, Op third) {
   Question q{signOf(first), signOf(second), signOf(third), o.a, o.b, o.c, o.d, o.answer, {}, {}};
   std::string& text = q.questionText;
   text.reserve(kTextRoom);
@@ -63,6 +67,33 @@ Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, O
   return q;
 }
 
+// The rule of the combination, conditioned on the options: one step of ＋ or － draws among the
+// allowed pairs with one draw; several steps draw by the rule until the question keeps the
+// options, which is the rule's own distribution given the options, and give up after
+// kOptionTries. Without options touching the combination, exactly the rule's draws.
+Operands optionedOperands(const ExerciseSettings& settings, RandomSource& random, Op first,
+                          Op second, Op third) {
+  if (!optionsTouch(settings, first, second, third)) {
+    return drawOperands(settings, random, first, second, third);
+  }
+  if (second == Op::kNone) {
+    const OneStepDeck deck(settings, first);
+    if (deck.count() == 0) throw PaperOptionsError(emptyDeckMessage(settings, first));
+    return deck.at(random.rnd(deck.count()));
+  }
+  for (int i = 0; i < kOptionTries; ++i) {
+    const Operands o = drawOperands(settings, random, first, second, third);
+    if (keepsOptions(settings, o, {first, second, third})) return o;
+  }
+  throw PaperOptionsError(kTooRareMessage);
+}
+
+Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, Op first, Op second,
+                       Op third) {
+  if (second == Op::kNone) third = Op::kNone;
+  return questionOf(optionedOperands(settings, random, first, second, third), first, second, third);
+}
+
 }  // namespace
 
 ConversionError::ConversionError(const std::string& text)
@@ -74,6 +105,19 @@ NoOperationError::NoOperationError() : std::runtime_error(kNoOperationMessage) {
 
 bool anyOperationEnabled(const ExerciseSettings& settings) {
   return settings.addEnabled || settings.subEnabled || settings.mulEnabled || settings.divEnabled;
+}
+
+bool hasPaperOptions(const ExerciseSettings& settings) {
+  return settings.answerWithin || settings.carry != ColumnRule::kAny ||
+         settings.borrow != ColumnRule::kAny || settings.noRepeats;
+}
+
+ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSettings& from) {
+  settings.answerWithin = from.answerWithin;
+  settings.carry = from.carry;
+  settings.borrow = from.borrow;
+  settings.noRepeats = from.noRepeats;
+  return settings;
 }
 
 std::int32_t toLimit(const std::string& text) {
@@ -107,4 +151,167 @@ Question drawQuestion(const ExerciseSettings& settings, RandomSource& random) {
   if (settings.stepCount == 2 || settings.stepCount == 3) second = drawOp(enabled, random);
   if (settings.stepCount == 3) third = drawOp(enabled, random);
   return buildQuestion(settings, random, first, second, third);
+}
+
+bool keepsOptions(const Question& q, const ExerciseSettings& settings) {
+  return keepsOptions(settings, Operands{q.a, q.b, q.c, q.d, q.answer},
+                      {opOf(q.op1), opOf(q.op2), opOf(q.op3)});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Papers without repeats.
+
+// The one-step questions of each enabled operation, ranked, and the ranks already given in this
+// round; a round ends when every allowed question has come once.
+struct PaperDraw::Decks {
+  std::vector<OneStepDeck> decks;
+  std::vector<std::vector<std::int64_t>> given;  // sorted
+  std::array<bool, 4> enabled{};
+
+  // The rank among all of the index-th rank that is not given yet.
+  static std::int64_t skipGiven(std::int64_t index, const std::vector<std::int64_t>& given) {
+    for (const std::int64_t g : given) {
+      if (g > index) break;
+      ++index;
+    }
+    return index;
+  }
+  void give(std::size_t deck, std::int64_t rank) {
+    auto& g = given[deck];
+    const auto at = std::lower_bound(g.begin(), g.end(), rank);
+    if (at == g.end() || *at != rank) g.insert(at, rank);
+  }
+  bool isGiven(std::size_t deck, std::int64_t rank) const {
+    return std::binary_search(given[deck].begin(), given[deck].end(), rank);
+  }
+};
+
+PaperDraw::PaperDraw(ExerciseSettings settings, std::set<std::string> avoid)
+    : settings_(std::move(settings)), avoid_(std::move(avoid)) {}
+
+PaperDraw::~PaperDraw() = default;
+
+Question PaperDraw::next(RandomSource& random) {
+  if (!settings_.noRepeats) return drawQuestion(settings_, random);
+  const std::array<bool, 4> enabled = enabledOf(settings_);
+  const bool oneStep = settings_.stepCount != 2 && settings_.stepCount != 3;
+  if (!oneStep) {
+    // Several steps: the question drawn under the options, again while its text has come
+    // already; when none of kOptionTries is new, the settings allow few questions and one
+    // comes again.
+    random.reseed();
+    const Op first = drawOp(enabled, random);
+    const Op second = drawOp(enabled, random);
+    const Op third = settings_.stepCount == 3 ? drawOp(enabled, random) : Op::kNone;
+    std::optional<Question> kept;
+    for (int i = 0; i < kOptionTries; ++i) {
+      const Operands o = drawOperands(settings_, random, first, second, third);
+      if (!keepsOptions(settings_, o, {first, second, third})) continue;
+      Question q = questionOf(o, first, second, third);
+      if (!seen_.contains(q.questionText) && !avoid_.contains(q.questionText)) {
+        seen_.insert(q.questionText);
+        return q;
+      }
+      kept = std::move(q);
+    }
+    if (!kept) throw PaperOptionsError(kTooRareMessage);
+    return *kept;
+  }
+
+  // One step: every enabled operation's questions are ranked, and a question is drawn among
+  // those not given yet, each with the chance the rules give it, conditioned on not being given.
+  if (!decks_) {
+    decks_ = std::make_unique<Decks>();
+    decks_->enabled = enabled;
+    for (int k = 0; k < 4; ++k) {
+      const Op op = static_cast<Op>(k);
+      if (!enabled[k]) continue;
+      decks_->decks.emplace_back(settings_, op);
+      if (decks_->decks.back().count() == 0) {
+        throw PaperOptionsError(emptyDeckMessage(settings_, op));
+      }
+    }
+    decks_->given.resize(decks_->decks.size());
+    for (const std::string& text : avoid_) {
+      const std::optional<double> value = evaluateQuestion(text);
+      if (!value) continue;
+      for (std::size_t d = 0; d < decks_->decks.size(); ++d) {
+        const std::string& sign = kSigns[static_cast<std::size_t>(decks_->decks[d].op())];
+        const std::size_t at = operandLength(text);
+        if (at == 0 || text.compare(at, sign.size(), sign) != 0) continue;
+        const std::string_view rest = std::string_view(text).substr(at + sign.size());
+        const std::size_t length = operandLength(rest);
+        if (length == 0 || rest.substr(length) != kQuestionEnd) continue;
+        double a = 0, b = 0;
+        std::from_chars(text.data(), text.data() + at, a);
+        std::from_chars(rest.data(), rest.data() + length, b);
+        if (const auto rank = decks_->decks[d].rankOf(a, b)) decks_->give(d, *rank);
+      }
+    }
+  }
+  Decks& k = *decks_;
+  const std::size_t n = k.decks.size();
+  bool anyLeft = false, allSmall = true;
+  for (std::size_t d = 0; d < n; ++d) {
+    anyLeft |= k.given[d].size() < static_cast<std::size_t>(k.decks[d].count());
+    allSmall &= k.decks[d].count() <= kSmallDeck;
+  }
+  if (!anyLeft) {
+    for (auto& g : k.given) g.clear();
+  }
+  random.reseed();
+  std::size_t deck = 0;
+  std::int64_t rank = 0;
+  if (allSmall) {
+    // Operation d has the chance (left_d / count_d) / Σ (left_e / count_e): one draw over the
+    // weights left_d × Π_{e≠d} count_e.
+    std::vector<std::int64_t> weights(n);
+    std::int64_t total = 0;
+    for (std::size_t d = 0; d < n; ++d) {
+      weights[d] = k.decks[d].count() - static_cast<std::int64_t>(k.given[d].size());
+      for (std::size_t e = 0; e < n; ++e) {
+        if (e != d) weights[d] *= k.decks[e].count();
+      }
+      total += weights[d];
+    }
+    std::int64_t r = random.rnd(total);
+    while (r >= weights[deck]) r -= weights[deck++];
+    const std::int64_t left =
+        k.decks[deck].count() - static_cast<std::int64_t>(k.given[deck].size());
+    rank = Decks::skipGiven(random.rnd(left), k.given[deck]);
+  } else {
+    // An operation as usual and a rank among all of its questions, again while that question
+    // was given. Some deck holds more than 2^15 questions and at most a few hundred of them are
+    // given, so a try passes about once in four tries or more often.
+    for (;;) {
+      const Op op = drawOp(enabled, random);
+      deck = static_cast<std::size_t>(
+          std::count(enabled.begin(), enabled.begin() + static_cast<int>(op), true));
+      rank = random.rnd(k.decks[deck].count());
+      if (!k.isGiven(deck, rank)) break;
+    }
+  }
+  k.give(deck, rank);
+  return questionOf(k.decks[deck].at(rank), k.decks[deck].op(), Op::kNone, Op::kNone);
+}
+
+std::vector<Question> drawPaper(const ExerciseSettings& settings, RandomSource& random, int count,
+                                const std::set<std::string>& avoid) {
+  PaperDraw paper(settings, avoid);
+  std::vector<Question> questions;
+  questions.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) questions.push_back(paper.next(random));
+  return questions;
+}
+
+std::optional<std::int64_t> differentQuestionCount(const ExerciseSettings& settings) {
+  const std::array<bool, 4> enabled = enabledOf(settings);
+  if (settings.stepCount == 2 || settings.stepCount == 3) return std::nullopt;
+  std::int64_t total = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (!enabled[k]) continue;
+    const std::int64_t count = OneStepDeck(settings, static_cast<Op>(k)).count();
+    if (__builtin_add_overflow(total, count, &total)) return std::nullopt;
+  }
+  return total;
 }

@@ -5,10 +5,9 @@
 
 #include "fluency.h"
 #include "generator.h"
+#include "question_eval.h"
 
 namespace {
-
-constexpr std::string_view kEquals = "＝";
 
 struct OneStep {
   FactOperation operation;
@@ -18,8 +17,8 @@ struct OneStep {
 // "A<sign>B＝" with exactly one of the four signs and something on either side of it. One pass
 // over the bytes: every answer of every paper comes through here.
 std::optional<OneStep> oneStep(std::string_view question) {
-  if (!question.ends_with(kEquals)) return std::nullopt;
-  question.remove_suffix(kEquals.size());
+  if (!question.ends_with(kQuestionEnd)) return std::nullopt;
+  question.remove_suffix(kQuestionEnd.size());
   std::optional<OneStep> found;
   for (std::size_t at = 0; at < question.size(); ++at) {
     const auto c = static_cast<unsigned char>(question[at]);
@@ -73,11 +72,10 @@ FactState stateOf(const std::vector<FactAttempt>& newestFirst) {
 }
 
 // The cell of a one-step question, or nothing when it lies outside its table.
-std::optional<FactCellRef> cellOf(const OneStep& q) {
+std::optional<FactCellRef> cellOf(const OneStep& q, int size) {
   const std::optional<int> a = smallNumber(q.left);
   const std::optional<int> b = smallNumber(q.right);
   if (!a || !b) return std::nullopt;
-  const int size = factTableSize(q.operation);
   FactCellRef ref{q.operation, *a, *b};
   switch (q.operation) {
     case FactOperation::kAdd:
@@ -101,18 +99,48 @@ int factTableSize(FactOperation operation) {
   return operation == FactOperation::kAdd || operation == FactOperation::kSubtract ? 11 : 10;
 }
 
+int factTableSizeFor(FactOperation operation, std::string_view limit) {
+  const int least = factTableSize(operation);
+  if (operation == FactOperation::kMultiply || operation == FactOperation::kDivide) return least;
+  int value = 0;
+  const auto [end, error] = std::from_chars(limit.data(), limit.data() + limit.size(), value);
+  if (error != std::errc() || end != limit.data() + limit.size()) return least;
+  return std::clamp(value, least, kLargestFactTable);
+}
+
+std::optional<FactCellRef> factCellOf(std::string_view question, int tableSize) {
+  const std::optional<OneStep> q = oneStep(question);
+  return q ? cellOf(*q, tableSize) : std::nullopt;
+}
+
 std::optional<FactCellRef> factCellOf(std::string_view question) {
   const std::optional<OneStep> q = oneStep(question);
-  return q ? cellOf(*q) : std::nullopt;
+  return q ? cellOf(*q, factTableSize(q->operation)) : std::nullopt;
 }
 
 FactMap buildFactMap(const std::vector<KeptPaper>& papers,
                      std::chrono::system_clock::time_point now) {
   FactMap map;
+  std::array<int, kFactOperations> sizes{};
+  for (std::size_t op = 0; op < kFactOperations; ++op)
+    sizes[op] = factTableSize(static_cast<FactOperation>(op));
+  for (const KeptPaper& paper : papers) {
+    const ExerciseSettings& s = paper.settings;
+    const std::array<bool, kFactOperations> enabled = {s.addEnabled, s.subEnabled, s.mulEnabled,
+                                                       s.divEnabled};
+    const std::array<const std::string*, kFactOperations> limits = {&s.addLimit, &s.subLimit,
+                                                                    &s.mulLimit, &s.divLimit};
+    for (std::size_t op = 0; op < kFactOperations; ++op) {
+      if (!enabled[op]) continue;
+      map.practised[op] = true;
+      sizes[op] =
+          std::max(sizes[op], factTableSizeFor(static_cast<FactOperation>(op), *limits[op]));
+    }
+  }
   for (std::size_t op = 0; op < kFactOperations; ++op) {
     FactTable& table = map.tables[op];
     table.operation = static_cast<FactOperation>(op);
-    table.size = factTableSize(table.operation);
+    table.size = sizes[op];
     table.cells.resize(static_cast<std::size_t>(table.size * table.size));
   }
 
@@ -132,13 +160,14 @@ FactMap buildFactMap(const std::vector<KeptPaper>& papers,
       const std::optional<OneStep> q = oneStep(a.question);
       if (!q) continue;
       const auto op = static_cast<std::size_t>(q->operation);
+      map.practised[op] = true;
       if (inFigures) {
         OperationFigures& f = map.figures[op];
         ++f.answers;
         if (a.right) ++f.right;
         if (const std::optional<double> s = secondsOf(i)) figureSeconds[op].push_back(*s);
       }
-      if (const std::optional<FactCellRef> ref = cellOf(*q)) {
+      if (const std::optional<FactCellRef> ref = cellOf(*q, sizes[op])) {
         FactTable& table = map.tables[op];
         FactCell& cell = table.cells[static_cast<std::size_t>(ref->row * table.size + ref->column)];
         ++cell.answers;

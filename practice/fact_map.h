@@ -1,7 +1,8 @@
 // The fact map 熟练度: the one-step facts of the tables a child learns, each coloured by what the
-// kept answers say. × and ÷ are the 10 × 10 table 0–9 × 0–9; ＋ and － within 20 the 11 × 11
-// table 0–10 + 0–10. A subtraction or division sits in the cell of the fact it undoes:
-// 13－5＝8 in the cell 8＋5, 56÷8＝7 in the cell 7×8 (so the ÷ column 0 is never asked).
+// kept answers say. × and ÷ are the 10 × 10 table 0–9 × 0–9; ＋ and － the table 0–10 + 0–10, or
+// up to the child's largest limit where that is more, within 20 (a limit of 20 gives 0–19). A
+// subtraction or division sits in the cell of the fact it undoes: 13－5＝8 in the cell 8＋5,
+// 56÷8＝7 in the cell 7×8 (so the ÷ column 0 is never asked).
 //
 // A cell's state comes from its last three answers ("recently"): any of them wrong or empty is
 // kWrongRecently; all right with a median time within 3 s is kRightFast, else kRightSlow.
@@ -38,9 +39,14 @@ struct FactCellRef {
 
 // The cell of a one-step question within its table, or nothing ("37＋52＝", "8×6－15＝", "5－8＝").
 [[nodiscard]] std::optional<FactCellRef> factCellOf(std::string_view question);
+[[nodiscard]] std::optional<FactCellRef> factCellOf(std::string_view question, int tableSize);
 
-// Rows and columns of an operation's table: 11 for ＋ and －, 10 for × and ÷.
+// Rows and columns of an operation's table at the least: 11 for ＋ and －, 10 for × and ÷.
 [[nodiscard]] int factTableSize(FactOperation operation);
+// The most rows and columns of a ＋ or － table: 0–19, the facts within 20.
+inline constexpr int kLargestFactTable = 20;
+// The size of the table for papers with this limit text (operands 0 to limit − 1).
+[[nodiscard]] int factTableSizeFor(FactOperation operation, std::string_view limit);
 
 struct FactAttempt {
   std::int64_t handedInAtMs = 0;
@@ -80,6 +86,8 @@ struct OperationFigures {
 struct FactMap {
   std::array<FactTable, kFactOperations> tables;
   std::array<OperationFigures, kFactOperations> figures;
+  // The operations of any kept paper's settings or one-step answers: the ones the child practises.
+  std::array<bool, kFactOperations> practised{};
   [[nodiscard]] const FactTable& table(FactOperation op) const {
     return tables[static_cast<std::size_t>(op)];
   }

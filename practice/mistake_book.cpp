@@ -11,27 +11,54 @@ namespace {
 // Days until due on entering box 2, 3 and 4.
 constexpr std::array<int, kLastBox + 1> kDaysInBox = {0, 0, 1, 3, 7};
 
-// One question's story so far; the texts stay in the papers, which outlive the walk.
-struct Track {
-  std::string_view answer;
-  bool inBook = false;
-  int box = 1;
-  LocalDay due{};
-  std::int64_t boxSinceMs = 0;
-  int timesWrong = 0;
-  std::optional<LocalDay> learnedOn;
-  std::array<std::string_view, kLastTypedKept> lastTyped{};  // a ring, newest at `newest`
-  std::size_t typedCount = 0;
-  std::size_t newest = 0;
+// The rows up to the last one with something typed in; the empty rows after it were not reached.
+std::size_t rowsTried(const KeptPaper& paper) {
+  const auto& answers = paper.answers;
+  const auto last = std::find_if(answers.rbegin(), answers.rend(),
+                                 [](const KeptAnswer& a) { return !a.typed.empty(); });
+  return static_cast<std::size_t>(answers.rend() - last);
+}
 
-  void keepTyped(std::string_view typed) {
-    newest = (newest + 1) % lastTyped.size();
-    lastTyped[newest] = typed;
-    typedCount = std::min(typedCount + 1, lastTyped.size());
+}  // namespace
+
+LocalDay earliestLearnedDay(const MistakeItem& item, LocalDay today) {
+  LocalDay day = std::max(item.due, today);
+  for (int box = item.box + 1; box <= kLastBox; ++box)
+    day += std::chrono::days{kDaysInBox[static_cast<std::size_t>(box)]};
+  return day;
+}
+
+void MistakeTrack::keepTyped(std::string_view typed) {
+  newest = (newest + 1) % lastTyped.size();
+  lastTyped[newest] = typed;
+  typedCount = std::min(typedCount + 1, lastTyped.size());
+}
+
+void MistakeTrack::take(const KeptAnswer& a, LocalDay day, std::int64_t handedInAtMs) {
+  answer = a.answer;
+  keepTyped(a.typed);
+  if (!a.right) {
+    ++timesWrong;
+    inBook = true;
+    box = 1;
+    due = day;
+    boxSinceMs = handedInAtMs;
+    learnedOn.reset();
+  } else if (inBook && day >= due) {
+    if (box == kLastBox) {
+      inBook = false;
+      learnedOn = day;
+    } else {
+      ++box;
+      due = day + std::chrono::days{kDaysInBox[static_cast<std::size_t>(box)]};
+      boxSinceMs = handedInAtMs;
+    }
   }
-};
+}
 
-MistakeItem itemOf(std::string_view question, const Track& t) {
+namespace {
+
+MistakeItem itemOf(std::string_view question, const MistakeTrack& t) {
   MistakeItem item;
   item.question = question;
   item.answer = t.answer;
@@ -46,47 +73,8 @@ MistakeItem itemOf(std::string_view question, const Track& t) {
   return item;
 }
 
-}  // namespace
-
-MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
-                             std::chrono::system_clock::time_point now) {
-  // Only questions that were ever wrong can be in the book. Finding them first keeps the table
-  // that every answer is looked up in small enough to stay in the cache.
-  std::unordered_map<std::string_view, Track> tracks;
-  // Most answers are of questions never wrong: with buckets to spare, most find an empty one.
-  tracks.max_load_factor(0.25f);
-  for (const KeptPaper& paper : papers)
-    for (const KeptAnswer& a : paper.answers)
-      if (!a.right && !a.question.empty()) tracks.try_emplace(a.question);
-
-  for (const KeptPaper& paper : papers) {
-    const LocalDay day = localDay(paper.handedInAtMs);
-    for (const KeptAnswer& a : paper.answers) {
-      const auto found = tracks.find(a.question);
-      if (found == tracks.end()) continue;
-      Track& t = found->second;
-      t.answer = a.answer;
-      t.keepTyped(a.typed);
-      if (!a.right) {
-        ++t.timesWrong;
-        t.inBook = true;
-        t.box = 1;
-        t.due = day;
-        t.boxSinceMs = paper.handedInAtMs;
-        t.learnedOn.reset();
-      } else if (t.inBook && day >= t.due) {
-        if (t.box == kLastBox) {
-          t.inBook = false;
-          t.learnedOn = day;
-        } else {
-          ++t.box;
-          t.due = day + std::chrono::days{kDaysInBox[static_cast<std::size_t>(t.box)]};
-          t.boxSinceMs = paper.handedInAtMs;
-        }
-      }
-    }
-  }
-
+template <typename Tracks>
+MistakeBook bookOf(const Tracks& tracks, std::chrono::system_clock::time_point now) {
   MistakeBook book;
   book.today = localDay(now);
   for (const auto& [question, t] : tracks) {
@@ -107,4 +95,64 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
               return std::tie(*b.learnedOn, a.question) < std::tie(*a.learnedOn, b.question);
             });
   return book;
+}
+
+}  // namespace
+
+MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
+                             std::chrono::system_clock::time_point now) {
+  // Only questions that were ever wrong can be in the book. Finding them first keeps the table
+  // that every answer is looked up in small enough to stay in the cache.
+  std::unordered_map<std::string_view, MistakeTrack> tracks;
+  // Most answers are of questions never wrong: with buckets to spare, most find an empty one.
+  tracks.max_load_factor(0.25f);
+  for (const KeptPaper& paper : papers) {
+    const std::size_t tried = rowsTried(paper);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const KeptAnswer& a = paper.answers[i];
+      if (!a.right && !a.question.empty()) tracks.try_emplace(a.question);
+    }
+  }
+
+  for (const KeptPaper& paper : papers) {
+    const LocalDay day = localDay(paper.handedInAtMs);
+    const std::size_t tried = rowsTried(paper);
+    for (std::size_t i = 0; i < tried; ++i) {
+      const KeptAnswer& a = paper.answers[i];
+      const auto found = tracks.find(a.question);
+      if (found != tracks.end()) found->second.take(a, day, paper.handedInAtMs);
+    }
+  }
+  return bookOf(tracks, now);
+}
+
+void MistakeWalk::add(const KeptPaper& paper) {
+  const LocalDay day = localDay(paper.handedInAtMs);
+  const std::size_t tried = rowsTried(paper);
+  for (std::size_t i = 0; i < tried; ++i) {
+    const KeptAnswer& a = paper.answers[i];
+    if (a.question.empty()) continue;
+    if (const auto found = tracks_.find(a.question); found != tracks_.end()) {
+      found->second.take(a, day, paper.handedInAtMs);
+      continue;
+    }
+    auto& seen = rightSoFar_[a.question];
+    if (a.right) {
+      seen = static_cast<std::uint8_t>(std::min<std::size_t>(seen + 1u, kLastTypedKept));
+      continue;
+    }
+    // Wrong for the first time: the right answers before it were typed as the answer itself,
+    // and the last of them are the first of its last typed.
+    MistakeTrack& t = tracks_[a.question];
+    KeptAnswer right = a;
+    right.typed = a.answer;
+    right.right = true;
+    for (std::uint8_t k = 0; k < seen; ++k) t.take(right, day, paper.handedInAtMs);
+    t.take(a, day, paper.handedInAtMs);
+    rightSoFar_.erase(a.question);
+  }
+}
+
+MistakeBook MistakeWalk::bookAt(std::chrono::system_clock::time_point now) const {
+  return bookOf(tracks_, now);
 }

@@ -6,13 +6,18 @@
 // is due: right moves it on (box 2 due 1 day later, box 3 after 3 days, box 4 after 7 days), right
 // in box 4 leaves the book as learned. Wrong, in any box and due or not, puts it back in box 1,
 // due at once. A right answer before it is due changes nothing. Days are local calendar days.
+// Rows left empty after the last row the child typed in (a paper handed in early) were never
+// tried: they change nothing in the book, though the paper's score counts them wrong.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kept_answers.h"
@@ -47,6 +52,39 @@ struct MistakeBook {
   }
 };
 
+// The first day the item can be learned: right on each due day from its next due day on.
+[[nodiscard]] LocalDay earliestLearnedDay(const MistakeItem& item, LocalDay today);
+
 // The book as it stands at `now`, from every kept paper in the order they were handed in.
 [[nodiscard]] MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
                                            std::chrono::system_clock::time_point now);
+
+// One question's story so far, told one hand-in at a time.
+struct MistakeTrack {
+  std::string answer;
+  bool inBook = false;
+  int box = 1;
+  LocalDay due{};
+  std::int64_t boxSinceMs = 0;
+  int timesWrong = 0;
+  std::optional<LocalDay> learnedOn;
+  std::array<std::string, kLastTypedKept> lastTyped{};  // a ring, newest at `newest`
+  std::size_t typedCount = 0;
+  std::size_t newest = 0;
+
+  void take(const KeptAnswer& answer, LocalDay day, std::int64_t handedInAtMs);
+  void keepTyped(std::string_view typed);
+};
+
+// The same book carried on as papers are kept, so a long history is walked once and each later
+// paper only adds itself. Papers are added in the order they were handed in.
+class MistakeWalk {
+ public:
+  void add(const KeptPaper& paper);
+  [[nodiscard]] MistakeBook bookAt(std::chrono::system_clock::time_point now) const;
+
+ private:
+  std::unordered_map<std::string, MistakeTrack> tracks_;  // questions ever wrong
+  // Every other question: its right answers so far, counted up to kLastTypedKept.
+  std::unordered_map<std::string, std::uint8_t> rightSoFar_;
+};

@@ -21,11 +21,19 @@ Question ReviewPaper::next(const std::function<Question()>& fresh) {
   return fresh();
 }
 
+std::set<std::string> ReviewPaper::dueTexts() const {
+  std::set<std::string> texts;
+  for (const Question& q : due_) texts.insert(q.questionText);
+  return texts;
+}
+
 std::vector<Question> composeReviewPaper(const MistakeBook& book, const ExerciseSettings& settings,
                                          RandomSource& random) {
   ReviewPaper paper(book, settings.questionCount);
   std::vector<Question> questions;
-  const auto fresh = [&] { return drawQuestion(settings, random); };
+  // Without options, PaperDraw is drawQuestion row by row.
+  PaperDraw draw(settings, paper.dueTexts());
+  const auto fresh = [&] { return draw.next(random); };
   for (int i = 0; i < settings.questionCount; ++i) questions.push_back(paper.next(fresh));
   return questions;
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "generator.h"
@@ -25,13 +27,16 @@ class ReviewPaper {
   [[nodiscard]] Question next(const std::function<Question()>& fresh);
 
   [[nodiscard]] std::size_t dueCount() const { return due_.size(); }
+  // The due questions' texts, for a paper without repeats to keep its fresh questions off.
+  [[nodiscard]] std::set<std::string> dueTexts() const;
 
  private:
   std::vector<Question> due_;
   std::size_t handedOut_ = 0;
 };
 
-// The whole paper of settings.questionCount rows at once.
+// The whole paper of settings.questionCount rows at once; with 不出重复题 no fresh question repeats
+// another or a due one.
 [[nodiscard]] std::vector<Question> composeReviewPaper(const MistakeBook& book,
                                                        const ExerciseSettings& settings,
                                                        RandomSource& random);

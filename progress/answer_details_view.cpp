@@ -12,6 +12,9 @@ namespace {
 
 const QString kNoDetails =
     QStringLiteral("这张试卷没有答题明细：它是在有答题记录之前交的卷，或者当时明细没能保存。");
+// What the seconds column counts, said under the table.
+const QString kSecondsCounted = QStringLiteral(
+    "用时（秒）：从进入这一题算起（光标来到这一行，或写完上一题），到这一题最后一次改动为止。");
 const QString kChooseAPaper = QStringLiteral("选中一张试卷，这里显示每道题的答案和用时。");
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -23,10 +26,16 @@ QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignL
 }  // namespace
 
 AnswerDetailsView::AnswerDetailsView(QWidget* parent)
-    : QWidget(parent), note_(new QLabel(this)), table_(new QTableWidget(this)) {
+    : QWidget(parent),
+      note_(new QLabel(this)),
+      table_(new QTableWidget(this)),
+      secondsNote_(new QLabel(kSecondsCounted, this)) {
   note_->setObjectName(QStringLiteral("detailsNote"));
   note_->setWordWrap(true);
   table_->setObjectName(QStringLiteral("detailsTable"));
+  table_->setAccessibleName(QStringLiteral("这张试卷的每道题"));
+  secondsNote_->setObjectName(QStringLiteral("secondsNote"));
+  secondsNote_->setWordWrap(true);
   QStringList titles;
   for (int c = 0; c < kAnswerColumnCount; ++c) titles << answerColumnTitle(c);
   table_->setColumnCount(kAnswerColumnCount);
@@ -41,6 +50,7 @@ AnswerDetailsView::AnswerDetailsView(QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(note_);
   layout->addWidget(table_, 1);
+  layout->addWidget(secondsNote_);
   showPaper(nullptr, false);
 }
 
@@ -49,6 +59,7 @@ void AnswerDetailsView::showPaper(const KeptPaper* paper, bool selected) {
   note_->setText(paper != nullptr ? QString() : selected ? kNoDetails : kChooseAPaper);
   note_->setVisible(paper == nullptr);
   table_->setVisible(paper != nullptr);
+  secondsNote_->setVisible(paper != nullptr);
   if (paper == nullptr) return;
   const std::vector<std::optional<double>> seconds = secondsPerAnswer(*paper);
   table_->setRowCount(static_cast<int>(paper->answers.size()));

@@ -22,4 +22,5 @@ class AnswerDetailsView : public QWidget {
  private:
   QLabel* note_;
   QTableWidget* table_;
+  QLabel* secondsNote_;  // what the seconds count
 };

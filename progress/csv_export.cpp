@@ -22,9 +22,21 @@ namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
-const MistakeColumn kMistakeColumns[] = {MistakeColumn::kQuestion,   MistakeColumn::kAnswer,
-                                         MistakeColumn::kBox,        MistakeColumn::kDue,
-                                         MistakeColumn::kTimesWrong, MistakeColumn::kLastTyped};
+const MistakeColumn kMistakeColumns[] = {
+    MistakeColumn::kQuestion,  MistakeColumn::kAnswer,     MistakeColumn::kState,
+    MistakeColumn::kBox,       MistakeColumn::kDue,        MistakeColumn::kEarliestLearned,
+    MistakeColumn::kLearnedOn, MistakeColumn::kTimesWrong, MistakeColumn::kLastTyped};
+const QString kDueState = QStringLiteral("该复习");
+const QString kWaitingState = QStringLiteral("等待");
+const QString kLearnedState = QStringLiteral("已学会");
+// The headers of the papers CSV before its 类型 column and of the mistakes CSV before it listed
+// learned items: such files are still ours.
+const QByteArray kEarlierHeaders[] = {
+    kBom +
+        QStringLiteral("日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字")
+            .toUtf8() +
+        kLineEnd,
+    kBom + QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的").toUtf8() + kLineEnd};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 const QString kIsRecord =
     QStringLiteral("不能写入 %1：它就是正在读的%2，写进去会把里面的记录全部换掉。");
@@ -81,6 +93,12 @@ QString typedField(const std::string& typed) {
 // The date as a spreadsheet reads a date: 2024-03-08 14:05:09.
 QString csvDate(const LogPaper& paper) { return QString::fromStdString(paper.when.isoText()); }
 
+// A kept paper's date line the same way; a line that is no date line stays as it is.
+QString csvDate(const KeptPaper& paper) {
+  const std::optional<LogTime> when = parseLogDate(paper.dateLine, utf8LogWords());
+  return QString::fromStdString(when ? when->isoText() : paper.dateLine);
+}
+
 // Empty where the table shows no time (never handed in, or the time line is missing).
 QString csvSeconds(const LogPaper& paper) {
   if (paper.handIns.empty() || !paper.handIns.front().hasTime()) return QString();
@@ -119,7 +137,7 @@ QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
     const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
     for (std::size_t i = 0; i < paper.answers.size(); ++i) {
       const KeptAnswer& a = paper.answers[i];
-      QStringList cells{QString::fromStdString(paper.dateLine)};
+      QStringList cells{csvDate(paper)};
       for (int c = 0; c < kAnswerColumnCount; ++c)
         cells << (c == kTypedColumn ? typedField(a.typed) : answerCellText(a, c, seconds[i]));
       out += csvLine(cells);
@@ -132,10 +150,19 @@ QByteArray mistakesCsv(const MistakeBook& book) {
   QStringList titles;
   for (const MistakeColumn column : kMistakeColumns) titles << mistakeColumnTitle(column);
   QByteArray out = kBom + csvLine(titles);
-  for (const MistakeItem& item : book.items)
-    out += csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
-                    QString::number(item.box), dayText(item.due), QString::number(item.timesWrong),
-                    typedField(lastTypedText(item).toStdString())});
+  for (std::size_t i = 0; i < book.items.size(); ++i) {
+    const MistakeItem& item = book.items[i];
+    out +=
+        csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
+                 i < book.dueCount ? kDueState : kWaitingState, QString::number(item.box),
+                 dayText(item.due), dayText(earliestLearnedDay(item, book.today)), QString(),
+                 QString::number(item.timesWrong), typedField(lastTypedText(item).toStdString())});
+  }
+  for (const MistakeItem& item : book.learned)
+    out += csvLine(
+        {QString::fromStdString(item.question), QString::fromStdString(item.answer), kLearnedState,
+         QString(), QString(), QString(), item.learnedOn ? dayText(*item.learnedOn) : QString(),
+         QString::number(item.timesWrong), typedField(lastTypedText(item).toStdString())});
   return out;
 }
 
@@ -174,7 +201,7 @@ QString fileKind(mode_t mode) {
 // Every export starts with its header line; a file that does not was never one of ours.
 bool startsWithOurHeader(const QString& path) {
   const QByteArray headers[] = {papersCsv(LogContents{}, {}), answersCsv({}),
-                                mistakesCsv(MistakeBook{})};
+                                mistakesCsv(MistakeBook{}), kEarlierHeaders[0], kEarlierHeaders[1]};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   qsizetype longest = 0;

@@ -33,5 +33,7 @@
 // std::runtime_error with the reason.
 void writeExportFile(const QString& path, const QByteArray& bytes, const QStringList& records);
 
-// The mistake book as it stands: question, answer, box, next due day, times wrong, last typed.
+// The mistake book as it stands, its items and then the learned ones: question, answer, state
+// (该复习 / 等待 / 已学会), box, next due day, earliest day to be learned, day learned, times
+// wrong, last typed.
 [[nodiscard]] QByteArray mistakesCsv(const MistakeBook& book);

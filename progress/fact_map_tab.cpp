@@ -1,14 +1,20 @@
 #include "fact_map_tab.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "generator.h"
+#include "layout_texts.h"
+#include "question_eval.h"
 
 namespace {
 
@@ -31,8 +37,16 @@ const QString kAttempt = QStringLiteral("%1  写了 %2  %3");
 const QString kAttemptEmpty = QStringLiteral("%1  没写  ×");
 const QString kSeconds = QStringLiteral("  %1 秒");
 const QString kNoDivisor = QStringLiteral("除数不能是 0");
-const QString kRight = QStringLiteral("√");
-const QString kWrong = QStringLiteral("×");
+const QString kEquals = QString::fromUtf8(kQuestionEnd);
+// The key's one line on when a cell turns green, as stateOf in practice/fact_map decides it.
+const QString kGreenRule = QStringLiteral(
+    "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次。");
+const QString kShowAll = QStringLiteral("显示全部运算");
+const QString kGridName = QStringLiteral("%1熟练度表");
+// What a screen reader says of a cell: the fact, its state, its last answers.
+const QString kCellName = QStringLiteral("%1，%2");
+const QString kLastAnswers = QStringLiteral("，最近写了 %1");
+const QString kEmptyAnswer = QStringLiteral("（空）");
 constexpr int kCellWidth = 30;
 constexpr int kCellHeight = 21;
 
@@ -41,17 +55,13 @@ QString factText(FactOperation op, int row, int column) {
   const QString r = QString::number(row), c = QString::number(column);
   switch (op) {
     case FactOperation::kAdd:
-      return r + QString::fromStdString(kPlus) + c + QStringLiteral("＝") +
-             QString::number(row + column);
+      return r + QString::fromStdString(kPlus) + c + kEquals + QString::number(row + column);
     case FactOperation::kSubtract:
-      return QString::number(row + column) + QString::fromStdString(kMinus) + c +
-             QStringLiteral("＝") + r;
+      return QString::number(row + column) + QString::fromStdString(kMinus) + c + kEquals + r;
     case FactOperation::kMultiply:
-      return r + QString::fromStdString(kTimes) + c + QStringLiteral("＝") +
-             QString::number(row * column);
+      return r + QString::fromStdString(kTimes) + c + kEquals + QString::number(row * column);
     case FactOperation::kDivide:
-      return QString::number(row * column) + QString::fromStdString(kDivide) + c +
-             QStringLiteral("＝") + r;
+      return QString::number(row * column) + QString::fromStdString(kDivide) + c + kEquals + r;
   }
   return {};
 }
@@ -60,6 +70,33 @@ QString factText(FactOperation op, int row, int column) {
 QString cellText(FactOperation op, int row, int column) {
   const bool adds = op == FactOperation::kAdd || op == FactOperation::kSubtract;
   return QString::number(adds ? row + column : row * column);
+}
+
+QString stateText(FactState state) {
+  switch (state) {
+    case FactState::kNotSeen:
+      return kNotSeen;
+    case FactState::kWrongRecently:
+      return kWrongRecently;
+    case FactState::kRightSlow:
+      return kRightSlow;
+    case FactState::kRightFast:
+      return kRightFast;
+  }
+  return {};
+}
+
+// "7×8＝56，最近做错，最近写了 54 ×、56 √"
+QString cellName(FactOperation op, int row, int column, const FactCell& cell) {
+  QString name = kCellName.arg(factText(op, row, column), stateText(cell.state));
+  QStringList typed;
+  for (std::size_t i = 0; i < std::min(cell.history.size(), kRecentAnswers); ++i) {
+    const FactAttempt& a = cell.history[i];
+    typed << (a.typed.empty() ? kEmptyAnswer : QString::fromStdString(a.typed)) + u' ' +
+                 (a.right ? QStringLiteral("√") : QStringLiteral("×"));
+  }
+  if (!typed.isEmpty()) name += kLastAnswers.arg(typed.join(QStringLiteral("、")));
+  return name;
 }
 
 QString whenText(std::int64_t ms) {
@@ -113,7 +150,7 @@ QString FactMapTab::cellToolTip(FactOperation op, int row, int column, const Fac
     QString line = a.typed.empty()
                        ? kAttemptEmpty.arg(whenText(a.handedInAtMs))
                        : kAttempt.arg(whenText(a.handedInAtMs), QString::fromStdString(a.typed),
-                                      a.right ? kRight : kWrong);
+                                      a.right ? kRightMark : kWrongMark);
     if (a.seconds) line += kSeconds.arg(*a.seconds, 0, 'f', 1);
     lines << line;
   }
@@ -135,37 +172,51 @@ QString FactMapTab::figuresText(FactOperation op, const OperationFigures& f) {
 
 FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("factMapTab"));
-  auto* layout = new QVBoxLayout(this);
+  // The tables take more room than a small screen has: they scroll.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("factMapScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  auto* body = new QWidget(scroll);
+  scroll->setWidget(body);
+  auto* layout = new QVBoxLayout(body);
 
   auto* figures = new QGridLayout;
   for (std::size_t op = 0; op < kFactOperations; ++op) {
-    figures_[op] = new QLabel(this);
+    figures_[op] = new QLabel(body);
     figures_[op]->setObjectName(QStringLiteral("figures%1").arg(op));
     figures->addWidget(figures_[op], static_cast<int>(op / 2), static_cast<int>(op % 2));
   }
   layout->addLayout(figures);
 
   auto* legend = new QHBoxLayout;
-  legend->addWidget(legendSwatch(this, FactState::kNotSeen, kNotSeen));
-  legend->addWidget(legendSwatch(this, FactState::kWrongRecently, kWrongRecently));
-  legend->addWidget(legendSwatch(this, FactState::kRightSlow, kRightSlow));
-  legend->addWidget(legendSwatch(this, FactState::kRightFast, kRightFast));
+  showAll_ = new QCheckBox(kShowAll, body);
+  showAll_->setObjectName(QStringLiteral("showAllOperations"));
+  legend->addWidget(showAll_);
+  legend->addSpacing(12);
+  legend->addWidget(legendSwatch(body, FactState::kNotSeen, kNotSeen));
+  legend->addWidget(legendSwatch(body, FactState::kWrongRecently, kWrongRecently));
+  legend->addWidget(legendSwatch(body, FactState::kRightSlow, kRightSlow));
+  legend->addWidget(legendSwatch(body, FactState::kRightFast, kRightFast));
   legend->addStretch(1);
   layout->addLayout(legend);
+  auto* rule = new QLabel(kGreenRule, body);
+  rule->setObjectName(QStringLiteral("factMapRule"));
+  rule->setWordWrap(true);
+  layout->addWidget(rule);
 
   auto* grids = new QGridLayout;
+  gridLayout_ = grids;
   for (std::size_t op = 0; op < kFactOperations; ++op) {
-    const auto operation = static_cast<FactOperation>(op);
-    const int size = factTableSize(operation);
-    auto* grid = new QTableWidget(size, size, this);
+    auto* grid = new QTableWidget(body);
     grid->setObjectName(QStringLiteral("factGrid%1").arg(op));
+    grid->setAccessibleName(kGridName.arg(kOperationNames[op]));
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setFocusPolicy(Qt::NoFocus);
-    QStringList numbers;
-    for (int i = 0; i < size; ++i) numbers << QString::number(i);
-    grid->setHorizontalHeaderLabels(numbers);
-    grid->setVerticalHeaderLabels(numbers);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->horizontalHeader()->setMinimumSectionSize(kCellWidth);
@@ -174,36 +225,78 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
     grid->verticalHeader()->setDefaultSectionSize(kCellHeight);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int r = 0; r < size; ++r)
-      for (int c = 0; c < size; ++c) {
-        auto* item = new QTableWidgetItem(cellText(operation, r, c));
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setFlags(Qt::ItemIsEnabled);
-        grid->setItem(r, c, item);
-      }
-    // The whole table at once, never a scroll bar: each cell is a fact to be seen.
-    grid->setFixedSize(
-        grid->verticalHeader()->sizeHint().width() + size * kCellWidth + 2 * grid->frameWidth(),
-        grid->horizontalHeader()->sizeHint().height() + size * kCellHeight +
-            2 * grid->frameWidth());
     grids_[op] = grid;
 
-    auto* box = new QVBoxLayout;
-    auto* caption = new QLabel(kGridCaptions[op], this);
-    box->addWidget(caption);
-    box->addWidget(grid);
-    box->addStretch(1);
-    grids->addLayout(box, static_cast<int>(op / 2), static_cast<int>(op % 2));
+    auto* box = new QWidget(body);
+    box->setObjectName(QStringLiteral("factBox%1").arg(op));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(new QLabel(kGridCaptions[op], box));
+    boxLayout->addWidget(grid);
+    boxLayout->addStretch(1);
+    boxes_[op] = box;
+    grids->addWidget(box, static_cast<int>(op / 2), static_cast<int>(op % 2));
   }
   layout->addLayout(grids, 1);
+  connect(showAll_, &QCheckBox::toggled, this, [this] { showOperations(); });
   showFacts(buildFactMap({}, std::chrono::system_clock::now()));
 }
 
+void FactMapTab::sizeGrid(std::size_t op, int size) {
+  QTableWidget* grid = grids_[op];
+  if (grid->rowCount() == size) return;
+  const auto operation = static_cast<FactOperation>(op);
+  grid->clear();
+  grid->setRowCount(size);
+  grid->setColumnCount(size);
+  QStringList numbers;
+  for (int i = 0; i < size; ++i) numbers << QString::number(i);
+  grid->setHorizontalHeaderLabels(numbers);
+  grid->setVerticalHeaderLabels(numbers);
+  for (int r = 0; r < size; ++r)
+    for (int c = 0; c < size; ++c) {
+      auto* item = new QTableWidgetItem(cellText(operation, r, c));
+      item->setTextAlignment(Qt::AlignCenter);
+      item->setFlags(Qt::ItemIsEnabled);
+      grid->setItem(r, c, item);
+    }
+  // The whole table at once, never a scroll bar: each cell is a fact to be seen.
+  grid->setFixedSize(
+      grid->verticalHeader()->sizeHint().width() + size * kCellWidth + 2 * grid->frameWidth(),
+      grid->horizontalHeader()->sizeHint().height() + size * kCellHeight + 2 * grid->frameWidth());
+}
+
+void FactMapTab::showOperations() {
+  const bool all = showAll_->isChecked();
+  // Two tables side by side while they are small; a table within 20 is wide enough alone.
+  std::vector<std::size_t> shown;
+  bool wide = false;
+  for (std::size_t op = 0; op < kFactOperations; ++op) {
+    const bool show = all || practised_[op];
+    boxes_[op]->setVisible(show);
+    if (!show) continue;
+    shown.push_back(op);
+    wide = wide || grids_[op]->rowCount() > factTableSize(static_cast<FactOperation>(op));
+  }
+  const std::size_t columns = wide ? 1 : 2;
+  for (QWidget* box : boxes_) gridLayout_->removeWidget(box);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    gridLayout_->addWidget(boxes_[shown[i]], static_cast<int>(i / columns),
+                           static_cast<int>(i % columns));
+}
+
 void FactMapTab::showFacts(const FactMap& map) {
+  practised_ = map.practised;
+  // A child with no answers yet: every table, so the tab is not empty.
+  if (std::none_of(practised_.begin(), practised_.end(), [](bool p) { return p; }))
+    practised_.fill(true);
+  for (std::size_t op = 0; op < kFactOperations; ++op) sizeGrid(op, map.tables[op].size);
+  showOperations();
   for (std::size_t op = 0; op < kFactOperations; ++op) {
     const auto operation = static_cast<FactOperation>(op);
     figures_[op]->setText(figuresText(operation, map.figures[op]));
     const FactTable& table = map.tables[op];
+    sizeGrid(op, table.size);
     QTableWidget* grid = grids_[op];
     for (int r = 0; r < table.size; ++r)
       for (int c = 0; c < table.size; ++c) {
@@ -211,6 +304,7 @@ void FactMapTab::showFacts(const FactMap& map) {
         if (operation == FactOperation::kDivide && c == 0) {
           item->setText(QString());
           item->setToolTip(kNoDivisor);
+          item->setData(Qt::AccessibleTextRole, kNoDivisor);
           item->setBackground(grid->palette().brush(QPalette::Window));
           continue;
         }
@@ -219,6 +313,7 @@ void FactMapTab::showFacts(const FactMap& map) {
         item->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
         item->setForeground(colour.isValid() ? QBrush(Qt::black) : QBrush());
         item->setToolTip(cellToolTip(operation, r, c, cell));
+        item->setData(Qt::AccessibleTextRole, cellName(operation, r, c, cell));
       }
   }
 }

@@ -1,5 +1,6 @@
-// The 熟练度 tab of the progress book: the tables of one-step facts, each cell coloured by what
-// the child's answers say, its answers in the hover text, and each operation's last 30 days.
+// The 熟练度 tab of the progress book: the tables of one-step facts of the operations the child
+// practises (a switch shows all), each cell coloured by what the child's answers say, its answers
+// in the hover text and in what a screen reader says, and each operation's last 30 days.
 #pragma once
 
 #include <QColor>
@@ -9,6 +10,8 @@
 
 #include "fact_map.h"
 
+class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QTableWidget;
 
@@ -28,6 +31,13 @@ class FactMapTab : public QWidget {
   [[nodiscard]] static QString figuresText(FactOperation op, const OperationFigures& figures);
 
  private:
+  void sizeGrid(std::size_t op, int size);  // rows and columns 0 … size − 1
+  void showOperations();                    // the practised ones, or all with the switch
+
   std::array<QLabel*, kFactOperations> figures_{};
   std::array<QTableWidget*, kFactOperations> grids_{};
+  std::array<QWidget*, kFactOperations> boxes_{};  // a table with its caption
+  std::array<bool, kFactOperations> practised_{};
+  QCheckBox* showAll_ = nullptr;
+  QGridLayout* gridLayout_ = nullptr;
 };

@@ -1,16 +1,23 @@
 #include "kept_match.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "answer_store.h"
 #include "fluency.h"
 
 namespace {
 
-const QString kStoreName = QStringLiteral("答题记录.sqlite");
+// A kept paper's hand-in lies within this many paper blocks after its own: a log that lost it
+// is not searched to its end for every such paper.
+constexpr std::uint64_t kFarthest = 64;
 
 std::vector<std::string> questionsOf(const KeptPaper& paper) {
   std::vector<std::string> questions;
@@ -21,19 +28,19 @@ std::vector<std::string> questionsOf(const KeptPaper& paper) {
 
 }  // namespace
 
-std::vector<int> matchKeptPapers(const LogContents& log, const std::vector<KeptPaper>& kept) {
+std::vector<int> logPapersOf(const LogContents& log, const std::vector<KeptPaper>& kept) {
   // The draws of each date line and question list, in the order they were drawn; a draw handed
-  // in twice has two kept papers, of which the first counts.
+  // in twice has two kept papers.
   using Key = std::pair<std::string, std::vector<std::string>>;
-  std::map<Key, std::map<std::int64_t, int>> draws;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    auto& byDrawTime = draws[{kept[i].dateLine, questionsOf(kept[i])}];
-    byDrawTime.try_emplace(kept[i].drawnAtMs, static_cast<int>(i));
-  }
+  using Draws = std::map<std::int64_t, std::vector<int>>;
+  std::map<Key, Draws> draws;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    draws[{kept[i].dateLine, questionsOf(kept[i])}][kept[i].drawnAtMs].push_back(
+        static_cast<int>(i));
 
   // The log is written in time order, so its papers of one key take that key's draws in turn.
-  std::map<Key, std::map<std::int64_t, int>::const_iterator> next;
-  std::vector<int> match(log.papers.size(), -1);
+  std::map<Key, Draws::const_iterator> next;
+  std::vector<int> paperOf(kept.size(), -1);
   for (std::size_t p = 0; p < log.papers.size(); ++p) {
     const LogPaper& paper = log.papers[p];
     Key key{paper.when.text(), log.questionsOf(paper)};
@@ -41,16 +48,61 @@ std::vector<int> matchKeptPapers(const LogContents& log, const std::vector<KeptP
     if (found == draws.end()) continue;
     auto [it, fresh] = next.try_emplace(std::move(key), found->second.begin());
     if (it->second == found->second.end()) continue;
-    match[p] = it->second->second;
+    for (const int k : it->second->second)
+      paperOf[static_cast<std::size_t>(k)] = static_cast<int>(p);
     ++it->second;
+  }
+  return paperOf;
+}
+
+std::vector<int> keptHandIns(const LogContents& log, const std::vector<KeptPaper>& kept) {
+  const std::vector<int> paperOf = logPapersOf(log, kept);
+  // Taken in the order they were handed in, each kept paper finds its block soon after its draw.
+  std::vector<std::size_t> order(kept.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return kept[a].handedInAtMs < kept[b].handedInAtMs;
+  });
+  std::vector<int> known(log.handIns.size(), -1);
+  for (const std::size_t k : order) {
+    const int p = paperOf[k];
+    if (p < 0) continue;
+    double score = 0;
+    const std::string& text = kept[k].score;
+    if (std::from_chars(text.data(), text.data() + text.size(), score).ec != std::errc()) continue;
+    const auto from = std::partition_point(
+        log.handIns.begin(), log.handIns.end(),
+        [p](const LogHandIn& h) { return h.papersBefore <= static_cast<std::uint64_t>(p); });
+    for (auto h = from; h != log.handIns.end(); ++h) {
+      if (h->papersBefore > static_cast<std::uint64_t>(p) + kFarthest) break;
+      const auto i = static_cast<std::size_t>(h - log.handIns.begin());
+      if (known[i] >= 0) continue;
+      if (std::abs(h->score - score) > 0.0051) continue;
+      if (h->hasTime() && (h->minutes != kept[k].minutes || h->seconds != kept[k].seconds))
+        continue;
+      known[i] = p;
+      break;
+    }
+  }
+  return known;
+}
+
+std::vector<int> matchKeptPapers(const LogContents& log, const std::vector<KeptPaper>& kept) {
+  // A draw handed in twice has two kept papers, of which the first counts.
+  const std::vector<int> paperOf = logPapersOf(log, kept);
+  std::vector<int> match(log.papers.size(), -1);
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    const int p = paperOf[k];
+    if (p >= 0 && match[static_cast<std::size_t>(p)] < 0)
+      match[static_cast<std::size_t>(p)] = static_cast<int>(k);
   }
   return match;
 }
 
 QString answerStoreBeside(const QString& logOrFolder) {
-  const QFileInfo given(logOrFolder);
-  const QDir folder = given.isDir() ? QDir(given.absoluteFilePath()) : given.absoluteDir();
-  return folder.absoluteFilePath(kStoreName);
+  const std::filesystem::path store =
+      ::answerStoreBeside(std::filesystem::path(QFile::encodeName(logOrFolder).toStdString()));
+  return QFileInfo(QFile::decodeName(store.c_str())).absoluteFilePath();
 }
 
 KeptFigures keptFigures(const KeptPaper& paper) {
@@ -58,6 +110,7 @@ KeptFigures keptFigures(const KeptPaper& paper) {
   for (const KeptAnswer& a : paper.answers)
     if (!a.right) ++f.wrong;
   f.digitsPerMinute = digitsCorrectPerMinute(paper);
+  f.review = paper.mode == PaperMode::kReview;
   return f;
 }
 
@@ -73,9 +126,10 @@ const KeptFigures* KeptDetails::figuresOf(int logPaper) const {
   return f ? &*f : nullptr;
 }
 
-KeptDetails keptDetails(const LogContents& log, StoreContents store) {
+KeptDetails keptDetails(LogContents& log, StoreContents store) {
   KeptDetails d;
   d.store = std::move(store);
+  pairHandIns(log, keptHandIns(log, d.store.papers));
   d.match = matchKeptPapers(log, d.store.papers);
   d.figures.resize(d.match.size());
   for (std::size_t p = 0; p < d.match.size(); ++p)

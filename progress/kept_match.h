@@ -11,6 +11,15 @@
 #include "kept_answers.h"
 #include "log_reader.h"
 
+// For each kept paper, the paper of the log it was drawn as, or -1.
+[[nodiscard]] std::vector<int> logPapersOf(const LogContents& log,
+                                           const std::vector<KeptPaper>& kept);
+
+// For each of log.handIns, the paper of the log the store kept it with, or -1: a kept paper
+// takes the first hand-in after its paper's block that says its score and time.
+[[nodiscard]] std::vector<int> keptHandIns(const LogContents& log,
+                                           const std::vector<KeptPaper>& kept);
+
 // For each paper of the log, the index in `kept` of its first kept hand-in (the one the table's
 // score is), or -1: not handed in, handed in before the store, or not kept.
 [[nodiscard]] std::vector<int> matchKeptPapers(const LogContents& log,
@@ -24,6 +33,7 @@
 struct KeptFigures {
   int wrong = 0;
   std::optional<double> digitsPerMinute;
+  bool review = false;  // a review paper 错题复习, due mistakes first
 };
 [[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
 
@@ -37,4 +47,5 @@ struct KeptDetails {
   [[nodiscard]] const KeptPaper* paperOf(int logPaper) const;
   [[nodiscard]] const KeptFigures* figuresOf(int logPaper) const;
 };
-[[nodiscard]] KeptDetails keptDetails(const LogContents& log, StoreContents store);
+// Also gives the log's hand-ins to their papers as the store pairs them (pairHandIns).
+[[nodiscard]] KeptDetails keptDetails(LogContents& log, StoreContents store);

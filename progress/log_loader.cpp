@@ -30,16 +30,15 @@ void LogLoader::load(const QString& path) {
           },
           Qt::QueuedConnection);
     };
-    std::shared_ptr<const LogContents> log;
+    std::shared_ptr<LogContents> log;
     try {
-      log = std::make_shared<const LogContents>(
+      log = std::make_shared<LogContents>(
           readExerciseLog(std::filesystem::path(QFile::encodeName(path).toStdString()), options));
     } catch (const std::bad_alloc&) {
       // A file too large for memory: said like any other file that cannot be read.
-      auto failed = std::make_shared<LogContents>();
-      failed->problem = LogProblem::kReadError;
-      failed->errorCode = ENOMEM;
-      log = failed;
+      log = std::make_shared<LogContents>();
+      log->problem = LogProblem::kReadError;
+      log->errorCode = ENOMEM;
     }
     if (cancel->load()) return;
     // Read after the log, so every paper the store holds has its block in the log just read.
@@ -53,7 +52,7 @@ void LogLoader::load(const QString& path) {
     if (cancel->load()) return;
     QMetaObject::invokeMethod(
         this,
-        [this, generation, path, log, kept] {
+        [this, generation, path, log = std::shared_ptr<const LogContents>(log), kept] {
           if (generation != generation_) return;
           busy_ = false;
           emit loaded(path, log, kept);

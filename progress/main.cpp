@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 
@@ -50,7 +51,7 @@ int exportCsv(const QString& out, const QString& given) {
     say(refused);
     return 1;
   }
-  const LogContents contents =
+  LogContents contents =
       readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
   const QStringList messages = logMessages(QDir::toNativeSeparators(log), contents);
   // Nothing to export: no file, one that cannot be read, or one that holds no paper at all.
@@ -190,5 +191,7 @@ int main(int argc, char* argv[]) {
   ProgressWindow window;
   window.openLog(startFile(args.value(0)));
   window.show();
+  // Once per start, after the window is on screen: the family's first child from ~/题目.txt.
+  QTimer::singleShot(0, &window, [&window] { window.offerFirstChild(); });
   return QApplication::exec();
 }

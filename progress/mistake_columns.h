@@ -4,7 +4,17 @@
 
 #include <QString>
 
-enum class MistakeColumn { kQuestion, kAnswer, kLastTyped, kTimesWrong, kBox, kDue, kLearnedOn };
+enum class MistakeColumn {
+  kQuestion,
+  kAnswer,
+  kState,
+  kLastTyped,
+  kTimesWrong,
+  kBox,
+  kDue,
+  kEarliestLearned,
+  kLearnedOn
+};
 
 [[nodiscard]] inline QString mistakeColumnTitle(MistakeColumn column) {
   switch (column) {
@@ -12,6 +22,8 @@ enum class MistakeColumn { kQuestion, kAnswer, kLastTyped, kTimesWrong, kBox, kD
       return QStringLiteral("题目");
     case MistakeColumn::kAnswer:
       return QStringLiteral("正确答案");
+    case MistakeColumn::kState:
+      return QStringLiteral("状态");
     case MistakeColumn::kLastTyped:
       return QStringLiteral("最近写的");
     case MistakeColumn::kTimesWrong:
@@ -20,6 +32,8 @@ enum class MistakeColumn { kQuestion, kAnswer, kLastTyped, kTimesWrong, kBox, kD
       return QStringLiteral("盒子");
     case MistakeColumn::kDue:
       return QStringLiteral("下次复习");
+    case MistakeColumn::kEarliestLearned:
+      return QStringLiteral("最早学会");
     case MistakeColumn::kLearnedOn:
       return QStringLiteral("学会的日子");
   }

@@ -8,32 +8,31 @@
 #include <QVBoxLayout>
 
 #include "mistake_columns.h"
+#include "named_button.h"
 
 namespace {
 
 const QString kPractice = QStringLiteral("练习错题");
 const QString kPrintPaper = QStringLiteral("打印错题卷");
-const QString kPrintAnswers = QStringLiteral("打印答案");
+const QString kPrintAnswers = QStringLiteral("打印错题答案");
 const QString kLearnedTitle = QStringLiteral("已经学会的题");
 const QString kEmptyTyped = QStringLiteral("（空）");
 const QString kTypedSeparator = QStringLiteral("、");
 const QString kDueNow = QStringLiteral("%1 该复习了");
 const QString kSummary = QStringLiteral("今天要复习 %1 道错题；错题本里共 %2 道，已经学会 %3 道。");
+// The schedule of practice/mistake_book in one line a parent reads at a glance.
 const QString kHowItWorks = QStringLiteral(
-    "做错或空着的题进错题本（第 1 盒，马上复习）。到期时做对了就进下一盒：第 2 盒隔 1 天、"
-    "第 3 盒隔 3 天、第 4 盒隔 7 天再复习；第 4 盒到期时又做对了就算学会了。任何时候做错都回到第 1 "
-    "盒。");
-const MistakeColumn kInBookColumns[] = {MistakeColumn::kQuestion,  MistakeColumn::kAnswer,
-                                        MistakeColumn::kLastTyped, MistakeColumn::kTimesWrong,
-                                        MistakeColumn::kBox,       MistakeColumn::kDue};
+    "做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。做错就从头来。");
+const QString kBoxText = QStringLiteral("第 %1 轮，共 %2 轮");
+const MistakeColumn kInBookColumns[] = {
+    MistakeColumn::kQuestion,       MistakeColumn::kAnswer, MistakeColumn::kLastTyped,
+    MistakeColumn::kTimesWrong,     MistakeColumn::kBox,    MistakeColumn::kDue,
+    MistakeColumn::kEarliestLearned};
 const MistakeColumn kLearnedColumns[] = {MistakeColumn::kQuestion, MistakeColumn::kAnswer,
                                          MistakeColumn::kTimesWrong, MistakeColumn::kLearnedOn};
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  return button;
-}
+// What a screen reader calls the two tables.
+const QString kItemsName = QStringLiteral("错题本里的题");
+const QString kLearnedName = QStringLiteral("已经学会的题");
 
 QTableView* makeView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
   auto* view = new QTableView(parent);
@@ -64,6 +63,8 @@ QString lastTypedText(const MistakeItem& item) {
     typed << (t.empty() ? kEmptyTyped : QString::fromStdString(t));
   return typed.join(kTypedSeparator);
 }
+
+QString boxText(int box) { return kBoxText.arg(box).arg(kLastBox); }
 
 MistakeTableModel::MistakeTableModel(Kind kind, QObject* parent)
     : QAbstractTableModel(parent), kind_(kind) {}
@@ -123,15 +124,18 @@ QVariant MistakeTableModel::data(const QModelIndex& index, int role) const {
     case 3:
       return item.timesWrong;
     case 4:
-      return item.box;
-    default:
+      return boxText(item.box);
+    case 5:
       return due ? kDueNow.arg(dayText(item.due)) : dayText(item.due);
+    default:
+      return dayText(earliestLearnedDay(item, today_));
   }
 }
 
 MistakeBookTab::MistakeBookTab(QWidget* parent)
     : QWidget(parent),
       summary_(new QLabel(this)),
+      rules_(new QLabel(kHowItWorks, this)),
       practiceButton_(makeButton(this, QStringLiteral("practiceMistakesButton"), kPractice)),
       printPaperButton_(makeButton(this, QStringLiteral("printMistakesButton"), kPrintPaper)),
       printAnswersButton_(
@@ -143,7 +147,10 @@ MistakeBookTab::MistakeBookTab(QWidget* parent)
   setObjectName(QStringLiteral("mistakeBookTab"));
   summary_->setObjectName(QStringLiteral("mistakeSummary"));
   summary_->setWordWrap(true);
-  summary_->setToolTip(kHowItWorks);
+  rules_->setObjectName(QStringLiteral("mistakeRules"));
+  rules_->setWordWrap(true);
+  itemsView_->setAccessibleName(kItemsName);
+  learnedView_->setAccessibleName(kLearnedName);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(summary_, 1);
@@ -154,6 +161,7 @@ MistakeBookTab::MistakeBookTab(QWidget* parent)
   auto* learnedTitle = new QLabel(kLearnedTitle, this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
+  layout->addWidget(rules_);
   layout->addWidget(itemsView_, 3);
   layout->addWidget(learnedTitle);
   layout->addWidget(learnedView_, 1);

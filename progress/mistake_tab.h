@@ -1,6 +1,6 @@
 // The 错题本 tab of the progress book: the mistakes still to be learned, with what the child
 // wrote and when each comes back, and the ones learned. The window feeds it the book and
-// answers its three buttons ("练习错题", "打印错题卷", "打印答案").
+// answers its three buttons ("练习错题", "打印错题卷", "打印错题答案").
 #pragma once
 
 #include <QAbstractTableModel>
@@ -58,6 +58,7 @@ class MistakeBookTab : public QWidget {
 
  private:
   QLabel* summary_;
+  QLabel* rules_;  // how an item moves on, in one line
   QPushButton* practiceButton_;
   QPushButton* printPaperButton_;
   QPushButton* printAnswersButton_;
@@ -71,5 +72,7 @@ class MistakeBookTab : public QWidget {
 
 // "2026-12-15", the day as the tab and the CSV write it.
 [[nodiscard]] QString dayText(LocalDay day);
+// "第 2 轮，共 4 轮": the box as the tab and the CSV say it.
+[[nodiscard]] QString boxText(int box);
 // "56、54、（空）": the last typed texts, newest first.
 [[nodiscard]] QString lastTypedText(const MistakeItem& item);

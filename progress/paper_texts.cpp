@@ -3,18 +3,20 @@
 #include <QStringList>
 
 #include "generator.h"
+#include "layout_texts.h"
 
 namespace {
 
-const QString kTitles[kColumnCount] = {
-    QStringLiteral("日期时间"), QStringLiteral("题量"), QStringLiteral("步数"),
-    QStringLiteral("运算"),     QStringLiteral("成绩"), QStringLiteral("用时"),
-    QStringLiteral("每题用时"), QStringLiteral("错题"), QStringLiteral("每分钟正确数字")};
+const QString kTitles[kColumnCount] = {QStringLiteral("日期时间"),       QStringLiteral("题量"),
+                                       QStringLiteral("步数"),           QStringLiteral("运算"),
+                                       QStringLiteral("成绩"),           QStringLiteral("用时"),
+                                       QStringLiteral("每题用时"),       QStringLiteral("错题"),
+                                       QStringLiteral("每分钟正确数字"), QStringLiteral("类型")};
 const QString kAnswerTitles[kAnswerColumnCount] = {
     QStringLiteral("题号"),     QStringLiteral("题目"), QStringLiteral("孩子的答案"),
     QStringLiteral("正确答案"), QStringLiteral("对错"), QStringLiteral("用时（秒）")};
-const QString kRightMark = QStringLiteral("√");
-const QString kWrongMark = QStringLiteral("×");
+const QString kPractice = QStringLiteral("练习");
+const QString kReview = QStringLiteral("复习");
 const QString kTimeText = QStringLiteral("%1分%2秒");
 const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");
@@ -81,6 +83,8 @@ QString cellText(const LogPaper& paper, int column, const KeptFigures* kept) {
       return kept ? QString::number(kept->wrong) : QString();
     case kDigitsPerMinuteColumn:
       return kept && kept->digitsPerMinute ? secondsText(*kept->digitsPerMinute) : QString();
+    case kKindColumn:
+      return kept ? (kept->review ? kReview : kPractice) : QString();
     default:
       return {};
   }
@@ -108,6 +112,8 @@ QVariant sortKey(const LogPaper& paper, int column, const KeptFigures* kept) {
       return kept ? static_cast<double>(kept->wrong) : kNoValue;
     case kDigitsPerMinuteColumn:
       return kept ? kept->digitsPerMinute.value_or(kNoValue) : kNoValue;
+    case kKindColumn:
+      return cellText(paper, column, kept);
     default:
       return {};
   }

@@ -1,10 +1,12 @@
 #include "print_actions.h"
 
+#include <QDate>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <string>
 #include <vector>
 
+#include "mistake_paper.h"
 #include "mistake_tab.h"
 #include "named_button.h"
 #include "paper_texts.h"
@@ -68,14 +70,15 @@ void PrintActions::printAnswers(std::shared_ptr<const LogContents> log, int pape
   printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers, dateText(p));
 }
 
-void PrintActions::printMistakes(const MistakeBookTab& book) {
+void PrintActions::printMistakes(const MistakeBookTab& book, const QString& child) {
   const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
   if (!device) return;  // the dialog was cancelled
-  printPaper(*device, printedPaperFont(), book.dueQuestions());
+  printMistakePaper(*device, book.dueQuestions(), QDate::currentDate(), child);
 }
 
-void PrintActions::printMistakeAnswers(const MistakeBookTab& book) {
+void PrintActions::printMistakeAnswers(const MistakeBookTab& book, const QString& child) {
   const std::unique_ptr<LineDevice> device = printer(kMistakeAnswersJob);
   if (!device) return;  // the dialog was cancelled
-  printAnswerKey(*device, printedPaperFont(), book.dueQuestions(), book.dueAnswers());
+  printMistakeAnswerKey(*device, book.dueQuestions(), book.dueAnswers(), QDate::currentDate(),
+                        child);
 }

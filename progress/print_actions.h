@@ -1,6 +1,6 @@
 // The progress book's print commands: a paper of the log again, its answer key, and the mistake
-// book's due questions as a paper and as a key. Each asks for a printer first; a cancelled print
-// dialog prints nothing.
+// book's due questions as a 错题卷 and its key. Each asks for a printer first; a cancelled print
+// dialog prints nothing. The child's paper actions print through the same printer.
 #pragma once
 
 #include <QString>
@@ -27,14 +27,14 @@ class PrintActions {
   // The log is held through the print dialog, as a read again may replace the window's meanwhile.
   void reprintPaper(std::shared_ptr<const LogContents> log, int paper);
   void printAnswers(std::shared_ptr<const LogContents> log, int paper);
-  // What is due when the dialog closes.
-  void printMistakes(const MistakeBookTab& book);
-  void printMistakeAnswers(const MistakeBookTab& book);
+  // What is due when the dialog closes, under a heading with today's date and the child's name.
+  void printMistakes(const MistakeBookTab& book, const QString& child);
+  void printMistakeAnswers(const MistakeBookTab& book, const QString& child);
 
- private:
   // The device for a print job, through Qt's print dialog; null when the user cancels it.
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName);
 
+ private:
   QWidget* parent_;
   std::function<std::unique_ptr<LineDevice>()> printers_;
   QPushButton* reprintButton_;

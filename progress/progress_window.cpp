@@ -17,8 +17,13 @@
 #include <algorithm>
 
 #include "answer_details_view.h"
+#include "child_paper_actions.h"
+#include "child_switcher.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
+#include "family_actions.h"
+#include "family_view.h"
+#include "log_file.h"
 #include "log_messages.h"
 #include "log_source.h"
 #include "mistake_tab.h"
@@ -152,6 +157,12 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(exports_->csvButton());
   buttons->addWidget(exports_->chartButton());
   buttons->addWidget(password_->button());
+  // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
+  childPapers_ = new ChildPaperActions(
+      this, [this] { return logFolder(); },
+      [this](const QString& job) { return printing_->printer(job); });
+  buttons->addWidget(childPapers_->settingsButton());
+  buttons->addWidget(childPapers_->stackButton());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -176,6 +187,7 @@ void ProgressWindow::buildControls() {
   tabs_->addTab(papers, kPapersTab);
   tabs_->addTab(mistakeTab_, kMistakesTab);
   tabs_->addTab(factTab_, kFactsTab);
+  buildFamily(buttons);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
@@ -213,14 +225,23 @@ void ProgressWindow::wire() {
     updateButtons();
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
+  // 练习错题 reviews the child shown by name, or the folder's mistakes.
   connect(mistakeTab_, &MistakeBookTab::practiceRequested, this, [this] {
-    runGuarded(this,
-               [this] { startReview(hooks_.reviewProgram, QFileInfo(logPath()).absolutePath()); });
+    runGuarded(this, [this] {
+      startReview(hooks_.reviewProgram, family_->reviewArguments(), logFolder());
+    });
   });
-  connect(mistakeTab_, &MistakeBookTab::printPaperRequested, this,
-          [this] { runGuarded(this, [this] { printing_->printMistakes(*mistakeTab_); }); });
-  connect(mistakeTab_, &MistakeBookTab::printAnswersRequested, this,
-          [this] { runGuarded(this, [this] { printing_->printMistakeAnswers(*mistakeTab_); }); });
+  // The printed 错题卷 names the child by the folder's name.
+  connect(mistakeTab_, &MistakeBookTab::printPaperRequested, this, [this] {
+    runGuarded(this, [this] {
+      printing_->printMistakes(*mistakeTab_, QFileInfo(logPath()).absoluteDir().dirName());
+    });
+  });
+  connect(mistakeTab_, &MistakeBookTab::printAnswersRequested, this, [this] {
+    runGuarded(this, [this] {
+      printing_->printMistakeAnswers(*mistakeTab_, QFileInfo(logPath()).absoluteDir().dirName());
+    });
+  });
 
   connect(source_, &LogSource::progress, progressBar_, &QProgressBar::setValue);
   connect(source_, &LogSource::slow, progressBar_, &QProgressBar::show);
@@ -229,8 +250,9 @@ void ProgressWindow::wire() {
 }
 
 void ProgressWindow::openLog(const QString& path) {
-  fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
   source_->open(path);
+  fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(logPath())));
+  family_->showing(logPath());
 }
 
 const QString& ProgressWindow::logPath() const { return source_->path(); }
@@ -327,11 +349,34 @@ void ProgressWindow::chooseLog() {
 
 void ProgressWindow::showMistakesAndFacts() {
   const StoreContents& store = kept_->store;
-  const auto now = hooks_.clock ? hooks_.clock() : std::chrono::system_clock::now();
+  const auto now = hooks_.now ? hooks_.now() : std::chrono::system_clock::now();
   mistakeTab_->showBook(buildMistakeBook(store.papers, now));
   if (store.problem == StoreProblem::kNoStore)
     mistakeTab_->showProblem(kNoStoreYet);
   else if (store.problem != StoreProblem::kNone)
     mistakeTab_->showProblem(QString::fromStdString(store.message));
   factTab_->showFacts(buildFactMap(store.papers, now));
+}
+
+QString ProgressWindow::logFolder() const {
+  return logPath().isEmpty() ? QString() : QFileInfo(logPath()).absolutePath();
+}
+
+// ---- The family: the switcher first on the top row, the 全家 tab last. ----
+
+void ProgressWindow::buildFamily(QHBoxLayout* buttons) {
+  family_ = new FamilyActions(this, hooks_.now);
+  buttons->insertWidget(0, family_->switcher());
+  tabs_->addTab(family_->view(), QStringLiteral("全家"));
+  connect(family_, &FamilyActions::openFolder, this,
+          [this](const QString& folder, bool fromFamilyTab) {
+            openLog(logFileFor(folder));
+            if (fromFamilyTab) tabs_->setCurrentIndex(0);
+          });
+  // A hand-in that reaches the log shown shows in the 全家 tab too.
+  connect(this, &ProgressWindow::logShown, family_, &FamilyActions::refreshFigures);
+}
+
+void ProgressWindow::offerFirstChild() {
+  runGuarded(this, [this] { family_->offerFirstChild(); });
 }

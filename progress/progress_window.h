@@ -22,8 +22,11 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QHBoxLayout;
 class AnswerDetailsView;
 class FactMapTab;
+class ChildPaperActions;
+class FamilyActions;
 class LogSource;
 class MistakeBookTab;
 class PaperRangeFilter;
@@ -41,13 +44,13 @@ struct ProgressHooks {
   ExportActions::SaveFileName saveFileName;
   // 算灵宝 for "练习错题"; empty: the suanlingbao beside this program, else the one on the PATH.
   QString reviewProgram;
-  // What the mistake book and the fact map count from; empty: the system clock.
-  std::function<std::chrono::system_clock::time_point()> clock;
+  // What the mistake book, the fact map and the 全家 tab count from; empty: the system clock.
+  std::function<std::chrono::system_clock::time_point()> now;
 };
 
 // The window composes its parts: the log source, the papers' table and chart, the details, the
-// mistake book and the fact map, and the print, export and password actions; it lays them out
-// and wires them.
+// mistake book and the fact map, the family, and the print, export, password and child's paper
+// actions; it lays them out and wires them.
 class ProgressWindow : public QWidget {
   Q_OBJECT
 
@@ -63,6 +66,9 @@ class ProgressWindow : public QWidget {
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
   void selectPaper(int paper);
+
+  // At start: with no children yet and ~/题目.txt there, asks whether it is the first child's.
+  void offerFirstChild();
 
  signals:
   void logShown();  // a read has finished and its papers are on screen
@@ -82,6 +88,7 @@ class ProgressWindow : public QWidget {
   // The 错题本 and 熟练度 tabs from the answer store beside the log, as they stand now.
   void showMistakesAndFacts();
   void chooseLog();
+  [[nodiscard]] QString logFolder() const;  // empty before a log is opened
 
   ProgressHooks hooks_;
   std::shared_ptr<const LogContents> log_;
@@ -96,6 +103,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<PrintActions> printing_;
   std::unique_ptr<ExportActions> exports_;
   std::unique_ptr<PasswordAction> password_;
+  ChildPaperActions* childPapers_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
@@ -106,4 +114,8 @@ class ProgressWindow : public QWidget {
   QTabWidget* tabs_ = nullptr;
   MistakeBookTab* mistakeTab_ = nullptr;
   FactMapTab* factTab_ = nullptr;
+
+  // The family: the child switcher, the 全家 tab and its dialogs.
+  void buildFamily(QHBoxLayout* buttons);
+  FamilyActions* family_ = nullptr;
 };

@@ -11,7 +11,6 @@ namespace {
 
 const QString kProgram = QStringLiteral("suanlingbao");
 const QString kBuildSibling = QStringLiteral("../ui");
-const QString kReviewOption = QStringLiteral("--review");
 const QString kNoReviewProgram = QStringLiteral(
     "无法启动错题复习：找不到算灵宝（suanlingbao），它不在成绩册旁边，也不在 PATH 里。");
 const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1）：%2");
@@ -32,12 +31,12 @@ QString findReviewProgram(const QString& progressBookDir) {
   return QStandardPaths::findExecutable(kProgram);
 }
 
-void startReview(QString program, const QString& logFolder) {
+void startReview(QString program, const QStringList& arguments, const QString& logFolder) {
   if (program.isEmpty()) program = findReviewProgram(QCoreApplication::applicationDirPath());
   if (program.isEmpty()) throw std::runtime_error(kNoReviewProgram.toStdString());
   QProcess review;
   review.setProgram(program);
-  review.setArguments({kReviewOption});
+  review.setArguments(arguments);
   review.setWorkingDirectory(logFolder);
   review.setStandardInputFile(QProcess::nullDevice());
   if (!review.startDetached()) {

@@ -359,17 +359,17 @@ struct AnswerStore::Impl {
     insertPaper.bind(1, paper.dateLine);
     insertPaper.bind(2, paper.drawnAtMs);
     insertPaper.bind(3, paper.handedInAtMs);
-    insertPaper.bind(4, paper.stepCount);
-    insertPaper.bind(5, paper.addEnabled ? 1 : 0);
-    insertPaper.bind(6, paper.subEnabled ? 1 : 0);
-    insertPaper.bind(7, paper.mulEnabled ? 1 : 0);
-    insertPaper.bind(8, paper.divEnabled ? 1 : 0);
-    insertPaper.bind(9, paper.addLimit);
-    insertPaper.bind(10, paper.subLimit);
-    insertPaper.bind(11, paper.mulLimit);
-    insertPaper.bind(12, paper.divLimit);
-    insertPaper.bind(13, paper.allowNegative ? 1 : 0);
-    insertPaper.bind(14, paper.questionCount);
+    insertPaper.bind(4, paper.settings.stepCount);
+    insertPaper.bind(5, paper.settings.addEnabled ? 1 : 0);
+    insertPaper.bind(6, paper.settings.subEnabled ? 1 : 0);
+    insertPaper.bind(7, paper.settings.mulEnabled ? 1 : 0);
+    insertPaper.bind(8, paper.settings.divEnabled ? 1 : 0);
+    insertPaper.bind(9, paper.settings.addLimit);
+    insertPaper.bind(10, paper.settings.subLimit);
+    insertPaper.bind(11, paper.settings.mulLimit);
+    insertPaper.bind(12, paper.settings.divLimit);
+    insertPaper.bind(13, paper.settings.allowNegative ? 1 : 0);
+    insertPaper.bind(14, paper.settings.questionCount);
     insertPaper.bind(15, static_cast<int>(paper.mode));
     insertPaper.bind(16, paper.score);
     insertPaper.bind(17, paper.minutes);
@@ -411,6 +411,12 @@ AnswerStore::AnswerStore(std::filesystem::path file) : impl_(std::make_unique<Im
 AnswerStore::~AnswerStore() = default;
 
 std::filesystem::path AnswerStore::defaultPath() { return std::filesystem::path(kFileName); }
+
+std::filesystem::path answerStoreBeside(const std::filesystem::path& logOrFolder) {
+  std::error_code unknown;  // a path that cannot be looked at is taken for a file's
+  const bool folder = std::filesystem::is_directory(logOrFolder, unknown);
+  return (folder ? logOrFolder : logOrFolder.parent_path()) / kFileName;
+}
 
 const std::filesystem::path& AnswerStore::file() const { return impl_->file; }
 
@@ -456,44 +462,48 @@ std::optional<std::int64_t> optionalInt(const SQLite::Column& c) {
   return c.getInt64();
 }
 
-void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers) {
-  papers.reserve(static_cast<std::size_t>(db.execAndGet("SELECT count(*) FROM paper").getInt64()));
+void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64_t afterId) {
+  SQLite::Statement count(db, "SELECT count(*) FROM paper WHERE id > ?");
+  count.bind(1, afterId);
+  if (count.executeStep()) papers.reserve(static_cast<std::size_t>(count.getColumn(0).getInt64()));
   SQLite::Statement p(db,
                       "SELECT id, date_line, drawn_at_ms, handed_in_at_ms, step_count, "
                       "add_enabled, sub_enabled, mul_enabled, div_enabled, add_limit, sub_limit, "
                       "mul_limit, div_limit, allow_negative, question_count, mode, score, "
-                      "minutes, seconds FROM paper ORDER BY id");
+                      "minutes, seconds FROM paper WHERE id > ? ORDER BY id");
+  p.bind(1, afterId);
   while (p.executeStep()) {
     KeptPaper k;
     k.id = p.getColumn(0).getInt64();
     k.dateLine = p.getColumn(1).getString();
     k.drawnAtMs = p.getColumn(2).getInt64();
     k.handedInAtMs = p.getColumn(3).getInt64();
-    k.stepCount = p.getColumn(4).getInt();
-    k.addEnabled = p.getColumn(5).getInt() != 0;
-    k.subEnabled = p.getColumn(6).getInt() != 0;
-    k.mulEnabled = p.getColumn(7).getInt() != 0;
-    k.divEnabled = p.getColumn(8).getInt() != 0;
-    k.addLimit = p.getColumn(9).getString();
-    k.subLimit = p.getColumn(10).getString();
-    k.mulLimit = p.getColumn(11).getString();
-    k.divLimit = p.getColumn(12).getString();
-    k.allowNegative = p.getColumn(13).getInt() != 0;
-    k.questionCount = p.getColumn(14).getInt();
+    k.settings.stepCount = p.getColumn(4).getInt();
+    k.settings.addEnabled = p.getColumn(5).getInt() != 0;
+    k.settings.subEnabled = p.getColumn(6).getInt() != 0;
+    k.settings.mulEnabled = p.getColumn(7).getInt() != 0;
+    k.settings.divEnabled = p.getColumn(8).getInt() != 0;
+    k.settings.addLimit = p.getColumn(9).getString();
+    k.settings.subLimit = p.getColumn(10).getString();
+    k.settings.mulLimit = p.getColumn(11).getString();
+    k.settings.divLimit = p.getColumn(12).getString();
+    k.settings.allowNegative = p.getColumn(13).getInt() != 0;
+    k.settings.questionCount = p.getColumn(14).getInt();
     k.mode = p.getColumn(15).getInt() == static_cast<int>(PaperMode::kReview)
                  ? PaperMode::kReview
                  : PaperMode::kOrdinary;
     k.score = p.getColumn(16).getString();
     k.minutes = p.getColumn(17).getInt();
     k.seconds = p.getColumn(18).getInt();
-    k.answers.reserve(static_cast<std::size_t>(std::clamp(k.questionCount, 0, 40)));
+    k.answers.reserve(static_cast<std::size_t>(std::clamp(k.settings.questionCount, 0, 40)));
     papers.push_back(std::move(k));
   }
 
   // Both tables are in key order, so the rows are matched to their papers in one pass.
   SQLite::Statement a(db,
                       "SELECT paper_id, position, question, answer, typed, is_right, first_key_ms, "
-                      "last_key_ms FROM answer ORDER BY paper_id, position");
+                      "last_key_ms FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
+  a.bind(1, afterId);
   auto paper = papers.begin();
   while (a.executeStep()) {
     const std::int64_t paperId = a.getColumn(0).getInt64();
@@ -535,7 +545,7 @@ SQLite::Database openToRead(const std::filesystem::path& file, ReadAs how) {
 }
 
 // One snapshot for both tables, however many hand-ins land meanwhile.
-StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
+StoreContents readOnce(const std::filesystem::path& file, ReadAs how, std::int64_t afterId) {
   SQLite::Database db = openToRead(file, how);
   SQLite::Transaction snapshot(db, SQLite::TransactionBehavior::DEFERRED);
   StoreContents contents;
@@ -549,7 +559,12 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how) {
     case FileKind::kOurs:
       break;
   }
-  readPapers(db, contents.papers);
+  if (afterId > 0) {
+    SQLite::Statement upTo(db, "SELECT count(*) FROM paper WHERE id <= ?");
+    upTo.bind(1, afterId);
+    if (upTo.executeStep()) contents.papersUpTo = upTo.getColumn(0).getInt64();
+  }
+  readPapers(db, contents.papers, afterId);
   snapshot.commit();
   return contents;
 }
@@ -595,7 +610,8 @@ class PrivateFolder {
 // The store and its -wal copied side by side to a private folder and read there. A window still
 // writing meanwhile shows in the stamps of the two files, and the copy is made again. The -shm is
 // left behind: SQLite rebuilds it from the -wal. Nothing when no good copy could be made.
-std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file) {
+std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file,
+                                             std::int64_t afterId) {
   const std::filesystem::path wal = file.string() + "-wal";
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::error_code ec;
@@ -608,7 +624,7 @@ std::optional<StoreContents> readPrivateCopy(const std::filesystem::path& file) 
       return std::nullopt;
     if (stampOf(file) != storeBefore || stampOf(wal) != walBefore) continue;
     try {
-      return readOnce(copy, ReadAs::kPrivateCopy);
+      return readOnce(copy, ReadAs::kPrivateCopy, afterId);
     } catch (const SQLite::Exception&) {
       return std::nullopt;
     }
@@ -640,7 +656,7 @@ std::string unreadableReason(const SQLite::Exception& e, const std::filesystem::
 
 }  // namespace
 
-StoreContents readAnswerStore(const std::filesystem::path& file) {
+StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
   auto fail = [](StoreProblem problem, std::string message) {
     return StoreContents{{}, problem, std::move(message), {}};
   };
@@ -649,7 +665,7 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
   if (const auto refused = refusedAsStore(file)) return fail(StoreProblem::kNotOurs, *refused);
   try {
     try {
-      return readOnce(file, ReadAs::kShared);
+      return readOnce(file, ReadAs::kShared, afterId);
     } catch (const SQLite::Exception& e) {
       // A WAL store in a folder that may not be written: SQLite cannot make the shared-memory
       // file its readers need. Papers still in the -wal are read from a private copy; without
@@ -657,11 +673,12 @@ StoreContents readAnswerStore(const std::filesystem::path& file) {
       const int code = e.getErrorCode();
       if ((code != SQLITE_CANTOPEN && code != SQLITE_READONLY) || folderWritable(file)) throw;
     }
-    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
-    if (std::optional<StoreContents> copied = readPrivateCopy(file)) return *std::move(copied);
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable, afterId);
+    if (std::optional<StoreContents> copied = readPrivateCopy(file, afterId))
+      return *std::move(copied);
     // The last window closed meanwhile and put every paper into the store itself.
-    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable);
-    StoreContents contents = readOnce(file, ReadAs::kImmutable);
+    if (!walHoldsPages(file)) return readOnce(file, ReadAs::kImmutable, afterId);
+    StoreContents contents = readOnce(file, ReadAs::kImmutable, afterId);
     if (contents.problem == StoreProblem::kNone) contents.notice = kWalUnread;
     return contents;
   } catch (const SQLite::Exception& e) {

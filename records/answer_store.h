@@ -18,6 +18,9 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The store of a log (题目.txt) or of the folder holding it: 答题记录.sqlite beside it.
+[[nodiscard]] std::filesystem::path answerStoreBeside(const std::filesystem::path& logOrFolder);
+
 class AnswerStore {
  public:
   // Nothing is opened here: the file is opened (and created if absent) at the first keep().
@@ -48,8 +51,10 @@ struct StoreContents {
   // A Chinese sentence when the papers were read but some may be missing (a -wal that could not
   // be read); the papers read are still good.
   std::string notice;
+  std::int64_t papersUpTo = 0;  // read after a paper id: how many papers the store holds up to it
 };
 
 // Reads the whole store read-only, never creating or changing the file; safe while a window
-// writes it.
-[[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file);
+// writes it. afterId: only the papers kept after that one (ids only grow).
+[[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file,
+                                            std::int64_t afterId = 0);

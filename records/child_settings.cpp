@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -76,6 +77,23 @@ Key number(const char* name, int ExerciseSettings::*member, int first, int last,
           }};
 }
 
+// 进位 and 退位 as words, so a parent can read and edit the file.
+const std::array<QString, 3> kColumnRuleWords = {QStringLiteral("any"), QStringLiteral("yes"),
+                                                 QStringLiteral("no")};
+
+Key columnRule(const char* name, ColumnRule ExerciseSettings::*member) {
+  return {QString::fromLatin1(name),
+          [member](const ExerciseSettings& s) {
+            return kColumnRuleWords[static_cast<std::size_t>(s.*member)];
+          },
+          [member](const QString& text, ExerciseSettings& s) {
+            const auto word = std::find(kColumnRuleWords.begin(), kColumnRuleWords.end(), text);
+            if (word == kColumnRuleWords.end()) return false;
+            s.*member = static_cast<ColumnRule>(word - kColumnRuleWords.begin());
+            return true;
+          }};
+}
+
 const std::vector<Key>& keys() {
   static const std::vector<Key> table = {
       number("questionCount", &ExerciseSettings::questionCount, kFirstCount, kLastCount,
@@ -90,6 +108,11 @@ const std::vector<Key>& keys() {
       flag("divEnabled", &ExerciseSettings::divEnabled),
       limit("divLimit", &ExerciseSettings::divLimit),
       flag("allowNegative", &ExerciseSettings::allowNegative),
+      // The paper options; a file from before them has none of these keys: all off.
+      flag("answerWithin", &ExerciseSettings::answerWithin),
+      columnRule("carry", &ExerciseSettings::carry),
+      columnRule("borrow", &ExerciseSettings::borrow),
+      flag("noRepeats", &ExerciseSettings::noRepeats),
   };
   return table;
 }
@@ -206,7 +229,11 @@ ChildSettings::ChildSettings(const QString& folder)
   if (state_ == State::kLeftAlone) problem_ = kLeftAlone.arg(p.reason);
 }
 
-void ChildSettings::save(const ExerciseSettings& given) {
+void ChildSettings::save(const ExerciseSettings& given) { write(given, false); }
+
+void ChildSettings::saveKeepingOptions(const ExerciseSettings& given) { write(given, true); }
+
+void ChildSettings::write(const ExerciseSettings& given, bool keepOptions) {
   if (state_ == State::kLeftAlone) return;
   // Read again: another window may have written it meanwhile, or someone replaced it.
   const Parsed now = parse(file_);
@@ -219,6 +246,7 @@ void ChildSettings::save(const ExerciseSettings& given) {
 
   ExerciseSettings settings = given;
   if (settings.questionCount == 0) settings.questionCount = now.settings.questionCount;
+  if (keepOptions) settings = withPaperOptions(settings, now.settings);
   const QByteArray bytes = compose(settings, now.kept);
   settings_ = settings;
   if (now.state == State::kRead && bytes == now.bytes) return;

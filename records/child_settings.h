@@ -1,5 +1,6 @@
 // A child's settings file 出题设置.ini in the child's folder: the settings of the last paper
-// drawn there, so the next window starts where the child left off. A plain UTF-8 text of
+// drawn there (or set in the progress book's 出题设置), so the next window starts where the child
+// left off, and the paper options, which only this file holds. A plain UTF-8 text of
 // key=value lines under the line [算灵宝出题设置]; keys this version does not know (a later
 // version's options) and comment lines are kept as they are when the file is written again.
 // Written through a new file that replaces the old one. A file that is not ours, damaged,
@@ -37,8 +38,13 @@ class ChildSettings {
   // (the parent fixed the settings). Throws std::runtime_error with a Chinese sentence when the
   // file cannot be written, or has meanwhile become one to leave alone (state() then says so).
   void save(const ExerciseSettings& settings);
+  // The same for a window's paper: the window shows no paper options, so the file keeps the
+  // options it has now (a parent may have changed them in the progress book meanwhile).
+  void saveKeepingOptions(const ExerciseSettings& settings);
 
  private:
+  void write(const ExerciseSettings& settings, bool keepOptions);
+
   QString file_;
   State state_ = State::kNoFile;
   ExerciseSettings settings_;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -156,13 +158,14 @@ class Parser {
     return false;
   }
 
-  // A hand-in belongs to the paper before it; with none before, its lines count as skipped.
+  // A hand-in without a paper before it counts as skipped lines.
   void closeHandIn() {
     if (log_.papers.empty()) {
       log_.skippedLines += handIn_.hasTime() ? 2 : 1;
       return;
     }
-    log_.papers.back().handIns.push_back(handIn_);
+    handIn_.papersBefore = log_.papers.size();
+    log_.handIns.push_back(handIn_);
   }
 
   LogContents& log_;
@@ -243,7 +246,94 @@ std::uint64_t wholeBlocksSize(int fd, std::uint64_t sizeNow, const std::atomic<b
   return known ? static_cast<std::uint64_t>(st.st_size) : sizeNow;
 }
 
+// Far more papers than windows could have open at once in one folder.
+constexpr std::size_t kLookBack = 64;
+// Seconds: date lines and the clock both drop the fraction, and the clock starts after the draw.
+constexpr std::int64_t kClockSlack = 3;
+
+// A score the paper's question count can give: right answers times 100 / count, as logged
+// with two decimals.
+bool scoreFits(double score, std::uint32_t count) {
+  if (count == 0) return score == 0;
+  const double step = 100.0 / count;
+  const double right = std::round(score / step);
+  return right >= 0 && right <= count && std::abs(right * step - score) < 0.0051;
+}
+
+bool sameHandIn(const LogHandIn& a, const LogHandIn& b) {
+  return a.score == b.score && a.minutes == b.minutes && a.seconds == b.seconds;
+}
+
+// Whether h's score and time fit a paper before it.
+class HandInFit {
+ public:
+  HandInFit(const LogContents& log, const LogHandIn& h) : log_(log), h_(h) {
+    const auto before = static_cast<std::size_t>(h.papersBefore);
+    // The hand-in was written after the block before it and before the one after it. The clock
+    // counts ticks, which fall behind the wall clock on a long paper (or a machine put to sleep),
+    // so the time used only ever says too little: the lower bound gets room for it.
+    notBefore_ = log.papers[before - 1].when.wallSeconds() - kClockSlack - h.totalSeconds() / 16;
+    if (before < log.papers.size()) notAfter_ = log.papers[before].when.wallSeconds() + kClockSlack;
+  }
+
+  [[nodiscard]] bool fits(std::size_t paper) const {
+    const LogPaper& p = log_.papers[paper];
+    if (!scoreFits(h_.score, p.questionCount)) return false;
+    if (!h_.hasTime()) return true;
+    const std::int64_t at = p.when.wallSeconds() + h_.totalSeconds();
+    return at >= notBefore_ && at <= notAfter_;
+  }
+
+ private:
+  const LogContents& log_;
+  const LogHandIn& h_;
+  std::int64_t notBefore_ = 0;
+  std::int64_t notAfter_ = std::numeric_limits<std::int64_t>::max();
+};
+
 }  // namespace
+
+void pairHandIns(LogContents& log, const std::vector<int>& known) {
+  auto knownOf = [&](std::size_t i) {
+    return i < known.size() && known[i] >= 0 && std::size_t(known[i]) < log.papers.size() ? known[i]
+                                                                                          : -1;
+  };
+  for (LogPaper& paper : log.papers) paper.handIns.clear();
+  // A paper the store pairs with a hand-in is not offered to the others.
+  std::vector<bool> handedIn(log.papers.size(), false);
+  for (std::size_t i = 0; i < log.handIns.size(); ++i)
+    if (const int p = knownOf(i); p >= 0) handedIn[static_cast<std::size_t>(p)] = true;
+
+  std::vector<std::size_t> paperOf(log.handIns.size());
+  for (std::size_t i = 0; i < log.handIns.size(); ++i) {
+    const LogHandIn& h = log.handIns[i];
+    std::size_t chosen = static_cast<std::size_t>(h.papersBefore) - 1;
+    if (const int p = knownOf(i); p >= 0) {
+      chosen = static_cast<std::size_t>(p);
+    } else {
+      const HandInFit fit(log, h);
+      const bool repeats = i > 0 && log.handIns[i - 1].papersBefore == h.papersBefore &&
+                           sameHandIn(log.handIns[i - 1], h);
+      const std::size_t before = static_cast<std::size_t>(h.papersBefore);
+      std::optional<std::size_t> found;
+      for (std::size_t p = before; p-- > before - std::min(before, kLookBack);) {
+        if (!fit.fits(p)) continue;
+        if (repeats && p == paperOf[i - 1]) {
+          found = p;  // the second press of 交卷 on the paper the first one marked
+          break;
+        }
+        if (!found && !handedIn[p]) {
+          found = p;
+          if (!repeats) break;
+        }
+      }
+      if (found) chosen = *found;
+    }
+    paperOf[i] = chosen;
+    handedIn[chosen] = true;
+    log.papers[chosen].handIns.push_back(h);
+  }
+}
 
 std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
   std::vector<std::string> questions;
@@ -340,5 +430,6 @@ LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOpti
       parser->line(std::string_view(buffer.data(), kept));
     parser->finish();
   }
+  pairHandIns(log);
   return log;
 }

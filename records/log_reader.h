@@ -16,6 +16,7 @@ struct LogHandIn {
   double score = 0;           // as logged, e.g. 93.33
   std::int32_t minutes = -1;  // -1: the time line is missing (the block was cut short)
   std::int32_t seconds = -1;
+  std::uint64_t papersBefore = 0;  // paper blocks before it in the file
   [[nodiscard]] bool hasTime() const { return minutes >= 0; }
   [[nodiscard]] std::int64_t totalSeconds() const { return std::int64_t{minutes} * 60 + seconds; }
 };
@@ -36,6 +37,8 @@ enum class LogProblem { kNone, kNotFound, kNoPermission, kFolder, kNotAFile, kRe
 
 struct LogContents {
   std::vector<LogPaper> papers;  // in file order
+  // Every hand-in that follows a paper, in file order; pairHandIns gives them to their papers.
+  std::vector<LogHandIn> handIns;
   // The question lines of all papers, each a line of its own with the signs as single bytes: a
   // 60 MB log keeps its questions in well under its own size.
   std::string compactQuestions;
@@ -56,6 +59,18 @@ struct LogReadOptions {
   std::function<void(std::uint64_t done, std::uint64_t total)> progress;
   const std::atomic<bool>* cancel = nullptr;  // set to stop early; what was read is kept
 };
+
+// Gives each paper its hand-ins (LogPaper::handIns). Several windows in one folder interleave
+// their blocks, so a hand-in need not belong to the paper right before it. known: for each of
+// log.handIns, its paper when known from elsewhere (the answer store), or -1. Any other hand-in
+// goes, of the papers before it that its score and time fit (a score the question count can
+// give; the date line plus the time used neither before the date line of the block before the
+// hand-in nor after the one after it): to the same paper as the hand-in right before it, when it
+// repeats that one word for word (交卷 pressed twice); else to the latest of them not handed in
+// yet. None left (a paper cut short, the clock changed): to the paper right before it, as one
+// window writes them. Where windows drew papers alike, the log cannot tell them apart and the
+// latest open paper takes the hand-in.
+void pairHandIns(LogContents& log, const std::vector<int>& known = {});
 
 // Reads the whole blocks the file holds when it is opened: a block a writer is appending then is
 // waited for, and a file that grows meanwhile is read to the size it had then. Never throws for

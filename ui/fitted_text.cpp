@@ -14,7 +14,7 @@ constexpr int kSmallestPixels = 6;
 
 class FittedTextPainter : public QObject {
  public:
-  using QObject::QObject;
+  FittedTextPainter(QLabel* label, QMargins inset) : QObject(label), inset_(inset) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -23,7 +23,8 @@ class FittedTextPainter : public QObject {
     const QString text = label->text();
     if (text.isEmpty()) return true;
 
-    const QRect room = label->rect().adjusted(kSideRoom, kTopRoom, -kSideRoom, -kTopRoom);
+    const QRect room =
+        label->rect().adjusted(kSideRoom, kTopRoom, -kSideRoom, -kTopRoom).marginsRemoved(inset_);
     QFont font = label->font();
     QRect ink = QFontMetrics(font).tightBoundingRect(text);
     while (font.pixelSize() > kSmallestPixels &&
@@ -31,16 +32,23 @@ class FittedTextPainter : public QObject {
       font.setPixelSize(font.pixelSize() - 1);
       ink = QFontMetrics(font).tightBoundingRect(text);
     }
-    // The ink, not the advance box, is centred: a face's side bearings are not even.
-    const QPoint origin(room.left() + (room.width() - ink.width()) / 2 - ink.left(),
-                        room.top() + (room.height() - ink.height()) / 2 - ink.top());
+    // The ink, not the advance box, is placed: a face's side bearings are not even.
+    const Qt::Alignment align = label->alignment();
+    const int x = align & Qt::AlignHCenter ? (room.width() - ink.width()) / 2 : 0;
+    const int y = align & Qt::AlignVCenter ? (room.height() - ink.height()) / 2 : 0;
+    const QPoint origin(room.left() + x - ink.left(), room.top() + y - ink.top());
     QPainter painter(label);  // starts with the label's own text colour
     painter.setFont(font);
     painter.drawText(origin, text);
     return true;
   }
+
+ private:
+  const QMargins inset_;
 };
 
 }  // namespace
 
-void drawTextFitted(QLabel* label) { label->installEventFilter(new FittedTextPainter(label)); }
+void drawTextFitted(QLabel* label, QMargins inset) {
+  label->installEventFilter(new FittedTextPainter(label, inset));
+}

@@ -1,19 +1,27 @@
 #include "form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "error_guard.h"
 #include "fitted_text.h"
+#include "focus_frame.h"
 #include "layout_helpers.h"
 #include "light_palette.h"
 #include "settings_group.h"
+#include "stored_mistake_book.h"
 #include "worksheet.h"
 
 namespace {
@@ -33,7 +41,14 @@ const QString kMakePaper = QStringLiteral("出题");
 const QString kHandIn = QStringLiteral("交卷");
 const QString kPrintPaper = QStringLiteral("打印试卷");
 const QString kQuit = QStringLiteral("退出");
+const QString kSpokenPassword = QStringLiteral("看答案的密码");
 constexpr int kClockInterval = 1000;
+// The layout's place of the window's top-left corner, and the height a window manager adds to
+// the window (a title bar, a border) before it has told its own.
+constexpr QPoint kLayoutPlace(190, 101);
+constexpr int kFrameGuess = 34;
+// The score card's border in Image2 lies 2 to 5 pixels in from its left edge, as does Label6's.
+constexpr QMargins kInsideScoreCard(5, 1, 0, 0);
 constexpr int kWatcherInterval = 100;
 
 QLabel* makePicture(QWidget* parent, const QString& name, const QRect& rect,
@@ -52,14 +67,69 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setGeometry(rect);
-  button->setAutoDefault(false);
+  // Enter presses the focused button, as Space does, whatever the desktop's theme.
+  button->setAutoDefault(true);
   return button;
+}
+
+// A screen reader meets the main window as a window (a bare QWidget would be a "filler").
+QAccessibleInterface* mainWindowReader(const QString& /*className*/, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  if (w == nullptr || !w->isWindow() || w->objectName() != QLatin1String("Form1")) return nullptr;
+  return new QAccessibleWidget(w, QAccessible::Window);
+}
+
+bool isEnter(const QEvent* event) {
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace
 
+// The answers show at the password's last key and the field hides, so the focus has moved on to
+// another control; an Enter typed to end the password is the field's, and goes nowhere.
+class EnterAfterPassword : public QObject {
+ public:
+  using QObject::QObject;
+  void arm() { QCoreApplication::instance()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (isEnter(event)) {
+          enterDown_ = true;
+          return true;
+        }
+        disarm();
+        return false;
+      case QEvent::KeyRelease:
+        if (!enterDown_ || !isEnter(event)) return false;
+        disarm();
+        return true;
+      case QEvent::MouseButtonPress:
+        disarm();
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  void disarm() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    enterDown_ = false;
+  }
+  bool enterDown_ = false;
+};
+
 TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory logs,
                PaperSession::PrinterFactory printers, PaperSession::MonotonicClock clock) {
+  static const bool readerInstalled = [] {
+    QAccessible::installFactory(mainWindowReader);
+    return true;
+  }();
+  (void)readerInstalled;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kProgramName);
   // The icon comes from the application (prepareApplication): decoding it once is enough.
@@ -67,7 +137,7 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   resize(792, 544);
-  move(190, 101);
+  placeOnScreen();
   setFont(pixelFont(kWindowPixels, kWindowFamily));
   setPalette(lightPalette());
 
@@ -75,28 +145,49 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
   settings_ = new SettingsGroup(this);
   sizedToText_.append(settings_->labelsSizedToText());
 
-  worksheet_ = std::make_unique<Worksheet>(paper_.panel1, paper_.panel2);
+  enterAfterPassword_ = new EnterAfterPassword(this);
+  worksheet_ = std::make_unique<Worksheet>(paper_.leftPanel, paper_.rightPanel);
   session_ = std::make_unique<PaperSession>(
-      paper_, [this] { return settings_->settings(); }, *worksheet_, password_,
-      std::move(questions), std::move(logs), std::move(printers), std::move(clock));
+      paper_, [this] { return chosenSettings(); }, *worksheet_, password_, std::move(questions),
+      std::move(logs), std::move(printers), std::move(clock));
 
   chainTabOrder();
+  new FocusFrame(this);
   connectHandlers();
   fitLabelsToText();
   FormCreate();
-  paper_.timer2->start();
+  paper_.handInWatcher->start();
   settings_->firstControl()->setFocus();
 }
 
 TForm1::~TForm1() = default;
 
+// The layout's place where the window fits the screen's free area, else moved up only as far as
+// it must: a window taller than that area opens with its top at the area's top, so 出题 and 交卷
+// show as far as they can and nothing is lost above the screen.
+void TForm1::placeOnScreen() {
+  const QRect free = screen()->availableGeometry();
+  const int frameTop = geometry().top() - frameGeometry().top();
+  const int frameBottom = frameGeometry().bottom() - geometry().bottom();
+  const int outerHeight = height() + (frameTop > 0 ? frameTop + frameBottom : kFrameGuess);
+  const int top = std::max(free.top(), std::min(kLayoutPlace.y(), free.bottom() + 1 - outerHeight));
+  move(kLayoutPlace.x(), top);
+}
+
 void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
   setWindowTitle(kReviewTitle);
+  // The book of the store beside the log is walked meanwhile, so the first 出题 finds it made.
+  if (!mistakes) prepareStoredMistakes(AnswerStore::defaultPath());
   session_->setReviewMode(std::move(mistakes));
 }
 
 void TForm1::useSettings(const ExerciseSettings& settings) {
+  paperOptions_ = settings;
   guarded([this, &settings] { settings_->apply(settings); });
+}
+
+ExerciseSettings TForm1::chosenSettings() const {
+  return withPaperOptions(settings_->settings(), paperOptions_);
 }
 
 void TForm1::createControls() {
@@ -107,28 +198,32 @@ void TForm1::createControls() {
   // Pictures and labels first: widgets created later lie above them.
   makePicture(this, QStringLiteral("Image3"), {0, 0, 792, 542}, QStringLiteral(":/image3.jpg"));
   makePicture(this, QStringLiteral("Image2"), {2, 368, 153, 120}, QStringLiteral(":/image2.jpg"));
-  c.label127 = makeLabel(this, QStringLiteral("Label127"), {742, 20, 12, 13}, kClockStart,
-                         windowFont, Look::Opaque);
-  setTextColour(c.label127, kRed);
+  c.secondsLabel = makeLabel(this, QStringLiteral("Label127"), {742, 20, 12, 13}, kClockStart,
+                             windowFont, Look::Opaque);
+  setTextColour(c.secondsLabel, kRed);
   QLabel* label128 = makeLabel(this, QStringLiteral("Label128"), {758, 20, 12, 13}, kSeconds,
                                windowFont, Look::Opaque);
-  c.label129 = makeLabel(this, QStringLiteral("Label129"), {714, 20, 6, 13}, kClockStart,
-                         windowFont, Look::Opaque);
-  setTextColour(c.label129, kRed);
+  c.minutesLabel = makeLabel(this, QStringLiteral("Label129"), {714, 20, 6, 13}, kClockStart,
+                             windowFont, Look::Opaque);
+  setTextColour(c.minutesLabel, kRed);
   QLabel* label130 = makeLabel(this, QStringLiteral("Label130"), {728, 20, 12, 13}, kMinutes,
                                windowFont, Look::Opaque);
-  c.label6 = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore,
-                       pixelFont(13, kWindowFamily), Look::Transparent);
-  setTextColour(c.label6, kPurple);
-  c.label6->hide();
-  c.lfen = makeLabel(this, QStringLiteral("Lfen"), {22, 426, 99, 35}, QString(),
-                     pixelFont(29, kScoreFamily, true, true), Look::Transparent, Qt::AlignCenter);
-  setTextColour(c.lfen, kRed);
-  c.lfen->hide();
-  c.label7 = makeLabel(this, QStringLiteral("Label7"), {84, 388, 73, 29}, QString(),
-                       pixelFont(29, kFaceFamily), Look::Transparent, Qt::AlignCenter);
-  setTextColour(c.label7, kRed);
-  drawTextFitted(c.label7);
+  c.scoreCaption = makeLabel(this, QStringLiteral("Label6"), {2, 394, 87, 23}, kYourScore,
+                             pixelFont(13, kWindowFamily), Look::Transparent);
+  setTextColour(c.scoreCaption, kPurple);
+  // The label starts where the score card's picture starts; its text stays inside the card's
+  // border, shrinking only where a fallback font draws it too wide for the rest.
+  drawTextFitted(c.scoreCaption, kInsideScoreCard);
+  c.scoreCaption->hide();
+  c.scoreLabel =
+      makeLabel(this, QStringLiteral("Lfen"), {22, 426, 99, 35}, QString(),
+                pixelFont(29, kScoreFamily, true, true), Look::Transparent, Qt::AlignCenter);
+  setTextColour(c.scoreLabel, kRed);
+  c.scoreLabel->hide();
+  c.faceLabel = makeLabel(this, QStringLiteral("Label7"), {84, 388, 73, 29}, QString(),
+                          pixelFont(29, kFaceFamily), Look::Transparent, Qt::AlignCenter);
+  setTextColour(c.faceLabel, kRed);
+  drawTextFitted(c.faceLabel);
   QLabel* label8 = makeLabel(this, QStringLiteral("Label8"), {6, 504, 63, 17}, kCredit, windowFont,
                              Look::Transparent, Qt::AlignCenter);
   setTextColour(label8, kGreen);
@@ -145,37 +240,38 @@ void TForm1::createControls() {
   QLabel* label11 = makeLabel(this, QStringLiteral("Label11"), {542, 18, 73, 13}, kVersion,
                               windowFont, Look::Transparent);
   setTextColour(label11, kTeal);
-  sizedToText_ = {label128, c.label129, label130, label9, label10, label11};
+  sizedToText_ = {label128, c.minutesLabel, label130, label9, label10, label11};
 
-  c.groupBox1 = makeGroupBox(this, QStringLiteral("GroupBox1"), {156, 34, 633, 471}, kMotto,
-                             pixelFont(16, kWindowFamily), kNavy);
-  paint(c.groupBox1, QPalette::Window, kMoneyGreen);
-  c.button1 = makeButton(this, QStringLiteral("Button1"), {156, 512, 75, 25}, kMakePaper);
-  c.button2 = makeButton(this, QStringLiteral("Button2"), {244, 512, 75, 25}, kHandIn);
-  c.button3 = makeButton(this, QStringLiteral("Button3"), {332, 512, 75, 25}, kPrintPaper);
-  c.button4 = makeButton(this, QStringLiteral("Button4"), {420, 512, 75, 25}, kShowAnswers);
-  c.button4->setEnabled(false);
-  c.edit5 = new QLineEdit(this);
-  c.edit5->setObjectName(QStringLiteral("Edit5"));
-  c.edit5->setGeometry(496, 512, 121, 25);
-  c.edit5->setFont(pixelFont(13, kWindowFamily));
-  c.edit5->setEchoMode(QLineEdit::Password);
-  c.edit5->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-  c.edit5->hide();
+  c.paperBox = makeGroupBox(this, QStringLiteral("GroupBox1"), {156, 34, 633, 471}, kMotto,
+                            pixelFont(16, kWindowFamily), kNavy);
+  paint(c.paperBox, QPalette::Window, kMoneyGreen);
+  c.drawButton = makeButton(this, QStringLiteral("Button1"), {156, 512, 75, 25}, kMakePaper);
+  c.handInButton = makeButton(this, QStringLiteral("Button2"), {244, 512, 75, 25}, kHandIn);
+  c.printButton = makeButton(this, QStringLiteral("Button3"), {332, 512, 75, 25}, kPrintPaper);
+  c.answersButton = makeButton(this, QStringLiteral("Button4"), {420, 512, 75, 25}, kShowAnswers);
+  c.answersButton->setEnabled(false);
+  c.passwordField = new QLineEdit(this);
+  c.passwordField->setObjectName(QStringLiteral("Edit5"));
+  c.passwordField->setGeometry(496, 512, 121, 25);
+  c.passwordField->setFont(pixelFont(13, kWindowFamily));
+  c.passwordField->setEchoMode(QLineEdit::Password);
+  c.passwordField->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  c.passwordField->setAccessibleName(kSpokenPassword);
+  c.passwordField->hide();
   button7_ = makeButton(this, QStringLiteral("Button7"), {714, 512, 75, 25}, kQuit);
 
-  c.timer1 = new QTimer(this);
-  c.timer1->setObjectName(QStringLiteral("Timer1"));
-  c.timer1->setInterval(kClockInterval);
-  c.timer2 = new QTimer(this);
-  c.timer2->setObjectName(QStringLiteral("Timer2"));
-  c.timer2->setInterval(kWatcherInterval);
+  c.clockTimer = new QTimer(this);
+  c.clockTimer->setObjectName(QStringLiteral("Timer1"));
+  c.clockTimer->setInterval(kClockInterval);
+  c.handInWatcher = new QTimer(this);
+  c.handInWatcher->setObjectName(QStringLiteral("Timer2"));
+  c.handInWatcher->setInterval(kWatcherInterval);
 
   // The worksheet area: the welcome picture, and the two panels that later cover it.
-  makePicture(c.groupBox1, QStringLiteral("Image1"), {8, 26, 617, 425},
+  makePicture(c.paperBox, QStringLiteral("Image1"), {8, 26, 617, 425},
               QStringLiteral(":/image1.jpg"));
-  QFrame* panel1 = makePanel(c.groupBox1, QStringLiteral("Panel1"), {4, 26, 313, 427});
-  QFrame* panel2 = makePanel(c.groupBox1, QStringLiteral("Panel2"), {316, 26, 313, 427});
+  QFrame* panel1 = makePanel(c.paperBox, QStringLiteral("Panel1"), {4, 26, 313, 427});
+  QFrame* panel2 = makePanel(c.paperBox, QStringLiteral("Panel2"), {316, 26, 313, 427});
   for (QFrame* panel : {panel1, panel2}) {
     // The rows take the window's font and text colour, not the group box's navy heading.
     panel->setFont(windowFont);
@@ -183,8 +279,8 @@ void TForm1::createControls() {
     paint(panel, QPalette::Window, kGrey);
     panel->hide();
   }
-  c.panel1 = panel1;
-  c.panel2 = panel2;
+  c.leftPanel = panel1;
+  c.rightPanel = panel2;
 }
 
 void TForm1::chainTabOrder() {
@@ -192,21 +288,21 @@ void TForm1::chainTabOrder() {
   // buttons, GroupBox3, Panel3, then Button3 and Edit5.
   QList<QWidget*> chain = settings_->operationStops();
   for (int i = 1; i <= Worksheet::kRows; ++i) chain.append(worksheet_->row(i).entry);
-  chain.append({paper_.button1, paper_.button2, paper_.button4, button7_});
+  chain.append({paper_.drawButton, paper_.handInButton, paper_.answersButton, button7_});
   chain.append(settings_->typeAndCountStops());
-  chain.append({paper_.button3, paper_.edit5});
+  chain.append({paper_.printButton, paper_.passwordField});
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TForm1::connectHandlers() {
-  connect(paper_.button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(paper_.button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(paper_.button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(paper_.button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+  connect(paper_.drawButton, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(paper_.handInButton, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(paper_.printButton, &QPushButton::clicked, this, &TForm1::Button3Click);
+  connect(paper_.answersButton, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(button7_, &QPushButton::clicked, this, &TForm1::Button7Click);
-  connect(paper_.edit5, &QLineEdit::textChanged, this, &TForm1::Edit5Change);
-  connect(paper_.timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-  connect(paper_.timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+  connect(paper_.passwordField, &QLineEdit::textChanged, this, &TForm1::Edit5Change);
+  connect(paper_.clockTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
+  connect(paper_.handInWatcher, &QTimer::timeout, this, &TForm1::Timer2Timer);
 }
 
 template <typename Handler>
@@ -217,14 +313,14 @@ void TForm1::guarded(Handler&& handler) {
 void TForm1::FormCreate() {
   guarded([this] {
     settings_->FormCreate();
-    paper_.button2->setEnabled(false);
-    paper_.button3->setEnabled(false);
-    paper_.button4->setEnabled(false);
+    paper_.handInButton->setEnabled(false);
+    paper_.printButton->setEnabled(false);
+    paper_.answersButton->setEnabled(false);
   });
 }
 void TForm1::Button1Click() {
   guarded([this] {
-    const ExerciseSettings settings = settings_->settings();
+    const ExerciseSettings settings = chosenSettings();
     session_->Button1Click();
     // Refused without an operation; a paper that failed half-way has thrown past this.
     if (paperDrawn_ && anyOperationEnabled(settings)) paperDrawn_(settings);
@@ -240,7 +336,11 @@ void TForm1::Button4Click() {
   guarded([this] { session_->Button4Click(); });
 }
 void TForm1::Edit5Change() {
-  guarded([this] { session_->Edit5Change(); });
+  guarded([this] {
+    const bool typedHere = paper_.passwordField->hasFocus();
+    session_->Edit5Change();
+    if (typedHere && paper_.passwordField->isHidden()) enterAfterPassword_->arm();
+  });
 }
 void TForm1::Timer1Timer() {
   guarded([this] { session_->Timer1Timer(); });

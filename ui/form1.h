@@ -11,6 +11,7 @@
 #include "answer_password.h"
 #include "paper_session.h"
 
+class EnterAfterPassword;
 class QLabel;
 class QPushButton;
 class SettingsGroup;
@@ -29,7 +30,7 @@ class TForm1 : public QWidget {
   void enterReviewMode(PaperSession::MistakeSource mistakes = {});
 
   // A window started for a child or in a folder with saved settings: these instead of the
-  // layout's first states.
+  // layout's first states, and their paper options for every paper of this window.
   void useSettings(const ExerciseSettings& settings);
   // Called after each "出题" that drew a paper, with the settings it was drawn with.
   using PaperDrawn = std::function<void(const ExerciseSettings&)>;
@@ -50,6 +51,7 @@ class TForm1 : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void placeOnScreen();
   void createControls();
   void chainTabOrder();
   void connectHandlers();
@@ -62,9 +64,13 @@ class TForm1 : public QWidget {
   QPushButton* button7_ = nullptr;
   SettingsGroup* settings_ = nullptr;  // a child of the window
   QList<QLabel*> sizedToText_;
+  EnterAfterPassword* enterAfterPassword_ = nullptr;  // a child of the window
 
   std::unique_ptr<Worksheet> worksheet_;
   AnswerPassword password_;
   std::unique_ptr<PaperSession> session_;
   PaperDrawn paperDrawn_;
+  // No control shows the paper options: they come with useSettings, else all off.
+  ExerciseSettings paperOptions_;
+  [[nodiscard]] ExerciseSettings chosenSettings() const;
 };

@@ -25,6 +25,10 @@ const QString kOperationsTitle = QStringLiteral("运算符号和范围");
 const QString kQuestionTypeTitle = QStringLiteral("题型设定");
 const QString kOperationNames[4] = {QStringLiteral("加法"), QStringLiteral("减法"),
                                     QStringLiteral("乘法"), QStringLiteral("除法")};
+// What a screen reader calls the limit fields and the lists (each list's value is its item).
+const QString kSpokenLimit = QStringLiteral("%1范围");
+const QString kSpokenSteps = QStringLiteral("运算步数");
+const QString kSpokenCount = QStringLiteral("题量");
 const QString kWithin = QStringLiteral(" 以内 ");
 const QString kAllowBrackets = QStringLiteral("允许括号");
 const QString kAllowNegative = QStringLiteral("允许负数");
@@ -122,6 +126,7 @@ SettingsGroup::SettingsGroup(QWidget* window) : QObject(window), window_(window)
     limitFields_[i] =
         makeLimitField(groupBox2_, QStringLiteral("Edit%1").arg(i + 1), {59, fieldTops[i], 40, 18});
     limitFields_[i]->installEventFilter(this);
+    limitFields_[i]->setAccessibleName(kSpokenLimit.arg(kOperationNames[i]));
   }
 
   label5_ = makeLabel(groupBox3_, QStringLiteral("Label5"), {7, 110, 54, 13}, kStepsLabel,
@@ -136,12 +141,20 @@ SettingsGroup::SettingsGroup(QWidget* window) : QObject(window), window_(window)
       makeCheckBox(groupBox3_, QStringLiteral("CheckBox8"), {8, 80, 77, 20}, kAllowDecimals, false);
   checkBox8_->setEnabled(false);
   comboBox1_ = makeList(groupBox3_, QStringLiteral("ComboBox1"), {68, 107, 60, 21}, kStepItems);
+  // A reader lands in an editable list's field; on Linux the list's own name is its text.
+  comboBox1_->lineEdit()->setAccessibleName(kSpokenSteps);
+  label5_->setBuddy(comboBox1_);
 
   label126_ = makeLabel(panel3_, QStringLiteral("Label126"), {2, 14, 39, 16}, kCountLabel,
                         pixelFont(13, kWindowFamily), Look::Opaque);
   setTextColour(label126_, kGreen);
   comboBox2_ = makeList(panel3_, QStringLiteral("ComboBox2"), {56, 12, 73, 21}, kCountItems);
+  comboBox2_->lineEdit()->setAccessibleName(kSpokenCount);
+  label126_->setBuddy(comboBox2_);
 
+  for (QCheckBox* box : {limitBoxes_[0], limitBoxes_[1], limitBoxes_[2], limitBoxes_[3], checkBox5_,
+                         checkBox7_, checkBox8_})
+    box->installEventFilter(this);
   connect(limitBoxes_[0], &QCheckBox::toggled, this, &SettingsGroup::CheckBox1Click);
   connect(limitBoxes_[1], &QCheckBox::toggled, this, &SettingsGroup::CheckBox2Click);
   connect(limitBoxes_[2], &QCheckBox::toggled, this, &SettingsGroup::CheckBox3Click);
@@ -245,6 +258,14 @@ bool SettingsGroup::refuseLimitKey(QLineEdit* field, const QString& typed) {
 }
 
 bool SettingsGroup::eventFilter(QObject* watched, QEvent* event) {
+  // A check box here is ticked with Space or the mouse only. The GTK desktop theme also presses
+  // buttons with Return and Enter, so an Enter meant for a field (the password, just hidden)
+  // would untick the operation that the focus moved on to.
+  if (qobject_cast<QCheckBox*>(watched) != nullptr) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
   // The fields in order with their handlers: field n's keys go to EditnKeyPress.
   static constexpr std::array kKeyPress = {
       &SettingsGroup::Edit1KeyPress, &SettingsGroup::Edit2KeyPress, &SettingsGroup::Edit3KeyPress,

@@ -79,7 +79,7 @@ QString startInWorkingFolder(TForm1& form, const QString& childName, bool review
   form.setPaperDrawn([keeper, window = QPointer<TForm1>(&form)](const ExerciseSettings& drawn) {
     if (!keeper->saving) return;
     try {
-      keeper->file.save(drawn);
+      keeper->file.saveKeepingOptions(drawn);
     } catch (const std::exception& error) {
       // Told once: the settings are extra, the paper is drawn and logged all the same.
       keeper->saving = false;

@@ -1,5 +1,6 @@
 #include "paper_session.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,17 +8,18 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
-#include <cmath>
-#include <optional>
 #include <iterator>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "answer_password.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
+#include "repeats_notice.h"
 #include "review_paper.h"
-#include "stored_mistakes.h"
 #include "spoken_label.h"
 #include "worksheet.h"
 
@@ -63,124 +65,149 @@ QString spokenQuestion(int row, const QString& question) {
   return kSpokenQuestion.arg(row).arg(question).trimmed();
 }
 
-// x − remainder(x, 1) is the nearest whole number with halves going to the even one, whatever
-// rounding mode the process runs in.
-double roundHalfEven(double x) { return x - std::remainder(x, 1.0); }
-
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Tells when the child moves into an answer field. The cursor that "出题" puts into the first
+// answer is the program's move, not the child's.
+class EnteredWatch : public QObject {
+ public:
+  EnteredWatch(QObject* field, std::function<void()> entered)
+      : QObject(field), entered_(std::move(entered)) {
+    field->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::OtherFocusReason)
+      entered_();
+    return false;
+  }
+
+ private:
+  std::function<void()> entered_;
+};
+
+const QString& faceText(Face face) {
+  static const QString none;
+  switch (face) {
+    case Face::kThreeSmiles:
+      return kThreeSmiles;
+    case Face::kTwoSmiles:
+      return kTwoSmiles;
+    case Face::kOneSmile:
+      return kOneSmile;
+    case Face::kFrown:
+      return kFrown;
+    case Face::kNone:
+      break;
+  }
+  return none;
+}
 
 }  // namespace
 
 PaperSession::PaperSession(const PaperControls& controls, SettingsSource settings,
                            Worksheet& worksheet, AnswerPassword& password, QuestionSource questions,
                            LogFactory logs, PrinterFactory printers, MonotonicClock clock)
-    : c_(controls),
+    : window_(controls.window),
+      drawButton_(controls.drawButton),
+      handInButton_(controls.handInButton),
+      printButton_(controls.printButton),
+      answersButton_(controls.answersButton),
+      passwordField_(controls.passwordField),
+      scoreCaption_(controls.scoreCaption),
+      scoreLabel_(controls.scoreLabel),
+      faceLabel_(controls.faceLabel),
+      secondsLabel_(controls.secondsLabel),
+      minutesLabel_(controls.minutesLabel),
+      paperBox_(controls.paperBox),
+      leftPanel_(controls.leftPanel),
+      rightPanel_(controls.rightPanel),
+      clockTimer_(controls.clockTimer),
+      handInWatcher_(controls.handInWatcher),
       settings_(std::move(settings)),
       worksheet_(worksheet),
       password_(password),
       questions_(std::move(questions)),
       logs_(std::move(logs)),
       printers_(std::move(printers)),
-      clock_(std::move(clock)),
-      keyTimes_(Worksheet::kRows) {
+      paper_(std::move(clock)) {
   if (!questions_)
     questions_ = [](const ExerciseSettings& s) { return drawQuestion(s, clockSeededSource()); };
   if (!logs_) logs_ = [] { return std::make_unique<ExerciseLog>(); };
   if (!printers_) printers_ = [] { return std::make_unique<PrinterLineDevice>(); };
-  if (!clock_) {
-    clock_ = [] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(
-                 std::chrono::steady_clock::now().time_since_epoch())
-          .count();
-    };
-  }
-  worksheet_.setAfterLastAnswer(c_.button2);
-  speakAs(c_.lfen, spokenWith(kSpokenScore));
-  speakAs(c_.label7, spokenFace);
-  speakAs(c_.label129, spokenWith(kSpokenMinutes));
-  speakAs(c_.label127, spokenWith(kSpokenSeconds));
-  // The child's own edits only: typing, deleting, pasting, undoing. The paper's own clearing of
-  // the rows is no edit.
+  worksheet_.setAfterLastAnswer(handInButton_);
+  speakAs(scoreLabel_, spokenWith(kSpokenScore));
+  speakAs(faceLabel_, spokenFace);
+  speakAs(minutesLabel_, spokenWith(kSpokenMinutes));
+  speakAs(secondsLabel_, spokenWith(kSpokenSeconds));
+  // The paper follows each field's text; only the child's own edits (typing, deleting, pasting,
+  // undoing) time the row, not the paper's own clearing of the rows.
   for (int i = 1; i <= Worksheet::kRows; ++i) {
     QLineEdit* entry = worksheet_.row(i).entry;
-    QObject::connect(entry, &QLineEdit::textEdited, entry, [this, i] { entryEdited(i); });
+    QObject::connect(entry, &QLineEdit::textChanged, entry,
+                     [this, i](const QString& text) { paper_.setTyped(i, utf8(text)); });
+    QObject::connect(entry, &QLineEdit::textEdited, entry, [this, i] { paper_.edited(i); });
+    new EnteredWatch(entry, [this, i] { paper_.entered(i); });
   }
 }
 
 PaperSession::~PaperSession() = default;
 
-void PaperSession::entryEdited(int row) {
-  if (!timing_ || row > questionCount_) return;
-  const std::int64_t ms = clock_() - paperStartMs_;
-  KeyTimes& times = keyTimes_[static_cast<std::size_t>(row - 1)];
-  if (!times.first) times.first = ms;
-  times.last = ms;
-}
-
 void PaperSession::Button1Click() {
   ExerciseSettings settings = settings_();
   // With no operation ticked the operator draw would never end: refuse before touching anything.
   if (!anyOperationEnabled(settings)) {
-    showFriendlyBox(c_.window, QString::fromUtf8(NoOperationError().what()));
+    showFriendlyBox(window_, QString::fromUtf8(NoOperationError().what()));
     return;
   }
 
   // The due mistakes are looked up before anything changes: the box about them comes first.
   std::optional<ReviewPaper> review;
   if (mistakes_) {
-    const int count = settings.questionCount > 0 ? settings.questionCount : questionCount_;
+    const int count = settings.questionCount > 0 ? settings.questionCount : paper_.questionCount();
     const Mistakes mistakes = mistakes_();
     if (!mistakes.problem.empty()) {
-      showFriendlyBox(c_.window, kOrdinaryInstead.arg(QString::fromStdString(mistakes.problem)));
+      showFriendlyBox(window_, kOrdinaryInstead.arg(QString::fromStdString(mistakes.problem)));
     } else if (count > 0) {
       review.emplace(mistakes.book, count);
       if (review->dueCount() == 0) {
         review.reset();
-        showFriendlyBox(c_.window, kNothingDue);
+        showFriendlyBox(window_, kNothingDue);
       }
     }
     nextMode_ = review ? PaperMode::kReview : PaperMode::kOrdinary;
   }
+  // A paper without repeats that its settings cannot fill with different questions says so first.
+  const int rows = settings.questionCount > 0 ? settings.questionCount : paper_.questionCount();
+  const QString repeats =
+      repeatsNotice(settings, rows - (review ? static_cast<int>(review->dueCount()) : 0));
+  if (!repeats.isEmpty()) showFriendlyBox(window_, repeats);
 
-  c_.button3->setEnabled(true);
-  c_.label7->setText(QString());
-  c_.label6->hide();
-  c_.lfen->hide();
-  c_.button4->setText(kShowAnswers);
-  c_.button4->setEnabled(true);
-  c_.panel2->show();
-  c_.panel1->show();
-  c_.groupBox1->setTitle(kWorksheetTitle);
-  c_.button2->setEnabled(true);
+  printButton_->setEnabled(true);
+  faceLabel_->setText(QString());
+  scoreCaption_->hide();
+  scoreLabel_->hide();
+  answersButton_->setText(kShowAnswers);
+  answersButton_->setEnabled(true);
+  rightPanel_->show();
+  leftPanel_->show();
+  paperBox_->setTitle(kWorksheetTitle);
+  handInButton_->setEnabled(true);
   // A list that chooses no count keeps the count of the paper before.
-  if (settings.questionCount > 0) questionCount_ = settings.questionCount;
-  settings.questionCount = questionCount_;
+  paper_.chooseCount(settings.questionCount);
+  const int count = paper_.questionCount();
+  settings.questionCount = count;
 
   const std::unique_ptr<ExerciseLog> log = logs_();
   log->beginPaper();
-  // What the store will keep of this paper; the rows' times start again.
-  drawn_ = KeptPaper{};
-  drawn_.dateLine = log->dateLine();
-  drawn_.drawnAtMs =
+  paper_.begin(
+      settings, nextMode_, log->dateLine(),
       std::chrono::duration_cast<std::chrono::milliseconds>(log->paperTime().time_since_epoch())
-          .count();
-  drawn_.stepCount = settings.stepCount;
-  drawn_.addEnabled = settings.addEnabled;
-  drawn_.subEnabled = settings.subEnabled;
-  drawn_.mulEnabled = settings.mulEnabled;
-  drawn_.divEnabled = settings.divEnabled;
-  drawn_.addLimit = settings.addLimit;
-  drawn_.subLimit = settings.subLimit;
-  drawn_.mulLimit = settings.mulLimit;
-  drawn_.divLimit = settings.divLimit;
-  drawn_.allowNegative = settings.allowNegative;
-  drawn_.questionCount = questionCount_;
-  drawn_.mode = nextMode_;
-  keyTimes_.assign(Worksheet::kRows, KeyTimes{});
-  paperStartMs_ = clock_();
-  timing_ = true;
+          .count());
 
-  worksheet_.openAnswers(questionCount_);
+  worksheet_.openAnswers(count);
   for (int i = 1; i <= Worksheet::kRows; ++i) {
     const WorksheetRow row = worksheet_.row(i);
     row.question->setText(QString());
@@ -190,8 +217,15 @@ void PaperSession::Button1Click() {
     row.mark->hide();
   }
 
-  const auto fresh = [&] { return questions_(settings); };
-  for (int i = 1; i <= questionCount_; ++i) {
+  // The paper options (from a child's settings file) draw over the whole paper, so no question
+  // comes twice nor repeats a due one; without them each row is the plain draw.
+  std::optional<PaperDraw> optioned;
+  if (hasPaperOptions(settings))
+    optioned.emplace(settings, review ? review->dueTexts() : std::set<std::string>{});
+  const auto fresh = [&] {
+    return optioned ? optioned->next(clockSeededSource()) : questions_(settings);
+  };
+  for (int i = 1; i <= count; ++i) {
     Question q;
     try {
       q = review ? review->next(fresh) : fresh();
@@ -204,124 +238,86 @@ void PaperSession::Button1Click() {
       }
       throw;
     }
+    paper_.addQuestion(q);
     const WorksheetRow row = worksheet_.row(i);
-    row.result->setText(QString::fromStdString(q.answerText));
-    row.question->setText(QString::fromStdString(q.questionText));
-    row.entry->setAccessibleName(spokenQuestion(i, row.question->text()));
-    log->writeQuestion(utf8(row.question->text()));
+    const QString question = QString::fromStdString(paper_.question(i));
+    row.result->setText(QString::fromStdString(paper_.answer(i)));
+    row.question->setText(question);
+    row.entry->setAccessibleName(spokenQuestion(i, question));
+    log->writeQuestion(paper_.question(i));
   }
   log->endPaper();
 
   // A running clock keeps its rhythm: the next tick may come sooner than a second.
-  if (!c_.timer1->isActive()) c_.timer1->start();
-  elapsedSeconds_ = 0;
-  elapsedMinutes_ = 0;
-  paperStartMs_ = clock_();  // the paper starts with its clock
+  if (!clockTimer_->isActive()) clockTimer_->start();
+  paper_.startClock();
   // The child's first digits go into the first answer, not into the button just pressed.
-  if (questionCount_ > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
+  if (count > 0) worksheet_.row(1).entry->setFocus(Qt::OtherFocusReason);
 }
 
 void PaperSession::setReviewMode(MistakeSource mistakes) {
   mistakes_ = std::move(mistakes);
-  if (!mistakes_) {
-    mistakes_ = [this] {
-      return storedMistakes(logs_()->file().parent_path() / AnswerStore::defaultPath());
-    };
-  }
+  if (!mistakes_) mistakes_ = [this] { return storedMistakes(answerStoreBeside(logs_()->file())); };
 }
 
 void PaperSession::Timer1Timer() {
-  ++elapsedSeconds_;
-  if (elapsedSeconds_ == 60) {
-    ++elapsedMinutes_;
-    elapsedSeconds_ = 0;
-  }
-  c_.label127->setText(QString::number(elapsedSeconds_));
-  c_.label129->setText(QString::number(elapsedMinutes_));
+  paper_.tick();
+  secondsLabel_->setText(QString::number(paper_.shownSeconds()));
+  minutesLabel_->setText(QString::number(paper_.shownMinutes()));
 }
 
 void PaperSession::Timer2Timer() {
-  const WorksheetRow first = worksheet_.row(1);
-  if (first.question->text().isEmpty() || !first.mark->isHidden()) c_.button2->setEnabled(false);
+  if (paper_.question(1).empty() || !worksheet_.row(1).mark->isHidden())
+    handInButton_->setEnabled(false);
 }
 
 void PaperSession::Button2Click() {
   // A paper is handed in once: the first hand-in disables "交卷", and a press that was already
   // on its way does nothing.
-  if (!c_.button2->isEnabled()) return;
+  if (!handInButton_->isEnabled()) return;
   // The log is opened first: a missing log ends the hand-in with the clock still running.
   const std::unique_ptr<ExerciseLog> log = logs_();
   log->beginHandIn();
 
-  c_.timer1->stop();
-  timing_ = false;
-  score_ = 0;
-  std::vector<bool> right;
-  for (int i = 1; i <= questionCount_; ++i) {
-    const WorksheetRow row = worksheet_.row(i);
-    right.push_back(row.entry->text() == row.result->text());
-    if (right.back()) {
-      row.mark->setText(kRightMark);
-      row.mark->show();
-      score_ += 100.0 / questionCount_;
-    } else {
-      row.mark->setText(kWrongMark);
-      row.mark->show();
-    }
-  }
-  c_.button2->setEnabled(false);
-  // A corrected answer would stand beside its ×: the answers keep what was marked.
-  worksheet_.closeAnswers();
-  c_.label6->show();
-  c_.lfen->show();
-
-  // Each test that holds overrides the one before.
-  if (roundHalfEven(score_) == 100) c_.label7->setText(kThreeSmiles);
-  if (score_ >= 90 && score_ < 99.5) c_.label7->setText(kTwoSmiles);
-  if (score_ >= 60 && score_ < 90) c_.label7->setText(kOneSmile);
-  if (score_ < 60) c_.label7->setText(kFrown);
-
-  c_.lfen->setText(QString::fromStdString(formatScore(score_)));
+  clockTimer_->stop();
+  const HandIn handIn = paper_.handIn();
+  paintHandIn(handIn);
   try {
-    log->writeHandIn(utf8(c_.lfen->text()), utf8(c_.label129->text()), utf8(c_.label127->text()));
+    log->writeHandIn(handIn.scoreText, std::to_string(handIn.minutes),
+                     std::to_string(handIn.seconds));
   } catch (...) {
     // The log's own error is the one shown; the child's answers are kept all the same, and a
     // store that fails too adds no second box.
     try {
-      keepPaper(log->file(), right);
+      keep(log->file(), handIn.kept);
     } catch (const StoreError&) {
     }
     throw;
   }
   // Whatever becomes of the store, the hand-in above stands as it is.
   try {
-    keepPaper(log->file(), right);
+    keep(log->file(), handIn.kept);
   } catch (const StoreError& e) {
-    showFriendlyBox(c_.window, kNotKeptMessage.arg(QString::fromUtf8(e.what())));
+    showFriendlyBox(window_, kNotKeptMessage.arg(QString::fromUtf8(e.what())));
   }
 }
 
-void PaperSession::keepPaper(const std::filesystem::path& logFile, const std::vector<bool>& right) {
-  KeptPaper paper = drawn_;
-  paper.handedInAtMs = paper.drawnAtMs + (clock_() - paperStartMs_);
-  paper.questionCount = questionCount_;
-  paper.score = utf8(c_.lfen->text());
-  paper.minutes = c_.label129->text().toInt();
-  paper.seconds = c_.label127->text().toInt();
-  for (int i = 1; i <= questionCount_; ++i) {
-    const WorksheetRow row = worksheet_.row(i);
-    KeptAnswer a;
-    a.position = i;
-    a.question = utf8(row.question->text());
-    a.answer = utf8(row.result->text());
-    a.typed = utf8(row.entry->text());
-    a.right = right[static_cast<std::size_t>(i - 1)];
-    a.firstKeyMs = keyTimes_[static_cast<std::size_t>(i - 1)].first;
-    a.lastKeyMs = keyTimes_[static_cast<std::size_t>(i - 1)].last;
-    paper.answers.push_back(std::move(a));
-  }
+void PaperSession::paintHandIn(const HandIn& handIn) {
+  for (int i = 1; i <= static_cast<int>(handIn.right.size()); ++i)
+    worksheet_.mark(i, handIn.right[static_cast<std::size_t>(i - 1)]);
+  handInButton_->setEnabled(false);
+  // A corrected answer would stand beside its ×: the answers keep what was marked.
+  worksheet_.closeAnswers();
+  scoreCaption_->show();
+  scoreLabel_->show();
+  // The face label keeps its text when no face is chosen.
+  if (handIn.face != Face::kNone) faceLabel_->setText(faceText(handIn.face));
+  scoreLabel_->setText(QString::fromStdString(handIn.scoreText));
+}
+
+void PaperSession::keep(const std::filesystem::path& logFile, const KeptPaper& paper) {
   // The store lies beside the log; it is opened at its first paper and held from then on.
-  const std::filesystem::path file = logFile.parent_path() / AnswerStore::defaultPath();
+  const std::filesystem::path file = answerStoreBeside(logFile);
   if (!store_ || store_->file() != file) store_ = std::make_unique<AnswerStore>(file);
   store_->keep(paper);
 }
@@ -329,37 +325,38 @@ void PaperSession::keepPaper(const std::filesystem::path& logFile, const std::ve
 void PaperSession::Button3Click() {
   const std::unique_ptr<LineDevice> device = printers_();
   QStringList questions;
-  for (int i = 1; i <= questionCount_; ++i) questions << worksheet_.row(i).question->text();
+  for (int i = 1; i <= paper_.questionCount(); ++i)
+    questions << QString::fromStdString(paper_.question(i));
   printPaper(*device, printedPaperFont(), questions);
 }
 
 void PaperSession::Button4Click() {
-  if (c_.button4->text() == kShowAnswers) {
+  if (answersButton_->text() == kShowAnswers) {
     // A password changed since (in the progress book or with suanlingbao-passwd) counts from
     // this press on, without a restart.
     password_ = AnswerPassword();
-    c_.edit5->show();
-    c_.button4->setText(kEnterPassword);
+    passwordField_->show();
+    answersButton_->setText(kEnterPassword);
   }
-  if (c_.button4->text() == kHideAnswers) {
-    for (int i = 1; i <= questionCount_; ++i) {
+  if (answersButton_->text() == kHideAnswers) {
+    for (int i = 1; i <= paper_.questionCount(); ++i) {
       QLabel* result = worksheet_.row(i).result;
       if (!result->isHidden()) result->hide();
     }
-    c_.button4->setText(kShowAnswers);
+    answersButton_->setText(kShowAnswers);
   }
 }
 
 void PaperSession::Edit5Change() {
-  if (!password_.matches(c_.edit5->text())) return;
-  for (int i = 1; i <= questionCount_; ++i) {
+  if (!password_.matches(passwordField_->text())) return;
+  for (int i = 1; i <= paper_.questionCount(); ++i) {
     QLabel* result = worksheet_.row(i).result;
     if (!result->isHidden()) continue;
     result->show();
-    c_.button4->setText(kHideAnswers);
+    answersButton_->setText(kHideAnswers);
     // Clearing the field runs this handler once more through its change signal; the empty
     // text matches nothing, so that run changes nothing.
-    c_.edit5->clear();
-    c_.edit5->hide();
+    passwordField_->clear();
+    passwordField_->hide();
   }
 }

@@ -14,7 +14,8 @@
 #include "generator.h"
 #include "kept_answers.h"
 #include "line_device.h"
-#include "mistake_book.h"
+#include "paper.h"
+#include "stored_mistakes.h"
 
 class QGroupBox;
 class QLabel;
@@ -27,23 +28,24 @@ class Worksheet;
 
 // The window's controls that the paper commands show, hide, caption and enable. The settings
 // controls are not among them: the commands only ever learn what they say (SettingsSource).
+// Each is found in the layout under the name in its comment.
 struct PaperControls {
-  QWidget* window = nullptr;       // parent of the friendly message box
-  QPushButton* button1 = nullptr;  // 出题
-  QPushButton* button2 = nullptr;  // 交卷
-  QPushButton* button3 = nullptr;  // 打印试卷
-  QPushButton* button4 = nullptr;  // 看答案
-  QLineEdit* edit5 = nullptr;      // password field
-  QLabel* label6 = nullptr;        // 你的成绩是
-  QLabel* lfen = nullptr;          // score
-  QLabel* label7 = nullptr;        // face
-  QLabel* label127 = nullptr;      // clock seconds
-  QLabel* label129 = nullptr;      // clock minutes
-  QGroupBox* groupBox1 = nullptr;
-  QWidget* panel1 = nullptr;
-  QWidget* panel2 = nullptr;
-  QTimer* timer1 = nullptr;  // clock, 1000 ms
-  QTimer* timer2 = nullptr;  // hand-in watcher, 100 ms
+  QWidget* window = nullptr;             // parent of the friendly message box
+  QPushButton* drawButton = nullptr;     // Button1 出题
+  QPushButton* handInButton = nullptr;   // Button2 交卷
+  QPushButton* printButton = nullptr;    // Button3 打印试卷
+  QPushButton* answersButton = nullptr;  // Button4 看答案
+  QLineEdit* passwordField = nullptr;    // Edit5
+  QLabel* scoreCaption = nullptr;        // Label6 你的成绩是
+  QLabel* scoreLabel = nullptr;          // Lfen
+  QLabel* faceLabel = nullptr;           // Label7
+  QLabel* secondsLabel = nullptr;        // Label127, the clock's seconds
+  QLabel* minutesLabel = nullptr;        // Label129, the clock's minutes
+  QGroupBox* paperBox = nullptr;         // GroupBox1
+  QWidget* leftPanel = nullptr;          // Panel1, rows 1..20
+  QWidget* rightPanel = nullptr;         // Panel2, rows 21..40
+  QTimer* clockTimer = nullptr;          // Timer1, 1000 ms
+  QTimer* handInWatcher = nullptr;       // Timer2, 100 ms
 };
 
 class PaperSession {
@@ -54,24 +56,18 @@ class PaperSession {
   // What the settings controls say when "出题" is pressed. Its questionCount is the count the
   // list has chosen, or 0 while the list shows typed text and so chooses none.
   using SettingsSource = std::function<ExerciseSettings()>;
-  // Milliseconds of a clock that never jumps, for the times of the typed answers.
-  using MonotonicClock = std::function<std::int64_t()>;
+  using MonotonicClock = Paper::MonotonicClock;
 
   // Empty factories mean the real ones: the clock-seeded generator, 题目.txt in the working
   // directory, the default printer, the steady clock.
-  // The controls are held by reference: the window that fills them outlives its commands.
-  // Each entry's edits are timed from here on.
+  // The controls belong to the window, which outlives its commands. Each entry's edits are timed
+  // from here on.
   PaperSession(const PaperControls& controls, SettingsSource settings, Worksheet& worksheet,
                AnswerPassword& password, QuestionSource questions = {}, LogFactory logs = {},
                PrinterFactory printers = {}, MonotonicClock clock = {});
   ~PaperSession();
 
-  // What the mistake book holds when a review paper is drawn; `problem` is a sentence for the
-  // friendly box when the answers could not be read, the book then being empty.
-  struct Mistakes {
-    MistakeBook book;
-    std::string problem;
-  };
+  using Mistakes = StoredMistakes;
   using MistakeSource = std::function<Mistakes()>;
 
   // Review mode (suanlingbao --review): "出题" fills the paper with the due mistakes first and
@@ -90,10 +86,10 @@ class PaperSession {
   void Timer1Timer();
   void Timer2Timer();
 
-  [[nodiscard]] int questionCount() const { return questionCount_; }
-  [[nodiscard]] int elapsedSeconds() const { return elapsedSeconds_; }
-  [[nodiscard]] int elapsedMinutes() const { return elapsedMinutes_; }
-  [[nodiscard]] double score() const { return score_; }
+  [[nodiscard]] int questionCount() const { return paper_.questionCount(); }
+  [[nodiscard]] int elapsedSeconds() const { return paper_.elapsedSeconds(); }
+  [[nodiscard]] int elapsedMinutes() const { return paper_.elapsedMinutes(); }
+  [[nodiscard]] double score() const { return paper_.score(); }
 
   // How the next paper is put together; "出题" takes it for the paper it draws, and the answer
   // store keeps it with the paper.
@@ -101,7 +97,26 @@ class PaperSession {
   [[nodiscard]] PaperMode paperMode() const { return nextMode_; }
 
  private:
-  const PaperControls& c_;
+  void keep(const std::filesystem::path& logFile, const KeptPaper& paper);
+  void paintHandIn(const HandIn& handIn);
+
+  QWidget* window_;
+  QPushButton* drawButton_;
+  QPushButton* handInButton_;
+  QPushButton* printButton_;
+  QPushButton* answersButton_;
+  QLineEdit* passwordField_;
+  QLabel* scoreCaption_;
+  QLabel* scoreLabel_;
+  QLabel* faceLabel_;
+  QLabel* secondsLabel_;
+  QLabel* minutesLabel_;
+  QGroupBox* paperBox_;
+  QWidget* leftPanel_;
+  QWidget* rightPanel_;
+  QTimer* clockTimer_;
+  QTimer* handInWatcher_;
+
   SettingsSource settings_;
   Worksheet& worksheet_;
   AnswerPassword& password_;  // read again at each 看答案
@@ -109,23 +124,8 @@ class PaperSession {
   LogFactory logs_;
   PrinterFactory printers_;
   MistakeSource mistakes_;
-  int questionCount_ = 0;
-  int elapsedSeconds_ = 0;
-  int elapsedMinutes_ = 0;
-  double score_ = 0;
-
-  // The paper as the answer store keeps it; written at each hand-in into 答题记录.sqlite beside
-  // the log, which is opened at the first hand-in and held.
-  struct KeyTimes {
-    std::optional<std::int64_t> first, last;
-  };
-  void entryEdited(int row);
-  void keepPaper(const std::filesystem::path& logFile, const std::vector<bool>& right);
-  MonotonicClock clock_;
   PaperMode nextMode_ = PaperMode::kOrdinary;
-  KeptPaper drawn_;  // the settings, date line and mode of the paper drawn
-  std::int64_t paperStartMs_ = 0;
-  bool timing_ = false;             // from "出题" until the hand-in
-  std::vector<KeyTimes> keyTimes_;  // by row, 1..40 at index 0..39
+  Paper paper_;
+  // Written at each hand-in into 答题记录.sqlite beside the log, opened at the first and held.
   std::unique_ptr<AnswerStore> store_;
 };

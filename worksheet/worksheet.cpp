@@ -1,5 +1,7 @@
 #include "worksheet.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,46 @@ QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int wi
   label->setAutoFillBackground(true);
   paint(label, QPalette::Window, kSilver);
   return label;
+}
+
+const char* const kRowProperty = "worksheetRow";
+const char* const kPaperRowsProperty = "paperRows";
+
+// A screen reader finds in a panel only the rows of the paper: the empty rows after them hold
+// nothing to answer. The panel itself is a plain frame.
+class PanelReader : public QAccessibleWidget {
+ public:
+  explicit PanelReader(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+
+  [[nodiscard]] int childCount() const override { return static_cast<int>(rows().size()); }
+  [[nodiscard]] QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> shown = rows();
+    if (index < 0 || index >= shown.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(shown[index]);
+  }
+  [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    return static_cast<int>(rows().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  [[nodiscard]] QList<QWidget*> rows() const {
+    const int count = widget()->property(kPaperRowsProperty).toInt();
+    QList<QWidget*> shown;
+    for (QObject* o : widget()->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w == nullptr || w->isWindow()) continue;
+      const QVariant row = w->property(kRowProperty);
+      if (!row.isValid() || row.toInt() <= count) shown.append(w);
+    }
+    return shown;
+  }
+};
+
+QAccessibleInterface* panelReaders(const QString& /*className*/, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  if (w == nullptr || !w->property(kPaperRowsProperty).isValid()) return nullptr;
+  return new PanelReader(w);
 }
 
 }  // namespace
@@ -83,6 +125,18 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
     previous = row.entry;
   }
   keys_ = new AnswerKeys(entries, panel1);
+  static const bool readersInstalled = [] {
+    QAccessible::installFactory(panelReaders);
+    return true;
+  }();
+  (void)readersInstalled;
+  for (int i = 1; i <= kRows; ++i) {
+    const WorksheetRow& r = rows_[i - 1];
+    for (QWidget* w : std::initializer_list<QWidget*>{r.question, r.entry, r.result, r.mark})
+      w->setProperty(kRowProperty, i);
+  }
+  panels_ = {panel1, panel2};
+  for (QWidget* panel : panels_) panel->setProperty(kPaperRowsProperty, 0);
 }
 
 WorksheetRow Worksheet::row(int i) const {
@@ -92,7 +146,22 @@ WorksheetRow Worksheet::row(int i) const {
 
 void Worksheet::openAnswers(int count) {
   keys_->setQuestionCount(count);
-  for (const WorksheetRow& row : rows_) row.entry->setReadOnly(false);
+  for (const WorksheetRow& row : rows_) {
+    row.entry->setReadOnly(false);
+    row.entry->setAccessibleDescription(QString());
+  }
+  for (QWidget* panel : panels_) {
+    panel->setProperty(kPaperRowsProperty, count);
+    QAccessibleEvent changed(panel, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+void Worksheet::mark(int i, bool right) {
+  const WorksheetRow& r = row(i);
+  r.mark->setText(right ? kRightMark : kWrongMark);
+  r.mark->show();
+  r.entry->setAccessibleDescription(right ? kSpokenRight : kSpokenWrong);
 }
 
 void Worksheet::closeAnswers() {

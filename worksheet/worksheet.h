@@ -1,6 +1,8 @@
 // The 40 worksheet rows T<i>, s<i>, result<i>, ju<i>: rows 1-20 in Panel1, 21-40 in Panel2.
 #pragma once
 
+#include <array>
+
 class AnswerKeys;
 class QLabel;
 class QLineEdit;
@@ -25,10 +27,13 @@ class Worksheet {
   void openAnswers(int count);
   // After the hand-in the answers stay as they were marked, until the next paper.
   void closeAnswers();
+  // Shows row i's mark "√" or "×"; a screen reader hears it with the answer as 对 or 错.
+  void mark(int i, bool right);
   // Where Enter in the last question's field takes the focus (the hand-in button).
   void setAfterLastAnswer(QWidget* next);
 
  private:
   WorksheetRow rows_[kRows];
   AnswerKeys* keys_ = nullptr;  // a child of the first panel
+  std::array<QWidget*, 2> panels_{};
 };

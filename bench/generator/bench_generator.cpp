@@ -1,5 +1,6 @@
-// drawQuestion against the raw draws it makes; each mended repeat in its worst state; and the
-// slowest question and 40-question paper over a grid of settings (goal: 1 ms and 20 ms).
+// drawQuestion against the raw draws it makes; each mended repeat in its worst state; the paper
+// options in their worst settings against the plain paper; and the slowest question and
+// 40-question paper over a grid of settings (goal: 1 ms and 20 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -364,6 +366,130 @@ void forcedWorst() {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The paper options in their worst settings, each against the same paper without options.
+
+struct OptionCase {
+  const char* name;
+  int steps;
+  const char* ops;  // letters of kOpLetters
+  const char* limit;
+  bool negative, within;
+  ColumnRule carry, borrow;
+  bool noRepeats;
+};
+
+ExerciseSettings settingsOf(const OptionCase& c, bool options) {
+  ExerciseSettings s;
+  s.stepCount = c.steps;
+  s.addEnabled = std::strchr(c.ops, 'a') != nullptr;
+  s.subEnabled = std::strchr(c.ops, 's') != nullptr;
+  s.mulEnabled = std::strchr(c.ops, 'm') != nullptr;
+  s.divEnabled = std::strchr(c.ops, 'd') != nullptr;
+  s.addLimit = s.subLimit = s.mulLimit = s.divLimit = c.limit;
+  s.allowNegative = c.negative;
+  if (options) {
+    s.answerWithin = c.within;
+    s.carry = c.carry;
+    s.borrow = c.borrow;
+    s.noRepeats = c.noRepeats;
+  }
+  return s;
+}
+
+constexpr ColumnRule kAny = ColumnRule::kAny, kYes = ColumnRule::kYes, kNo = ColumnRule::kNo;
+const OptionCase kOptionCases[] = {
+    // One step: one draw among the allowed pairs, counted by columns under the largest limit.
+    {"1step_a_2^31_within_carry", 1, "a", "2147483647", false, true, kYes, kAny, false},
+    {"1step_a_2^31_no_carry", 1, "a", "2147483647", false, false, kNo, kAny, false},
+    {"1step_s_2^31_borrow_negative", 1, "s", "2147483647", true, false, kAny, kYes, false},
+    // No repeats: one weighted draw over small decks; a try again over large ones.
+    {"1step_a_20_within_no_repeats", 1, "a", "20", false, true, kAny, kAny, true},
+    {"1step_asmd_2^31_no_repeats", 1, "asmd", "2147483647", false, false, kAny, kAny, true},
+    // Several steps: the rule again until the question keeps the options.
+    {"2step_as_20_within", 2, "as", "20", false, true, kAny, kAny, false},
+    {"3step_as_20_within_no_repeats", 3, "as", "20", false, true, kAny, kAny, true},
+    {"3step_asmd_100_within", 3, "asmd", "100", false, true, kAny, kAny, false},
+    {"3step_as_100_carry_borrow", 3, "as", "100", false, false, kYes, kYes, false},
+    {"3step_am_2^31_carry", 3, "am", "2147483647", false, false, kYes, kAny, false},
+};
+
+// A 40-question paper as the paper command draws it; a question the options cannot find ends the
+// paper as it ends the command, and is counted.
+long long givenUp = 0;
+void optionPaper(benchmark::State& state, const OptionCase& c, bool options) {
+  const ExerciseSettings s = settingsOf(c, options);
+  XoshiroSource random;
+  for (auto _ : state) {
+    PaperDraw paper(s);
+    try {
+      for (int i = 0; i < kPaper; ++i) benchmark::DoNotOptimize(paper.next(random));
+    } catch (const PaperOptionsError&) {
+      ++givenUp;
+    } catch (const FloatingPointError&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPaper);
+}
+
+// The slowest single questions: the first of a new one-step setting, which counts its columns,
+// and a question of several steps that the options cannot keep, which gives up.
+void optionWorst() {
+  std::printf("\nthe slowest questions under the options (fastest of 5, us):\n");
+  const auto timed = [](const char* name, const auto& draw) {
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      draw(i);
+      best = std::min(best, microseconds(std::chrono::steady_clock::now() - start));
+    }
+    std::printf("  %9.1f  %s\n", best, name);
+  };
+  XoshiroSource random;
+  timed("first ＋ question of a new limit near 2^31, within, carry", [&](int i) {
+    ExerciseSettings s;
+    s.subEnabled = false;
+    s.addLimit = std::to_string(2147483647 - i);
+    s.answerWithin = true;
+    s.carry = kYes;
+    benchmark::DoNotOptimize(drawQuestion(s, random));
+  });
+  timed("first － question of a new limit near 2^31, borrow, negatives", [&](int i) {
+    ExerciseSettings s;
+    s.addEnabled = false;
+    s.subLimit = std::to_string(2147483647 - i);
+    s.borrow = kYes;
+    s.allowNegative = true;
+    benchmark::DoNotOptimize(drawQuestion(s, random));
+  });
+  timed("3 steps ＋－ within 10 with borrow: none exists, given up", [&](int) {
+    ExerciseSettings s;
+    s.stepCount = 3;
+    s.subEnabled = true;
+    s.addEnabled = false;
+    s.subLimit = "10";
+    s.answerWithin = true;
+    s.borrow = kYes;
+    try {
+      benchmark::DoNotOptimize(drawQuestion(s, random));
+    } catch (const PaperOptionsError&) {
+    }
+  });
+  timed("3 steps ×＋ 2^31 within, no carry: kept rarely", [&](int) {
+    ExerciseSettings s;
+    s.stepCount = 3;
+    s.subEnabled = false;
+    s.mulEnabled = true;
+    s.addLimit = s.mulLimit = "2147483647";
+    s.answerWithin = true;
+    s.carry = kNo;
+    try {
+      benchmark::DoNotOptimize(drawQuestion(s, random));
+    } catch (const PaperOptionsError&) {
+    }
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -387,6 +513,12 @@ int main(int argc, char** argv) {
     repeated(benchmark::RegisterBenchmark((std::string("raw_draws_no_reseed/") + c.name).c_str(),
                                           rawDraws, c, false));
   }
+  for (const OptionCase& c : kOptionCases) {
+    repeated(benchmark::RegisterBenchmark((std::string("options/") + c.name).c_str(), optionPaper,
+                                          c, true));
+    repeated(benchmark::RegisterBenchmark((std::string("plain/") + c.name).c_str(), optionPaper, c,
+                                          false));
+  }
   benchmark::Initialize(&count, args.data());
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -404,6 +536,18 @@ int main(int argc, char** argv) {
         c.name, paperNs / 1000, paperNs / rawNs, bareNs > 0 ? paperNs / bareNs : 0.0,
         drawsPerQuestion.at(c.name));
   }
+  std::printf(
+      "\nratio of a 40-question paper with the options to the same paper without them, fastest "
+      "of 5 in CPU time (%lld papers ended by a question the options could not keep):\n",
+      givenUp);
+  for (const OptionCase& c : kOptionCases) {
+    const double optionNs = reporter.timeNs[std::string("options/") + c.name];
+    const double plainNs = reporter.timeNs[std::string("plain/") + c.name];
+    if (optionNs == 0 || plainNs == 0) continue;
+    std::printf("  %-32s paper %8.2f us, %7.2f us a question  ratio %.2f\n", c.name,
+                optionNs / 1000, optionNs / 1000 / kPaper, optionNs / plainNs);
+  }
+  optionWorst();
   std::printf("\n");
   forcedWorst();
   if (gridPapers > 0) grid(gridPapers);

@@ -42,7 +42,7 @@ const std::vector<KeptPaper>& papers() {
       const ExerciseSettings& s = kinds[static_cast<std::size_t>(random.rnd(5))];
       paper.id = p + 1;
       paper.handedInAtMs = start + std::int64_t{p} * 730 * 86'400'000 / kPapers;
-      paper.questionCount = kAnswers;
+      paper.settings.questionCount = kAnswers;
       std::int64_t at = 0;
       for (int i = 1; i <= kAnswers; ++i) {
         random.seed64(static_cast<std::uint64_t>(p * kAnswers + i));

@@ -29,10 +29,10 @@ KeptPaper paperOf(int salt) {
   p.dateLine = "2024年3月8日 09:05:07";
   p.drawnAtMs = 1'700'000'000'000 + salt;
   p.handedInAtMs = p.drawnAtMs + 300'000;
-  p.stepCount = 2;
-  p.addEnabled = p.subEnabled = true;
-  p.addLimit = p.subLimit = p.mulLimit = p.divLimit = "100";
-  p.questionCount = 40;
+  p.settings.stepCount = 2;
+  p.settings.addEnabled = p.settings.subEnabled = true;
+  p.settings.addLimit = p.settings.subLimit = p.settings.mulLimit = p.settings.divLimit = "100";
+  p.settings.questionCount = 40;
   p.score = "92.5";
   p.minutes = 5;
   for (int k = 1; k <= 40; ++k) {

@@ -4,8 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // One of "＋", "－", "×", "÷" (UTF-8 inside the program), or empty for an unused position.
 using OperatorSign = std::string;
@@ -17,6 +21,9 @@ inline const OperatorSign& kPlus = kSigns[0];
 inline const OperatorSign& kMinus = kSigns[1];
 inline const OperatorSign& kTimes = kSigns[2];
 inline const OperatorSign& kDivide = kSigns[3];
+
+// Carrying in ＋, borrowing in －: 不限, 要 (at least one column of a step does), 不要 (none does).
+enum class ColumnRule : std::int8_t { kAny, kYes, kNo };
 
 // The user's choices when "出题" is pressed. Limits stay text: each draw converts the text
 // it needs at that moment, so the field of an operation that is never drawn is never read.
@@ -32,7 +39,21 @@ struct ExerciseSettings {
   std::string mulLimit = "100";
   std::string divLimit = "100";
   bool allowNegative = false;
+  // The paper options parents choose, all off by default; off, a paper draws exactly as without
+  // them. 得数也在范围内: every ＋ step's result at most addLimit, every － step's minuend at most
+  // subLimit, and no step below zero (with negatives, none below minus the limit).
+  bool answerWithin = false;
+  ColumnRule carry = ColumnRule::kAny;   // 进位, judged on every ＋ step
+  ColumnRule borrow = ColumnRule::kAny;  // 退位, judged on every － step
+  bool noRepeats = false;                // 不出重复题
 };
+
+// Whether any paper option is on: with none, a paper draws exactly as without them.
+[[nodiscard]] bool hasPaperOptions(const ExerciseSettings& settings);
+// `settings` with the paper options of `from` (the window shows no options: a child's settings
+// file brings them).
+[[nodiscard]] ExerciseSettings withPaperOptions(ExerciseSettings settings,
+                                                const ExerciseSettings& from);
 
 struct Question {
   OperatorSign op1, op2, op3;
@@ -62,6 +83,13 @@ class NoOperationError : public std::runtime_error {
   NoOperationError();
 };
 
+// Settings under which the paper options leave no question, or under which a question of several
+// steps that keeps them is too rare to find quickly. Its message is what the window shows.
+class PaperOptionsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Whether any of the four operations is ticked: without one there is no paper to draw.
 [[nodiscard]] bool anyOperationEnabled(const ExerciseSettings& settings);
 
@@ -88,6 +116,36 @@ class RandomSource {
 [[nodiscard]] Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
                                        const OperatorSign& op1, const OperatorSign& op2 = {},
                                        const OperatorSign& op3 = {});
+
+// Whether q keeps the answer-range, carry and borrow options of the settings (not the repeats).
+[[nodiscard]] bool keepsOptions(const Question& q, const ExerciseSettings& settings);
+
+// The questions of one paper, one at a time, so that a failure leaves those drawn before it.
+// Without 不出重复题 each is drawQuestion. With it, no two have the same text and none has a text
+// of `avoid` (a review paper's due questions); where the settings allow fewer different questions,
+// every allowed one comes once before any comes again.
+class PaperDraw {
+ public:
+  explicit PaperDraw(ExerciseSettings settings, std::set<std::string> avoid = {});
+  ~PaperDraw();
+  PaperDraw(const PaperDraw&) = delete;
+  PaperDraw& operator=(const PaperDraw&) = delete;
+  [[nodiscard]] Question next(RandomSource& random);
+
+ private:
+  struct Decks;
+  ExerciseSettings settings_;
+  std::set<std::string> avoid_, seen_;
+  std::unique_ptr<Decks> decks_;  // one-step papers under 不出重复题
+};
+
+[[nodiscard]] std::vector<Question> drawPaper(const ExerciseSettings& settings,
+                                              RandomSource& random, int count,
+                                              const std::set<std::string>& avoid = {});
+
+// How many different questions these settings allow, for the 友情提示 of a paper that must repeat
+// some: known for one step; nothing for more steps, whose count is not worked out.
+[[nodiscard]] std::optional<std::int64_t> differentQuestionCount(const ExerciseSettings& settings);
 
 [[nodiscard]] std::string formatOperand(double value);  // shortest general form, 15 digits
 [[nodiscard]] std::string formatAnswer(double value);   // "0.###"

@@ -13,6 +13,7 @@
 
 using Script = std::vector<ScriptedDraw>;
 Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(ColumnRule)
 
 // Distinct limits, so that the bound of every draw shows which limit it read.
 inline constexpr int kAdd = 20, kSub = 30, kMul = 40, kDiv = 50;

@@ -1,7 +1,10 @@
 // The repeats that draw their passing values directly after 64 tries keep the odds of the table's
 // own repeat. Under small limits every sequence of draws of one try is walked, so both accepted
 // distributions are known exactly and must be equal; under large limits, where no walk reaches,
-// real draws of both are compared by a chi-square test.
+// real draws of both are compared by a chi-square test. The paper options keep the odds of the
+// rules given the options: every allowed question of one step equally likely, a question of a
+// paper without repeats as likely as the rules make it among those not given yet, and a question
+// of several steps as likely as the rule, kept to the questions that keep the options, makes it.
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -10,9 +13,11 @@
 #include <optional>
 #include <set>
 
+#include "question_eval.h"
 #include "random_source.h"
 #include "repeats.h"
 #include "rule_script.h"
+#include "seeded_source.h"
 
 namespace {
 
@@ -161,6 +166,12 @@ class TestOdds : public QObject {
   Q_OBJECT
 
  private slots:
+  void oneStepOptions_data();
+  void oneStepOptions();
+  void noRepeatsOdds_data();
+  void noRepeatsOdds();
+  void severalStepOptions_data();
+  void severalStepOptions();
   void everyPath_data();
   void everyPath();
   void largeLimits_data();
@@ -280,6 +291,216 @@ void TestOdds::largeLimits() {
   QVERIFY2(chi < 31.3, qPrintable(QString("chi-square %1").arg(chi)));
   // The direct try passes at least a third of the time.
   QVERIFY2(tries[1] < 3.3 * kSamples, qPrintable(QString("%1 direct tries").arg(tries[1])));
+}
+
+namespace {
+
+// The questions of one step allowed by the options, by trying every pair: carry and borrow per
+// column of the written sum or difference (larger minus smaller), the sum within addLimit.
+std::set<Outcome> allowedPairs(const ExerciseSettings& s, const OperatorSign& sign) {
+  const bool plus = sign == kPlus;
+  const int n = std::max(1, toLimit(plus ? s.addLimit : s.subLimit));
+  std::set<Outcome> allowed;
+  for (int a = 0; a < n; ++a) {
+    for (int b = 0; b < n; ++b) {
+      if (!plus && a < b && !s.allowNegative) continue;
+      const int top = std::max(a, b), low = std::min(a, b);
+      bool column = false;
+      for (int x = plus ? a : top, y = plus ? b : low, c = 0; x > 0 || y > 0; x /= 10, y /= 10) {
+        c = plus ? (x % 10 + y % 10 + c >= 10) : (x % 10 - y % 10 - c < 0);
+        column |= c == 1;
+      }
+      const ColumnRule rule = plus ? s.carry : s.borrow;
+      if (rule != ColumnRule::kAny && column != (rule == ColumnRule::kYes)) continue;
+      if (plus && s.answerWithin && a + b > std::max(0, toLimit(s.addLimit))) continue;
+      allowed.insert({double(a), double(b), plus ? double(a + b) : double(a - b)});
+    }
+  }
+  return allowed;
+}
+
+// The chance of each outcome of `once`, walked over every sequence of draws.
+template <class Once>
+Distribution walked(Once once) {
+  EveryPath paths;
+  Chance passing;
+  return paths.walk([&](RandomSource& r) { return std::optional<Outcome>(once(r)); }, passing);
+}
+
+}  // namespace
+
+void TestOdds::oneStepOptions_data() {
+  QTest::addColumn<QString>("sign");
+  QTest::addColumn<QStringList>("limits");
+  QTest::addColumn<bool>("negative");
+  QTest::addColumn<bool>("within");
+  QTest::addColumn<ColumnRule>("rule");
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
+  const QStringList l20 = {"20", "20", "1", "1"}, l57 = {"57", "43", "1", "1"};
+  QTest::newRow("＋ 20 within") << "＋" << l20 << false << true << any;
+  QTest::newRow("＋ 20 within, carry") << "＋" << l20 << false << true << yes;
+  QTest::newRow("＋ 20 within, no carry") << "＋" << l20 << false << true << no;
+  QTest::newRow("＋ 57 carry") << "＋" << l57 << false << false << yes;
+  QTest::newRow("＋ 57 within, no carry") << "＋" << l57 << false << true << no;
+  QTest::newRow("＋ 10 within, carry: only 5＋5 and the like")
+      << "＋" << QStringList{"10", "1", "1", "1"} << false << true << yes;
+  QTest::newRow("＋ 1 within") << "＋" << QStringList{"1", "1", "1", "1"} << false << true << any;
+  QTest::newRow("－ 20 borrow") << "－" << l20 << false << false << yes;
+  QTest::newRow("－ 43 no borrow") << "－" << l57 << false << true << no;
+  QTest::newRow("－ 43 borrow, negatives") << "－" << l57 << true << false << yes;
+  QTest::newRow("－ 20 no borrow, negatives") << "－" << l20 << true << true << no;
+}
+
+// One draw among the allowed pairs: each has the chance 1 / their number, as under the plain
+// rule given the options.
+void TestOdds::oneStepOptions() {
+  QFETCH(QString, sign);
+  QFETCH(QStringList, limits);
+  QFETCH(bool, negative);
+  QFETCH(bool, within);
+  QFETCH(ColumnRule, rule);
+  ExerciseSettings s = settingsWith(limits, negative);
+  s.answerWithin = within;
+  (sign == "＋" ? s.carry : s.borrow) = rule;
+  const OperatorSign op = sign.toStdString();
+  const std::set<Outcome> allowed = allowedPairs(s, op);
+  QVERIFY(!allowed.empty());
+  const Distribution got = walked([&](RandomSource& r) {
+    const Question q = drawQuestionFor(s, r, op);
+    return Outcome{q.a, q.b, q.answer};
+  });
+  QCOMPARE(got.size(), allowed.size());
+  for (const auto& [outcome, chance] : got) {
+    QVERIFY2(allowed.contains(outcome),
+             qPrintable(QString("%1 %2").arg(outcome[0]).arg(outcome[1])));
+    QVERIFY2(chance == (Chance{1, allowed.size()}), qPrintable(text(chance)));
+  }
+}
+
+void TestOdds::noRepeatsOdds_data() {
+  QTest::addColumn<QString>("ops");
+  QTest::addColumn<QStringList>("limits");
+  QTest::addColumn<QStringList>("given");
+  QTest::newRow("＋ 3 within, － 4")
+      << "as" << QStringList{"3", "4", "1", "1"} << QStringList{"1＋1＝", "0＋2＝", "3－1＝"};
+  QTest::newRow("all four") << "asmd" << QStringList{"3", "3", "3", "4"}
+                            << QStringList{"2×2＝", "0×1＝", "6÷2＝", "2－1＝", "0＋0＝"};
+  QTest::newRow("＋ all given but one")
+      << "am" << QStringList{"2", "1", "2", "1"} << QStringList{"0＋0＝", "0＋1＝", "1＋0＝"};
+}
+
+// Given some questions, the next one of a paper without repeats has the chance the rules give it
+// (1 / the enabled operations / its operation's number of questions), divided by the chance of
+// all that are not given.
+void TestOdds::noRepeatsOdds() {
+  QFETCH(QString, ops);
+  QFETCH(QStringList, limits);
+  QFETCH(QStringList, given);
+  ExerciseSettings s = settingsWith(limits, false);
+  s.addEnabled = ops.contains('a');
+  s.subEnabled = ops.contains('s');
+  s.mulEnabled = ops.contains('m');
+  s.divEnabled = ops.contains('d');
+  s.answerWithin = true;
+  s.noRepeats = true;
+  std::set<std::string> avoid;
+  for (const QString& g : given) avoid.insert(g.toStdString());
+  // Every one-step text of each operation, from a paper long enough to bring each once.
+  const auto count = differentQuestionCount(s);
+  QVERIFY(count && *count < 200);
+  SeededSource seeded;
+  std::map<std::string, int> opOf;  // text → index of its sign
+  std::map<int, std::uint64_t> perOp;
+  for (const Question& q : drawPaper(s, seeded, int(*count))) {
+    const int op = int(std::find(kSigns.begin(), kSigns.end(), q.op1) - kSigns.begin());
+    opOf[q.questionText] = op;
+    ++perOp[op];
+  }
+  QCOMPARE(opOf.size(), std::size_t(*count));
+  Chance left;
+  for (const auto& [t, op] : opOf) {
+    if (!avoid.contains(t)) left = left + Chance{1, perOp[op]};
+  }
+  const Distribution got = walked([&](RandomSource& r) {
+    PaperDraw paper(s, avoid);
+    const Question q = paper.next(r);
+    const double op = std::find(kSigns.begin(), kSigns.end(), q.op1) - kSigns.begin();
+    return Outcome{op, q.a, q.b};
+  });
+  std::map<std::string, Chance> byText;
+  for (const auto& [o, chance] : got) {
+    byText[formatOperand(o[1]) + kSigns[int(o[0])] + formatOperand(o[2]) + "＝"] = chance;
+  }
+  for (const auto& [t, op] : opOf) {
+    const Chance want = avoid.contains(t) ? Chance{} : ratio(Chance{1, perOp[op]}, left);
+    const Chance have = byText.contains(t) ? byText[t] : Chance{};
+    QVERIFY2(want == have,
+             qPrintable(QString::fromStdString(t) + ": " + text(have) + ", not " + text(want)));
+  }
+  QCOMPARE(byText.size(), opOf.size() - avoid.size());
+}
+
+void TestOdds::severalStepOptions_data() {
+  QTest::addColumn<QString>("signs");
+  QTest::addColumn<QStringList>("limits");
+  QTest::addColumn<bool>("negative");
+  QTest::addColumn<bool>("within");
+  QTest::addColumn<ColumnRule>("carry");
+  QTest::addColumn<ColumnRule>("borrow");
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
+  QTest::newRow("A＋B－C 15, within")
+      << "＋－" << QStringList{"15", "15", "1", "1"} << false << true << any << any;
+  QTest::newRow("A＋B－C 25, carry, borrow")
+      << "＋－" << QStringList{"25", "25", "1", "1"} << false << false << yes << yes;
+  QTest::newRow("A－B－C 30, no borrow")
+      << "－－" << QStringList{"1", "30", "1", "1"} << false << false << any << no;
+  QTest::newRow("A×B＋C 12, within, no carry")
+      << "×＋" << QStringList{"12", "1", "6", "1"} << false << true << no << any;
+  QTest::newRow("A－B＋C 9, within, negatives")
+      << "－＋" << QStringList{"9", "9", "1", "1"} << true << true << any << any;
+}
+
+// Real draws with the options against real draws of the plain rule kept to the questions that
+// keep the options (the rules' own repeats make a walk endless): a two-sample chi-square test over
+// every question that came.
+void TestOdds::severalStepOptions() {
+  QFETCH(QString, signs);
+  QFETCH(QStringList, limits);
+  QFETCH(bool, negative);
+  QFETCH(bool, within);
+  QFETCH(ColumnRule, carry);
+  QFETCH(ColumnRule, borrow);
+  const ExerciseSettings plain = settingsWith(limits, negative);
+  ExerciseSettings s = plain;
+  s.answerWithin = within;
+  s.carry = carry;
+  s.borrow = borrow;
+  const std::vector<OperatorSign> ops = signsOf(signs);
+  constexpr int kSamples = 40000;
+  const std::uint64_t seed = 20261215;
+  qInfo("seed %llu", static_cast<unsigned long long>(seed));
+  XoshiroSource random(seed);
+  std::map<Outcome, std::array<int, 2>> cells;
+  for (int i = 0; i < kSamples; ++i) {
+    const Question q = drawQuestionFor(s, random, ops[0], ops[1]);
+    ++cells[{q.a, q.b, q.c}][0];
+  }
+  for (int i = 0; i < kSamples;) {
+    const Question q = drawQuestionFor(plain, random, ops[0], ops[1]);
+    if (!keepsOptions(q, s)) continue;
+    ++cells[{q.a, q.b, q.c}][1];
+    ++i;
+  }
+  std::vector<int> x, y;
+  for (const auto& [o, n] : cells) {
+    x.push_back(n[0]);
+    y.push_back(n[1]);
+  }
+  const double chi = chiSquare(x, y);
+  // Far above the 99.99% point of chi-square with this many cells.
+  const double dof = double(cells.size()) - 1;
+  QVERIFY2(chi < dof + 6 * std::sqrt(2 * dof) + 10,
+           qPrintable(QString("chi-square %1 over %2 cells").arg(chi).arg(cells.size())));
 }
 
 int runOddsTests(int argc, char** argv) {

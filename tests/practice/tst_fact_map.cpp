@@ -157,6 +157,40 @@ class FactMapTest : public QObject {
                                                       << "right within 3 s";
   }
 
+  // ＋ and － follow the child's limit within 20 (a limit of 20 draws 0–19); × and ÷ stay 0–9.
+  void tableSizeFromLimit_data() {
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("size");
+    QTest::newRow("plus within 20") << 0 << "20" << 20;
+    QTest::newRow("minus within 15") << 1 << "15" << 15;
+    QTest::newRow("plus within 10 keeps 0-10") << 0 << "10" << 11;
+    QTest::newRow("plus within 100 stops at 20") << 0 << "100" << 20;
+    QTest::newRow("a limit that is no number") << 0 << "2a" << 11;
+    QTest::newRow("times within 20 stays 0-9") << 2 << "20" << 10;
+  }
+
+  void tableSizeFromLimit() {
+    QFETCH(int, operation);
+    QFETCH(QString, limit);
+    QFETCH(int, size);
+    QCOMPARE(factTableSizeFor(static_cast<FactOperation>(operation), limit.toStdString()), size);
+  }
+
+  // The map of a child practising ＋ and － within 20: those two are practised, 19＋7 and
+  // 16－9 (the cell 7＋9) are on the map.
+  void mapFollowsTheSettings() {
+    KeptPaper paper = keptPaper(dayAt(0), {{"19＋7＝", "26", "26"}, {"16－9＝", "7", "8"}});
+    paper.settings.addEnabled = paper.settings.subEnabled = true;
+    paper.settings.addLimit = paper.settings.subLimit = "20";
+    const FactMap map = buildFactMap({paper}, dayAt(0, 21));
+    QCOMPARE(map.practised, (std::array<bool, kFactOperations>{true, true, false, false}));
+    QCOMPARE(map.table(FactOperation::kAdd).size, 20);
+    QCOMPARE(map.table(FactOperation::kAdd).cell(19, 7).answers, 1);
+    QCOMPARE(map.table(FactOperation::kSubtract).cell(7, 9).state, FactState::kWrongRecently);
+    QCOMPARE(map.table(FactOperation::kMultiply).size, 10);
+  }
+
   void cellState() {
     QFETCH(QString, answers);
     QFETCH(QString, state);

@@ -24,7 +24,8 @@ std::chrono::system_clock::time_point dayAt(int d, int hour = 9, int minute = 0)
 }
 
 // "0 ×, 0 √, 1@00:05 √, 2 空": one paper per entry, the question handed in wrong, right or empty
-// on that day (09:00 unless a time is given).
+// on that day (09:00 unless a time is given). An answered row follows it, except after "尾空": the
+// question left empty as the last row of a paper handed in early.
 std::vector<KeptPaper> history(const QString& text) {
   std::vector<KeptPaper> papers;
   for (const QString& entry : text.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
@@ -36,8 +37,9 @@ std::vector<KeptPaper> history(const QString& text) {
       minute = when[1].section(':', 1, 1).toInt();
     }
     const std::string typed = parts[1] == "√" ? kAnswer : parts[1] == "×" ? "54" : "";
-    papers.push_back(
-        keptPaper(dayAt(when[0].toInt(), hour, minute), {{kQuestion, kAnswer, typed}}));
+    std::vector<KeptRow> rows = {{kQuestion, kAnswer, typed}};
+    if (parts[1] != "尾空") rows.push_back({"1＋1＝", "2", "2"});
+    papers.push_back(keptPaper(dayAt(when[0].toInt(), hour, minute), rows));
   }
   return papers;
 }
@@ -80,6 +82,10 @@ class MistakeBookTest : public QObject {
     QTest::newRow("no answers at all") << "" << 0 << "not in the book";
     QTest::newRow("wrong enters box 1 due at once") << "0 ×" << 0 << "box 1, due day 0, due now";
     QTest::newRow("empty counts as wrong") << "0 空" << 0 << "box 1, due day 0, due now";
+    QTest::newRow("left empty after the last typed row stays out")
+        << "0 尾空" << 0 << "not in the book";
+    QTest::newRow("due and left empty at the end stays due")
+        << "0 ×, 0 √, 1 尾空" << 1 << "box 2, due day 1, due now";
     QTest::newRow("still due days later") << "0 ×" << 9 << "box 1, due day 0, due now";
     QTest::newRow("right the same day: box 2 after 1 day")
         << "0 ×, 0 √" << 0 << "box 2, due day 1, waiting";
@@ -114,6 +120,27 @@ class MistakeBookTest : public QObject {
     QFETCH(int, today);
     QFETCH(QString, expected);
     QCOMPARE(describe(buildMistakeBook(::history(history), dayAt(today, 12))), expected);
+  }
+
+  // Right on every due day from the next one on: box 1 needs 1 + 3 + 7 days more, box 4 none; an
+  // overdue item can start today at the earliest.
+  void earliestLearned_data() {
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<int>("today");
+    QTest::addColumn<int>("learnedDay");
+    QTest::newRow("box 1 due today") << "0 ×" << 0 << 11;
+    QTest::newRow("box 1 overdue since day 0") << "0 ×" << 5 << 16;
+    QTest::newRow("box 2 due tomorrow") << "0 ×, 0 √" << 0 << 11;
+    QTest::newRow("box 4 due on day 11") << kToBox4 << 4 << 11;
+  }
+
+  void earliestLearned() {
+    QFETCH(QString, history);
+    QFETCH(int, today);
+    QFETCH(int, learnedDay);
+    const MistakeBook book = buildMistakeBook(::history(history), dayAt(today, 12));
+    QCOMPARE(book.items.size(), std::size_t(1));
+    QCOMPARE(dayNumber(earliestLearnedDay(book.items[0], book.today)), learnedDay);
   }
 
   // Days are the local calendar's: a minute past midnight is the next day, and a day of 23
@@ -152,7 +179,8 @@ class MistakeBookTest : public QObject {
     std::vector<KeptPaper> papers;
     const std::vector<std::string> typed = {"54", "56", "", "65", "56"};
     for (std::size_t d = 0; d < typed.size(); ++d)
-      papers.push_back(keptPaper(dayAt(static_cast<int>(d)), {{kQuestion, kAnswer, typed[d]}}));
+      papers.push_back(keptPaper(dayAt(static_cast<int>(d)),
+                                 {{kQuestion, kAnswer, typed[d]}, {"1＋1＝", "2", "2"}}));
     const MistakeBook book = buildMistakeBook(papers, dayAt(5));
     QCOMPARE(book.items.size(), std::size_t(1));
     const MistakeItem& item = book.items[0];

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -13,12 +14,14 @@
 #include "answer_store.h"
 #include "csv_export.h"
 #include "file_bytes.h"
+#include "interleaved_windows.h"
 #include "kept_match.h"
 #include "kept_paper.h"
 #include "log_reader.h"
 #include "paper_texts.h"
 #include "progress_fixture.h"
 #include "progress_window.h"
+#include "seeded_source.h"
 
 using Matches = QList<int>;
 
@@ -29,7 +32,7 @@ KeptPaper kept(const std::string& dateLine, const QStringList& questions, std::i
   KeptPaper p;
   p.dateLine = dateLine;
   p.drawnAtMs = drawn;
-  p.questionCount = static_cast<int>(questions.size());
+  p.settings.questionCount = static_cast<int>(questions.size());
   for (qsizetype i = 0; i < questions.size(); ++i) {
     KeptAnswer a;
     a.position = static_cast<int>(i) + 1;
@@ -81,10 +84,13 @@ class AnswerDetailsTest : public QObject {
     AnswerStore writer(store);  // held open, as 算灵宝's window holds it
     writer.keep(kept);
 
+    const QString exported = path("成绩册.csv");
+    f_->saveAs = exported;
     QVERIFY(f_->open());
     ProgressWindow& w = f_->window();
     QSignalSpy shown(&w, &ProgressWindow::logShown);
     auto* table = f_->control<QTableView>(QStringLiteral("paperTable"));
+    auto* secondsNote = f_->control<QLabel>(QStringLiteral("secondsNote"));
     auto* details = f_->control<QTableWidget>(QStringLiteral("detailsTable"));
     auto* note = f_->control<QLabel>(QStringLiteral("detailsNote"));
     auto cell = [table](int row, int column) {
@@ -95,9 +101,15 @@ class AnswerDetailsTest : public QObject {
     // 3, 5, 9, 15, 17 right and the tens of 14 for 13: 8 digits in 61 s.
     QCOMPARE(cell(0, kDigitsPerMinuteColumn), QStringLiteral("7.9"));
     QCOMPARE(cell(1, kWrongColumn), QString());
+    QCOMPARE(cell(0, kKindColumn), QStringLiteral("练习"));
+    QCOMPARE(cell(1, kKindColumn), QString());
 
     w.selectPaper(1);
     QVERIFY(details->isVisible());
+    // Under the seconds, what they count.
+    QVERIFY(secondsNote->isVisible());
+    QVERIFY2(secondsNote->text().contains(QStringLiteral("从进入这一题算起")),
+             qPrintable(secondsNote->text()));
     QCOMPARE(details->rowCount(), 10);
     auto detailRow = [details](int r) {
       QStringList texts;
@@ -111,6 +123,7 @@ class AnswerDetailsTest : public QObject {
 
     w.selectPaper(0);
     QVERIFY(!details->isVisible());
+    QVERIFY(!secondsNote->isVisible());
     QVERIFY(note->isVisible());
     QCOMPARE(
         note->text(),
@@ -118,7 +131,9 @@ class AnswerDetailsTest : public QObject {
 
     // 算灵宝 hands in the next paper: its block in the log, then its answers in the store's
     // write-ahead log, each seen by itself.
-    const KeptPaper next = samplePaper(5, "2024年3月9日 09:00:00", 2);
+    // A review paper, marked as one in the table and the CSV.
+    const KeptPaper next = samplePaper(5, "2024年3月9日 09:00:00", 3);
+    QCOMPARE(next.mode, PaperMode::kReview);
     QFile log(logPath());
     QVERIFY(log.open(QIODevice::Append));
     log.write(gbk(blockOf(next)));
@@ -127,6 +142,13 @@ class AnswerDetailsTest : public QObject {
     QCOMPARE(cell(0, kWrongColumn), QString());
     writer.keep(next);
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, kWrongColumn), QStringLiteral("2"), 10000);
+    QCOMPARE(cell(0, kKindColumn), QStringLiteral("复习"));
+    f_->press(QStringLiteral("exportCsvButton"));
+    const QList<QByteArray> lines = fileBytes(exported).split('\n');
+    QVERIFY2(lines[0].endsWith(",类型\r"), lines[0].constData());
+    QVERIFY2(lines[1].startsWith("2024-03-09 09:00:00,") && lines[1].endsWith(",复习\r"),
+             lines[1].constData());
+    QVERIFY2(lines[2].endsWith(",练习\r"), lines[2].constData());
   }
 
   // A store that cannot be read is said above the table, and the log's papers still show.
@@ -182,6 +204,65 @@ class AnswerDetailsTest : public QObject {
     QCOMPARE(Matches(found.begin(), found.end()), matches);
   }
 
+  // Two windows: paper A, paper B, A handed in, B handed in. The log alone would give A's
+  // hand-in to B, the latest paper open; the store says whose each one is, in the window's table
+  // and in --csv.
+  void interleavedWithItsStore() {
+    KeptPaper a = samplePaper(10, "2024年3月8日 09:05:07", 1);
+    KeptPaper b = samplePaper(10, "2024年3月8日 09:05:30", 2);
+    a.score = "100", a.minutes = 1, a.seconds = 5;
+    b.score = "0", b.minutes = 2, b.seconds = 40;
+    const QString log = blockOf(a).section(QStringLiteral("\n\n"), 0, 0) + "\n\n" +
+                        blockOf(b).section(QStringLiteral("\n\n"), 0, 0) + "\n\n" +
+                        blockOf(a).section(QStringLiteral("\n\n"), 1) +
+                        blockOf(b).section(QStringLiteral("\n\n"), 1);
+    writeFile(logPath(), gbk(log));
+    {
+      AnswerStore store(QFile::encodeName(path("答题记录.sqlite")).toStdString());
+      store.keep(a);
+      store.keep(b);
+    }
+
+    QVERIFY(f_->open());
+    auto* table = f_->control<QTableView>(QStringLiteral("paperTable"));
+    auto cell = [table](int row, int column) {
+      return table->model()->index(row, column).data().toString();
+    };
+    // Newest first: B, then A.
+    QCOMPARE((QStringList{cell(0, kScoreColumn), cell(0, kTimeColumn)}),
+             (QStringList{"0", "2分40秒"}));
+    QCOMPARE((QStringList{cell(1, kScoreColumn), cell(1, kTimeColumn)}),
+             (QStringList{"100", "1分5秒"}));
+
+    QProcess p;
+    p.setWorkingDirectory(f_->folder());
+    p.start(kProgram, {"--csv", "out.csv"});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList rows =
+        QString::fromUtf8(fileBytes(path("out.csv"))).split(QStringLiteral("\r\n"));
+    QVERIFY2(rows.size() >= 3, qPrintable(rows.join('\n')));
+    QVERIFY2(rows[1].contains(QStringLiteral(",100,1分5秒,65,")), qPrintable(rows[1]));
+    QVERIFY2(rows[2].contains(QStringLiteral(",0,2分40秒,160,")), qPrintable(rows[2]));
+  }
+
+  // Three windows of one question count, 100 papers each: only the store can tell their
+  // hand-ins apart, and it does for every one.
+  void threeWindowsWithTheStore() {
+    SeededSource random;
+    random.reseed();
+    const InterleavedWindows windows = interleavedWindows(random, {20, 20, 20}, 100);
+    LogContents log = logOf(windows.log);
+    StoreContents store;
+    store.papers = windows.kept;
+    for (std::size_t i = 0; i < store.papers.size(); ++i)
+      store.papers[i].id = static_cast<std::int64_t>(i) + 1;
+    const KeptDetails details = keptDetails(log, store);
+    QCOMPARE(handInsOf(log), windows.handIns);
+    for (std::size_t p = 0; p < log.papers.size(); ++p)
+      QCOMPARE(details.paperOf(static_cast<int>(p)) != nullptr, !log.papers[p].handIns.empty());
+  }
+
   // One row per kept answer; what the child typed stays text in a spreadsheet.
   void answersCsvBytes() {
     KeptPaper p = kept("2024年3月8日 09:05:07", {"13＋18＝", "2－7＝", "1＋1＝", "6×7＝"}, 1);
@@ -198,10 +279,10 @@ class AnswerDetailsTest : public QObject {
     QCOMPARE(answersCsv({p}),
              QByteArray("\xEF\xBB\xBF"
                         "日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
-                        "2024年3月8日 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
-                        "2024年3月8日 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
-                        "2024年3月8日 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
-                        "2024年3月8日 09:05:07,4,6×7＝,,42,×,\r\n"));
+                        "2024-03-08 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
+                        "2024-03-08 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
+                        "2024-03-08 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
+                        "2024-03-08 09:05:07,4,6×7＝,,42,×,\r\n"));
   }
 
   void commandLine_data() {

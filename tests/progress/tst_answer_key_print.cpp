@@ -13,7 +13,6 @@
 #include "cups_queue.h"
 #include "file_bytes.h"
 #include "print_dialog.h"
-#include "printer_line_device.h"
 #include "progress_fixture.h"
 
 namespace {
@@ -85,24 +84,15 @@ class PrintJobTest : public QObject {
     f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n12÷4＋7×3＝\n\n"));
 
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-progress-key"));
-    QVERIFY(f.open({.printers = [job]() -> std::unique_ptr<LineDevice> {
-      auto device = std::make_unique<PrinterLineDevice>();
-      device->setJobName(job);
-      return device;
-    }}));
+    QVERIFY(f.open({.printers = cupsQueue::printerNamed(job)}));
     f->selectPaper(0);
 
     f.press(QStringLiteral("answerKeyButton"));
 
-    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out, kWaitMs);
-    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
-    QVERIFY2(cupsQueue::waitForPages(found.path, kWaitMs) > 0, "the PDF never became whole");
-    const QString text =
-        cupsQueue::runTool(QStringLiteral("pdftotext"), {"-layout", found.path, "-"});
-    QFile::remove(found.path);
-    QStringList lines;
-    for (const QString& line : text.split('\n'))
-      if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
+    const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
+    QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
+    QVERIFY2(printed.pages > 0, "the PDF never became whole");
+    QStringList lines = printed.lines;
 
     // The heading, the paper's date line, then each question with its answer.
     const QStringList expected = {"2024年3月8日14:05:09", "37＋52＝89", "2×3－1÷3＝5.667",

@@ -29,10 +29,10 @@ const QString kLog = QStringLiteral(
 // The whole file, header and rows, as a spreadsheet reads it.
 const QByteArray kCsv =
     "\xEF\xBB\xBF"
-    "日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字\r\n"
-    "2024-03-08 14:05:09,10,1,＋－×÷,90,3分25秒,205,20.5,,\r\n"
-    "2024-03-09 08:00:00,2,3,＋－×÷,未交卷,,,,,\r\n"
-    "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,40,13.3,,\r\n";
+    "日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字,类型\r\n"
+    "2024-03-08 14:05:09,10,1,＋－×÷,90,3分25秒,205,20.5,,,\r\n"
+    "2024-03-09 08:00:00,2,3,＋－×÷,未交卷,,,,,,\r\n"
+    "2024-03-10 19:30:00,3,1,＋,66.67 / 100,0分40秒 / 1分2秒,40,13.3,,,\r\n";
 
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
 
@@ -199,7 +199,10 @@ class CsvTest : public QObject {
                    QFile::encodeName(path(QStringLiteral("hard.csv"))).constData()) == 0);
     QVERIFY(mkfifo(QFile::encodeName(path(QStringLiteral("pipe.csv"))).constData(), 0644) == 0);
     writeFile(path(QStringLiteral("copy.txt")), fileBytes(path(QStringLiteral("题目.txt"))));
-    writeFile(path(QStringLiteral("export.txt")), kCsv);
+    // Written before the 类型 column came: still one of ours.
+    writeFile(path(QStringLiteral("export.txt")),
+              "\xEF\xBB\xBF日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,"
+              "每分钟正确数字\r\n");
     writeFile(path(QStringLiteral("answers.sqlite")), answersCsv({}) + "1,2\r\n");
     writeFile(path(QStringLiteral("old.csv")), "a,b\r\n");
     QVERIFY(QFile::link(path(QStringLiteral("old.csv")), path(QStringLiteral("old-link.csv"))));

@@ -1,6 +1,8 @@
 // The progress book's 错题本 and 熟练度 tabs, offscreen, on a real log and a real answer store:
 // what the tables, the grid and the hover texts show, and the three buttons of the mistake book
 // (a review started in the log's folder, the mistake paper and its answer key printed).
+#include <QAccessible>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +31,15 @@ QString day(int daysAgo) {
   return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// With SLB_PROGRESS_SCREENSHOTS set to a folder, the window as the test left it, for a look
+// (run under scripts/x11-desktop with QT_QPA_PLATFORM=xcb).
+void screenshot(QWidget& window, const QString& name) {
+  const QString folder = qEnvironmentVariable("SLB_PROGRESS_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(300);
+  window.grab().save(QDir(folder).filePath(name));
+}
+
 QStringList rowsOf(const QTableView* view) {
   QStringList rows;
   const QAbstractItemModel* m = view->model();
@@ -48,32 +59,15 @@ class MistakeTabsTest : public QObject {
  private:
   std::unique_ptr<ProgressFixture> f_;
 
-  // Each paper also gets its block in the log, so the progress book lists it.
-  void handIn(const std::vector<KeptPaper>& papers) {
-    AnswerStore store(f_->storePath().toStdString());
-    QFile log(f_->logPath());
-    QVERIFY(log.open(QIODevice::Append));
-    for (KeptPaper p : papers) {
-      const QDateTime at = QDateTime::fromMSecsSinceEpoch(p.handedInAtMs);
-      p.dateLine = at.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")).toStdString();
-      QString block = QString::fromStdString(p.dateLine) + '\n';
-      for (const KeptAnswer& a : p.answers) block += QString::fromStdString(a.question) + '\n';
-      if (p.score.empty()) p.score = "100";
-      block += QStringLiteral("\n成绩:%1\n用时:1分0秒\n\n").arg(QString::fromStdString(p.score));
-      log.write(gbk(block));
-      store.keep(p);
-    }
-  }
-
   // Three mistakes in the book (two due), one learned; facts answered fast, slow and wrong.
   void handInHistory() {
-    handIn(
+    f_->handIn(
         {keptPaper(noon(20), {{"2＋2＝", "4", "5"}}), keptPaper(noon(20), {{"2＋2＝", "4", "4"}}),
          keptPaper(noon(19), {{"2＋2＝", "4", "4"}}), keptPaper(noon(16), {{"2＋2＝", "4", "4"}}),
          keptPaper(noon(9), {{"2＋2＝", "4", "4", 1500}}),
          keptPaper(noon(3), {{"6×7＝", "42", "42", 5000},
-                             {"7×8＝", "56", "54", 9000},
-                             {"9＋9＝", "18", "", std::nullopt}}),
+                             {"9＋9＝", "18", "", std::nullopt},
+                             {"7×8＝", "56", "54", 9000}}),
          keptPaper(noon(2), {{"9＋9＝", "18", "18", 2000}, {"13－5＝", "8", "8", 8000}}),
          keptPaper(noon(0), {{"3×3＝", "9", "6", 2000}}),
          keptPaper(noon(0), {{"3×3＝", "9", "9", 2000}})});
@@ -89,28 +83,52 @@ class MistakeTabsTest : public QObject {
   void mistakeBook() {
     handInHistory();
     // A clock of its own: an hour past today's papers, whenever the test runs.
-    auto w = openWindow({.clock = [] { return noon(0) + std::chrono::hours(1); }});
+    auto w = openWindow({.now = [] { return noon(0) + std::chrono::hours(1); }});
     QVERIFY(w);
     auto* tabs = f_->control<QTabWidget>("progressTabs");
     QVERIFY(tabs);
     tabs->setCurrentWidget(f_->control<QWidget>("mistakeBookTab"));
 
+    // The box in words, and the first day each can be learned: right on every due day from now.
     QCOMPARE(rowsOf(f_->control<QTableView>("mistakeTable")),
-             (QStringList{"7×8＝ | 56 | 54 | 1 | 1 | " + day(3) + " 该复习了",
-                          "9＋9＝ | 18 | 18、（空） | 1 | 2 | " + day(1) + " 该复习了",
-                          "3×3＝ | 9 | 9、6 | 1 | 2 | " + day(-1)}));
+             (QStringList{
+                 "7×8＝ | 56 | 54 | 1 | 第 1 轮，共 4 轮 | " + day(3) + " 该复习了 | " + day(-11),
+                 "9＋9＝ | 18 | 18、（空） | 1 | 第 2 轮，共 4 轮 | " + day(1) + " 该复习了 | " +
+                     day(-10),
+                 "3×3＝ | 9 | 9、6 | 1 | 第 2 轮，共 4 轮 | " + day(-1) + " | " + day(-11)}));
+    QVERIFY(f_->control<QLabel>("mistakeRules")->isVisible());
+    QCOMPARE(f_->control<QLabel>("mistakeRules")->text(),
+             QStringLiteral("做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。"
+                            "做错就从头来。"));
+    // The selected paper's key and the mistakes' key are told apart by their names.
+    QCOMPARE(f_->control<QPushButton>("printMistakeAnswersButton")->text(),
+             QStringLiteral("打印错题答案"));
+    QVERIFY(f_->control<QPushButton>("answerKeyButton")->text() !=
+            f_->control<QPushButton>("printMistakeAnswersButton")->text());
     QCOMPARE(rowsOf(f_->control<QTableView>("learnedTable")),
              (QStringList{"2＋2＝ | 4 | 1 | " + day(9)}));
     QCOMPARE(f_->control<QLabel>("mistakeSummary")->text(),
              QStringLiteral("今天要复习 2 道错题；错题本里共 3 道，已经学会 1 道。"));
+    screenshot(*w, QStringLiteral("mistakes.png"));
 
-    // The mistake paper and its key: the due items, most overdue first, on the paper's layout.
+    // The mistake paper and its key: a heading with the day and the child's folder, the due
+    // items two to a line, most overdue first, the key's columns where the sheet's are.
     QTest::mouseClick(f_->control<QPushButton>("printMistakesButton"), Qt::LeftButton);
     QTest::mouseClick(f_->control<QPushButton>("printMistakeAnswersButton"), Qt::LeftButton);
     QCOMPARE(f_->printed.size(), 2);
-    QCOMPARE(f_->printed[0].lines, (QStringList{"", "", "", "题目", "", "7×8＝", "", "9＋9＝"}));
-    QCOMPARE(f_->printed[1].lines,
-             (QStringList{"", "", "", "答案", "", "7×8＝56", "", "9＋9＝18"}));
+    const QString dateLine =
+        QStringLiteral("%1　%2").arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")),
+                                     QDir(f_->folder()).dirName());
+    const QStringList& sheet = f_->printed[0].lines;
+    const QStringList& key = f_->printed[1].lines;
+    QCOMPARE(sheet.mid(0, 3), (QStringList{"错题复习", dateLine, ""}));
+    QCOMPARE(key.mid(0, 3), (QStringList{"错题复习　答案", dateLine, ""}));
+    QCOMPARE(sheet.size(), 4);
+    QCOMPARE(key.size(), 4);
+    QCOMPARE(sheet[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝", "9＋9＝"}));
+    QCOMPARE(key[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝56", "9＋9＝18"}));
+    QCOMPARE(key[3].indexOf("9＋9＝"), sheet[3].indexOf("9＋9＝"));
+    QCOMPARE(f_->printed[0].font.pointSize(), 16);
   }
 
   // A hand-in that reaches the log and the store shows in the book without a click.
@@ -119,12 +137,13 @@ class MistakeTabsTest : public QObject {
     auto w = openWindow();
     QVERIFY(w);
     QSignalSpy shown(w, &ProgressWindow::logShown);
-    handIn({keptPaper(noon(0), {{"7×8＝", "56", "56", 3000}, {"8×8＝", "64", "46", 6000}})});
+    f_->handIn({keptPaper(noon(0), {{"7×8＝", "56", "56", 3000}, {"8×8＝", "64", "46", 6000}})});
     QVERIFY(shown.wait(10000));
     const QStringList rows = rowsOf(f_->control<QTableView>("mistakeTable"));
     QCOMPARE(rows.size(), 4);
     QVERIFY2(rows[0].startsWith("9＋9＝"), qPrintable(rows[0]));
-    QVERIFY2(rows.contains("8×8＝ | 64 | 46 | 1 | 1 | " + day(0) + " 该复习了"),
+    QVERIFY2(rows.contains("8×8＝ | 64 | 46 | 1 | 第 1 轮，共 4 轮 | " + day(0) + " 该复习了 | " +
+                           day(-11)),
              qPrintable(rows.join('\n')));
   }
 
@@ -165,6 +184,54 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(f_->control<QLabel>("figures2")->text(),
              QStringLiteral("乘法：最近 30 天 4 题，正确 50%，每题中位 3.0 秒"));
     QCOMPARE(f_->control<QLabel>("figures3")->text(), QStringLiteral("除法：最近 30 天没有做过"));
+  }
+
+  // Only the operations the child practises, ＋ and － up to the child's limit within 20; the
+  // switch shows all. The key says when a cell turns green; a screen reader hears each cell.
+  void factMapFollowsTheChild() {
+    KeptPaper within20 = keptPaper(noon(1), {{"19＋7＝", "26", "26", 2000},
+                                             {"16＋17＝", "33", "35", 6000},
+                                             {"15－8＝", "7", "7", 9000}});
+    within20.settings.addEnabled = within20.settings.subEnabled = true;
+    within20.settings.addLimit = within20.settings.subLimit = "20";
+    f_->handIn({within20});
+    auto w = openWindow();
+    QVERIFY(w);
+    f_->control<QTabWidget>("progressTabs")->setCurrentWidget(f_->control<QWidget>("factMapTab"));
+    for (const char* shown : {"factBox0", "factBox1"})
+      QVERIFY(f_->control<QWidget>(shown)->isVisible());
+    for (const char* hidden : {"factBox2", "factBox3"})
+      QVERIFY(!f_->control<QWidget>(hidden)->isVisible());
+    screenshot(*w, QStringLiteral("fact-map.png"));
+    f_->control<QCheckBox>("showAllOperations")->click();
+    for (const char* shown : {"factBox2", "factBox3"})
+      QVERIFY(f_->control<QWidget>(shown)->isVisible());
+
+    auto* plus = f_->control<QTableWidget>("factGrid0");
+    QCOMPARE(plus->rowCount(), 20);
+    QCOMPARE(plus->item(19, 7)->background().color(),
+             FactMapTab::stateColour(FactState::kRightFast));
+    QCOMPARE(plus->item(16, 17)->background().color(),
+             FactMapTab::stateColour(FactState::kWrongRecently));
+    QCOMPARE(f_->control<QTableWidget>("factGrid2")->rowCount(), 10);
+    QVERIFY(f_->control<QLabel>("factMapRule")->text().contains(QStringLiteral("最近三次都做对")));
+    QVERIFY(f_->control<QLabel>("factMapRule")->text().contains(QStringLiteral("3 秒")));
+
+    // What QAccessible hands a screen reader: the table's name, and the cell's fact, state and
+    // last answers.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(plus);
+    QVERIFY(grid);
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("加法熟练度表"));
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QAccessibleInterface* cell = table->cellAt(16, 17);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("16＋17＝33，最近做错，最近写了 35 ×"));
+    for (const char* name : {"paperTable", "mistakeTable", "learnedTable"}) {
+      QAccessibleInterface* view =
+          QAccessible::queryAccessibleInterface(f_->control<QTableView>(name));
+      QVERIFY2(!view->text(QAccessible::Name).isEmpty(), name);
+    }
   }
 
   // "练习错题" starts 算灵宝 in review mode, detached, in the log's folder.
@@ -259,9 +326,13 @@ class MistakeTabsTest : public QObject {
       QVERIFY(csv.isEmpty());
       return;
     }
-    const QString rows = QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的\r\n") +
-                         "7×8＝,56,1," + day(3) + ",1,54\r\n" + "9＋9＝,18,2," + day(1) +
-                         ",1,18、（空）\r\n" + "3×3＝,9,2," + day(-1) + ",1,9、6\r\n";
+    // The items, then the learned ones; a state, the days ISO.
+    const QString rows =
+        QStringLiteral(
+            "题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
+        "7×8＝,56,该复习,1," + day(3) + "," + day(-11) + ",,1,54\r\n" + "9＋9＝,18,该复习,2," +
+        day(1) + "," + day(-10) + ",,1,18、（空）\r\n" + "3×3＝,9,等待,2," + day(-1) + "," +
+        day(-11) + ",,1,9、6\r\n" + "2＋2＝,4,已学会,,,," + day(9) + ",1,4、4、4\r\n";
     QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 

@@ -14,7 +14,7 @@
 namespace {
 
 QString described(const ExerciseSettings& s) {
-  return QStringLiteral("%1道 %2步 +%3:%4 -%5:%6 ×%7:%8 ÷%9:%10 负%11")
+  return QStringLiteral("%1道 %2步 +%3:%4 -%5:%6 ×%7:%8 ÷%9:%10 负%11 得数%12 进%13 退%14 不重%15")
       .arg(s.questionCount)
       .arg(s.stepCount)
       .arg(s.addEnabled)
@@ -25,7 +25,11 @@ QString described(const ExerciseSettings& s) {
       .arg(QString::fromStdString(s.mulLimit))
       .arg(s.divEnabled)
       .arg(QString::fromStdString(s.divLimit))
-      .arg(s.allowNegative);
+      .arg(s.allowNegative)
+      .arg(s.answerWithin)
+      .arg(static_cast<int>(s.carry))
+      .arg(static_cast<int>(s.borrow))
+      .arg(s.noRepeats);
 }
 
 ExerciseSettings twentyWithinTwenty() {
@@ -44,7 +48,7 @@ ExerciseSettings twentyWithinTwenty() {
 const QByteArray kTwentyFile =
     "[算灵宝出题设置]\nversion=1\nquestionCount=20\nstepCount=2\naddEnabled=1\naddLimit=20\n"
     "subEnabled=0\nsubLimit=100\nmulEnabled=1\nmulLimit=9\ndivEnabled=0\ndivLimit=\n"
-    "allowNegative=1\n";
+    "allowNegative=1\nanswerWithin=0\ncarry=any\nborrow=any\nnoRepeats=0\n";
 
 }  // namespace
 
@@ -104,6 +108,27 @@ class TestChildSettings : public QObject {
     QCOMPARE(described(ChildSettings(dir_->path()).settings()), described(twentyWithinTwenty()));
   }
 
+  // The paper options: kept and read back; a window's save keeps the file's own options, since
+  // the window cannot show them and a parent may have changed them meanwhile.
+  void paperOptions() {
+    ExerciseSettings chosen = twentyWithinTwenty();
+    chosen.answerWithin = true;
+    chosen.carry = ColumnRule::kNo;
+    chosen.borrow = ColumnRule::kYes;
+    chosen.noRepeats = true;
+    ChildSettings(dir_->path()).save(chosen);
+    QVERIFY(fileBytes(file()).endsWith("answerWithin=1\ncarry=no\nborrow=yes\nnoRepeats=1\n"));
+    ChildSettings read(dir_->path());
+    QCOMPARE(described(read.settings()), described(chosen));
+
+    ExerciseSettings window = ChildSettings::layoutDefaults();  // options off, 10 道
+    read.saveKeepingOptions(window);
+    QCOMPARE(described(ChildSettings(dir_->path()).settings()),
+             described(withPaperOptions(window, chosen)));
+    read.save(window);
+    QCOMPARE(described(ChildSettings(dir_->path()).settings()), described(window));
+  }
+
   void leftAlone_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");  // %1: the file
@@ -128,6 +153,8 @@ class TestChildSettings : public QObject {
                                                     << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("a line without a key")
         << QByteArray("[算灵宝出题设置]\njust words\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("carry neither any, yes nor no")
+        << QByteArray("[算灵宝出题设置]\ncarry=要\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("newer") << QByteArray("[算灵宝出题设置]\nversion=2\nquestionCount=20\n")
                            << QStringLiteral("%1 是新版本的算灵宝写的");
   }

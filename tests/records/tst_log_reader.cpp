@@ -1,7 +1,5 @@
 // The exercise log read back: blocks as a parent's hand or a cut-off write leaves them, and files
 // that are no log at all.
-#include "log_reader.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,7 +14,10 @@
 
 #include "exercise_log.h"
 #include "file_bytes.h"
+#include "interleaved_windows.h"
 #include "local_time.h"
+#include "log_reader.h"
+#include "seeded_source.h"
 
 namespace {
 
@@ -48,6 +49,20 @@ QStringList describe(const LogContents& log) {
   }
   out << QStringLiteral("skipped %1").arg(log.skippedLines);
   return out;
+}
+
+// A paper block drawn on 2024-03-08 at `time` with n questions, and a hand-in block.
+QString paperAt(const char* time, int n) {
+  QString text = QStringLiteral("2024年3月8日 %1\n").arg(QLatin1String(time));
+  for (int k = 1; k <= n; ++k) text += QStringLiteral("%1＋1＝\n").arg(k);
+  return text + '\n';
+}
+
+QString handIn(const char* score, int minutes, int seconds) {
+  return QStringLiteral("成绩:%1\n用时:%2分%3秒\n\n")
+      .arg(QLatin1String(score))
+      .arg(minutes)
+      .arg(seconds);
 }
 
 }  // namespace
@@ -136,6 +151,55 @@ class LogReaderTest : public QObject {
     const LogContents log = readExerciseLog(logFile());
     QCOMPARE(log.problem, LogProblem::kNone);
     QCOMPARE(describe(log), papers);
+  }
+
+  // Which paper each hand-in goes to when windows interleave their blocks.
+  void pairing_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("papers");
+    QTest::newRow("one window: a paper left, the next handed in")
+        << paperAt("10:00:00", 10) + handIn("90", 5, 0) + paperAt("10:06:00", 10) +
+               paperAt("10:06:05", 10) + handIn("80", 4, 0)
+        << QStringList{"0: 9000@5:00", "1: -", "2: 8000@4:00"};
+    QTest::newRow("two windows, told apart by the score")
+        << paperAt("10:00:00", 15) + paperAt("10:00:30", 10) + handIn("93.33", 5, 0) +
+               handIn("90", 5, 30)
+        << QStringList{"0: 9333@5:00", "1: 9000@5:30"};
+    QTest::newRow("two windows, told apart by the time")
+        << paperAt("10:00:00", 10) + paperAt("10:04:00", 10) + handIn("90", 5, 0) +
+               paperAt("10:05:30", 10) + handIn("80", 2, 0) + paperAt("10:06:30", 10)
+        << QStringList{"0: 9000@5:00", "1: 8000@2:00", "2: -", "3: -"};
+    QTest::newRow("交卷 pressed twice: both to one paper")
+        << paperAt("10:00:00", 10) + paperAt("10:00:01", 10) + handIn("90", 3, 0) +
+               handIn("90", 3, 0)
+        << QStringList{"0: -", "1: 9000@3:00 9000@3:00"};
+    QTest::newRow("alike papers the log cannot tell apart: the latest open one")
+        << paperAt("10:00:00", 10) + paperAt("10:00:30", 10) + handIn("90", 5, 0) +
+               handIn("80", 5, 30)
+        << QStringList{"0: 8000@5:30", "1: 9000@5:00"};
+    QTest::newRow("a score no paper can give: the paper right before")
+        << paperAt("10:00:00", 10) + paperAt("10:00:05", 10) + handIn("93.33", 1, 0)
+        << QStringList{"0: -", "1: 9333@1:00"};
+    QTest::newRow("the clock set back after it: the paper right before")
+        << paperAt("10:00:00", 10) + handIn("90", 5, 0) + paperAt("09:00:00", 10)
+        << QStringList{"0: 9000@5:00", "1: -"};
+  }
+
+  void pairing() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, papers);
+    writeFile(logPath(), gbk(text));
+    QCOMPARE(handInsOf(readExerciseLog(logFile())), papers);
+  }
+
+  // Three windows of different question counts, 100 papers each, with papers left undone: the
+  // scores and times alone give every hand-in its own paper.
+  void threeWindowsInterleaved() {
+    SeededSource random;
+    random.reseed();
+    const InterleavedWindows windows = interleavedWindows(random, {11, 13, 17}, 100);
+    writeFile(logPath(), gbk(windows.log));
+    QCOMPARE(handInsOf(readExerciseLog(logFile())), windows.handIns);
   }
 
   // What the writer writes, the reader reads, question texts included.

@@ -1,10 +1,12 @@
-// The real main window on a scripted paper, its log in a temporary folder, its controls found by
-// their layout names.
+// The real main window for a test: its log in a temporary folder, the clocks, printers, questions
+// and mode the test chooses, the user's settings out of reach, its controls found by their layout
+// names. Every window test of 算灵宝 starts here; a test that needs more adds an option.
 #pragma once
 
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -13,26 +15,57 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "local_time.h"
+#include "settings_folder.h"
 #include "worksheet_fixture.h"
+
+// What a window test chooses; each left empty is what the program itself uses.
+struct FormOptions {
+  PaperSession::QuestionSource questions{};    // else the clock-seeded generator
+  ExerciseLog::Clock logClock{};               // the log's date lines, else the system clock
+  PaperSession::MonotonicClock steadyClock{};  // the key times, else the steady clock
+  PaperSession::PrinterFactory printers{};     // else the default printer
+  bool review = false;                       // as `suanlingbao --review`
+  QString folder{};  // where 题目.txt and 答题记录.sqlite go, else a folder of the fixture's own
+};
 
 class FormFixture {
  public:
-  explicit FormFixture(std::vector<Question> script) {
-    QVERIFY(work_.isValid());
-    const std::filesystem::path path = logPath().toStdString();
-    form_ = std::make_unique<TForm1>(scriptedQuestions(std::move(script)),
-                                     [path] { return std::make_unique<ExerciseLog>(path); });
+  explicit FormFixture(std::vector<Question> script)
+      : FormFixture(FormOptions{.questions = scriptedQuestions(std::move(script))}) {}
+  explicit FormFixture(FormOptions options) {
+    keepTestSettings();
+    QVERIFY(own_.isValid());
+    folder_ = options.folder.isEmpty() ? own_.path() : options.folder;
+    const std::filesystem::path log = logPath().toStdString();
+    form_ = std::make_unique<TForm1>(
+        std::move(options.questions),
+        [log, clock = options.logClock] { return std::make_unique<ExerciseLog>(log, clock); },
+        std::move(options.printers), std::move(options.steadyClock));
+    if (options.review) form_->enterReviewMode();
     form_->show();
   }
 
+  FormFixture(FormFixture&&) = default;
+  FormFixture& operator=(FormFixture&&) = default;
+
   [[nodiscard]] TForm1& form() const { return *form_; }
-  [[nodiscard]] QString logPath() const { return work_.filePath(QStringLiteral("题目.txt")); }
+  // The fixture stands for its window where a test holds it like a pointer to it.
+  [[nodiscard]] TForm1* get() const { return form_.get(); }
+  TForm1* operator->() const { return form_.get(); }
+  TForm1& operator*() const { return *form_; }
+  [[nodiscard]] QString path(const QString& name) const { return folder_ + u'/' + name; }
+  [[nodiscard]] QString logPath() const { return path(QStringLiteral("题目.txt")); }
+  [[nodiscard]] QString storePath() const { return path(QStringLiteral("答题记录.sqlite")); }
 
   template <typename T = QWidget>
   [[nodiscard]] T* control(const QString& name) const {
     T* w = findControl<T>(form_.get(), name);
     if (w == nullptr) qFatal("no control %s", qPrintable(name));
     return w;
+  }
+  [[nodiscard]] QTimer* timer(const QString& name) const {
+    return qobject_cast<QTimer*>(findObject(form_.get(), name));
   }
   void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
 
@@ -43,6 +76,7 @@ class FormFixture {
   }
 
  private:
-  QTemporaryDir work_;
+  QTemporaryDir own_;
+  QString folder_;
   std::unique_ptr<TForm1> form_;
 };

@@ -20,15 +20,15 @@ inline KeptPaper samplePaper(int n, const std::string& dateLine, int salt = 0) {
   p.dateLine = dateLine;
   p.drawnAtMs = 1'700'000'000'000 + salt * 1000;
   p.handedInAtMs = p.drawnAtMs + 61'000;
-  p.stepCount = 1 + salt % 3;
-  p.addEnabled = true;
-  p.divEnabled = salt % 2 == 1;
-  p.addLimit = std::to_string(100 + salt);
-  p.subLimit = "100";
-  p.mulLimit = "10";
-  p.divLimit = "10";
-  p.allowNegative = salt % 2 == 0;
-  p.questionCount = n;
+  p.settings.stepCount = 1 + salt % 3;
+  p.settings.addEnabled = true;
+  p.settings.divEnabled = salt % 2 == 1;
+  p.settings.addLimit = std::to_string(100 + salt);
+  p.settings.subLimit = "100";
+  p.settings.mulLimit = "10";
+  p.settings.divLimit = "10";
+  p.settings.allowNegative = salt % 2 == 0;
+  p.settings.questionCount = n;
   p.mode = salt % 4 == 3 ? PaperMode::kReview : PaperMode::kOrdinary;
   p.score = "93.33";
   p.minutes = 1;
@@ -58,16 +58,16 @@ inline QString describe(const KeptPaper& p) {
              .arg(QString::fromStdString(p.dateLine))
              .arg(p.drawnAtMs)
              .arg(p.handedInAtMs)
-             .arg(p.stepCount)
-             .arg(p.addEnabled)
-             .arg(p.subEnabled)
-             .arg(p.mulEnabled)
-             .arg(p.divEnabled)
-             .arg(QString::fromStdString(p.addLimit + "," + p.subLimit + "," + p.mulLimit + "," +
-                                         p.divLimit));
+             .arg(p.settings.stepCount)
+             .arg(p.settings.addEnabled)
+             .arg(p.settings.subEnabled)
+             .arg(p.settings.mulEnabled)
+             .arg(p.settings.divEnabled)
+             .arg(QString::fromStdString(p.settings.addLimit + "," + p.settings.subLimit + "," +
+                                         p.settings.mulLimit + "," + p.settings.divLimit));
   out << QStringLiteral("neg %1 n %2 mode %3 score %4 time %5:%6")
-             .arg(p.allowNegative)
-             .arg(p.questionCount)
+             .arg(p.settings.allowNegative)
+             .arg(p.settings.questionCount)
              .arg(static_cast<int>(p.mode))
              .arg(QString::fromStdString(p.score))
              .arg(p.minutes)
@@ -102,7 +102,7 @@ inline KeptPaper keptPaper(std::chrono::system_clock::time_point handedIn,
   KeptPaper paper;
   paper.handedInAtMs = msSinceEpoch(handedIn);
   paper.drawnAtMs = paper.handedInAtMs - 60'000;
-  paper.questionCount = static_cast<int>(rows.size());
+  paper.settings.questionCount = static_cast<int>(rows.size());
   paper.mode = mode;
   int position = 0;
   for (const KeptRow& r : rows) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "file_bytes.h"
+#include "hand_in.h"
 #include "progress_window.h"
 #include "recording_device.h"
 #include "settings_folder.h"
@@ -28,7 +29,7 @@ struct ProgressOptions {
   std::function<std::unique_ptr<LineDevice>()> printers{};
   bool printDialog = false;  // Qt's print dialog, as the program prints
   QString reviewProgram{};   // 算灵宝 for "练习错题", else the one the program finds
-  std::function<std::chrono::system_clock::time_point()> clock{};  // else the system clock
+  std::function<std::chrono::system_clock::time_point()> now{};  // else the system clock
 };
 
 class ProgressFixture {
@@ -53,6 +54,9 @@ class ProgressFixture {
     f.write(gbk(text));
   }
 
+  // Papers handed in to the fixture's folder, into its log and its answer store.
+  void handIn(const std::vector<KeptPaper>& papers) const { ::handIn(folder(), papers); }
+
   // The window on the log, shown, once its first read is on screen; false when it never came.
   [[nodiscard]] bool open(ProgressOptions options = {}) {
     ProgressHooks hooks;
@@ -61,7 +65,7 @@ class ProgressFixture {
     }
     hooks.saveFileName = [this](QWidget*, const QString&, const QString&) { return saveAs; };
     hooks.reviewProgram = options.reviewProgram;
-    hooks.clock = std::move(options.clock);
+    hooks.now = std::move(options.now);
     window_ = std::make_unique<ProgressWindow>(std::move(hooks));
     QSignalSpy shown(window_.get(), &ProgressWindow::logShown);
     window_->openLog(options.log.isEmpty() ? logPath() : options.log);
@@ -81,8 +85,8 @@ class ProgressFixture {
   }
   void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
 
-  // What the recording printers were given, one entry per job, and whether they fail to open as
-  // a missing printer does.
+  // What the recording printers were given, one entry per job opened (whether or not it was
+  // closed), and whether they fail to open as a missing printer does.
   QList<Printout> printed;
   bool printerMissing = false;
   QString saveAs;  // what the save dialog answers; empty: cancelled
@@ -93,9 +97,17 @@ class ProgressFixture {
     return [this]() -> std::unique_ptr<LineDevice> {
       struct Keeper : RecordingDevice {
         ProgressFixture* fixture = nullptr;
+        bool kept = false;
         void close() override {
           RecordingDevice::close();
-          fixture->printed << printed();
+          keep();
+        }
+        ~Keeper() override {
+          if (!printed().events.isEmpty()) keep();  // a job dropped before its close
+        }
+        void keep() {
+          if (!kept) fixture->printed << printed();
+          kept = true;
         }
       };
       auto keeper = std::make_unique<Keeper>();

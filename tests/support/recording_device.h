@@ -13,9 +13,10 @@
 #include "printer_line_device.h"
 
 struct Printout {
-  QStringList events;  // "open", "font", "close" in the order they came
+  QStringList events;  // "open", "font", "page", "close" in the order they came
   QStringList lines;
-  QFont font;  // the last one set
+  QList<qsizetype> pageStarts;  // at each "page", how many lines had come before it
+  QFont font;                   // the last one set
 };
 
 class RecordingDevice : public LineDevice {
@@ -43,6 +44,11 @@ class RecordingDevice : public LineDevice {
     if (!inJob_) throw std::logic_error("line written outside a job");
     if (!fontInJob_) throw std::logic_error("line written before the job's font");
     printout_->lines << line;
+  }
+  void newPage() override {
+    if (!inJob_) throw std::logic_error("page turned outside a job");
+    printout_->events << QStringLiteral("page");
+    printout_->pageStarts << printout_->lines.size();
   }
   void close() override {
     printout_->events << QStringLiteral("close");

@@ -32,33 +32,34 @@ struct WorksheetFixture {
                             PaperSession::LogFactory logs = {},
                             PaperSession::PrinterFactory printers = {}) {
     c.window = &window;
-    c.button1 = button("出题", true);
-    c.button2 = button("交卷", false);
-    c.button3 = button("打印试卷", false);
-    c.button4 = button("看答案", false);
-    c.edit5 = new QLineEdit(&window);
-    c.edit5->setEchoMode(QLineEdit::Password);
-    c.edit5->hide();
-    c.label6 = label("你的成绩是", false);
-    c.lfen = label("", false);
-    c.label7 = label("", true);
-    c.label127 = label("0", true);
-    c.label129 = label("0", true);
-    c.groupBox1 = new QGroupBox(QStringLiteral("好好学习天天向上"), &window);
-    c.panel1 = new QWidget(c.groupBox1);
-    c.panel2 = new QWidget(c.groupBox1);
-    c.panel1->hide();
-    c.panel2->hide();
-    c.timer1 = new QTimer(&window);
-    c.timer1->setInterval(1000);
-    c.timer2 = new QTimer(&window);
-    c.timer2->setInterval(100);
+    c.drawButton = button("出题", true);
+    c.handInButton = button("交卷", false);
+    c.printButton = button("打印试卷", false);
+    c.answersButton = button("看答案", false);
+    c.passwordField = new QLineEdit(&window);
+    c.passwordField->setEchoMode(QLineEdit::Password);
+    c.passwordField->hide();
+    c.scoreCaption = label("你的成绩是", false);
+    c.scoreLabel = label("", false);
+    c.faceLabel = label("", true);
+    c.secondsLabel = label("0", true);
+    c.minutesLabel = label("0", true);
+    c.paperBox = new QGroupBox(QStringLiteral("好好学习天天向上"), &window);
+    c.leftPanel = new QWidget(c.paperBox);
+    c.rightPanel = new QWidget(c.paperBox);
+    c.leftPanel->hide();
+    c.rightPanel->hide();
+    c.clockTimer = new QTimer(&window);
+    c.clockTimer->setInterval(1000);
+    c.handInWatcher = new QTimer(&window);
+    c.handInWatcher->setInterval(100);
 
-    worksheet = std::make_unique<Worksheet>(c.panel1, c.panel2);
+    worksheet = std::make_unique<Worksheet>(c.leftPanel, c.rightPanel);
     session = std::make_unique<PaperSession>(
         c, [this] { return settings; }, *worksheet, password, std::move(questions), std::move(logs),
         std::move(printers));
-    QObject::connect(c.edit5, &QLineEdit::textChanged, c.edit5, [this] { session->Edit5Change(); });
+    QObject::connect(c.passwordField, &QLineEdit::textChanged, c.passwordField,
+                     [this] { session->Edit5Change(); });
   }
 
   [[nodiscard]] WorksheetRow row(int i) const { return worksheet->row(i); }
@@ -100,6 +101,19 @@ inline Question question(const char* text, const char* answer) {
   q.questionText = text;
   q.answerText = answer;
   return q;
+}
+
+// Ten questions of every operation, with a negative answer and a zero among them.
+inline const char* const kTenQuestions[10][2] = {
+    {"2＋3＝", "5"},   {"9－4＝", "5"}, {"1×5＝", "5"}, {"10÷2＝", "5"},    {"4＋1＝", "5"},
+    {"7－11＝", "-4"}, {"6×7＝", "42"}, {"0÷5＝", "0"}, {"37＋52＝", "89"}, {"80－15＝", "65"}};
+
+// Those ten questions as the generator would hand them out, for this many papers.
+inline std::vector<Question> tenQuestions(int papers = 1) {
+  std::vector<Question> script;
+  for (int p = 0; p < papers; ++p)
+    for (const auto& q : kTenQuestions) script.push_back(question(q[0], q[1]));
+  return script;
 }
 
 // Types text key by key, also characters no key of the keyboard map has (the full-width "５").

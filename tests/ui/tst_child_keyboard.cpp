@@ -35,11 +35,9 @@ QString entry(int row) { return QStringLiteral("s%1").arg(row); }
 class TestChildKeyboard : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
-
  private slots:
   void initTestCase() {
-    keepSettingsIn(config_);
+    keepTestSettings();
     prepareApplication();
   }
 

@@ -17,8 +17,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-Clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
-
 std::int64_t ms(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
@@ -29,9 +27,9 @@ KeptPaper paper(Clock::time_point at, int wrong, int salt) {
   p.dateLine = "2024年3月8日 09:05:07";
   p.drawnAtMs = ms(at) - 60'000;
   p.handedInAtMs = ms(at);
-  p.addEnabled = true;
-  p.addLimit = p.subLimit = p.mulLimit = p.divLimit = "100";
-  p.questionCount = 10;
+  p.settings.addEnabled = true;
+  p.settings.addLimit = p.settings.subLimit = p.settings.mulLimit = p.settings.divLimit = "100";
+  p.settings.questionCount = 10;
   p.score = "80";
   for (int k = 1; k <= 10; ++k) {
     KeptAnswer a;

@@ -48,19 +48,20 @@ Ink inkOf(const QImage& picture) {
   return ink;
 }
 
-std::vector<Question> tenQuestions() { return std::vector<Question>(10, question("2＋3＝", "5")); }
+std::vector<Question> sameTenQuestions() {
+  return std::vector<Question>(10, question("2＋3＝", "5"));
+}
 
 }  // namespace
 
 class TestDarkDesktop : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
   QPalette desktop_;
 
  private slots:
   void initTestCase() {
-    keepSettingsIn(config_);
+    keepTestSettings();
     prepareApplication();
     desktop_ = QApplication::palette();
   }
@@ -83,7 +84,7 @@ class TestDarkDesktop : public QObject {
     QFETCH(bool, darkFirst);
     QFETCH(QString, control);
     if (darkFirst) QApplication::setPalette(darkDesktop());
-    FormFixture f(tenQuestions());
+    FormFixture f(sameTenQuestions());
     if (!darkFirst) {
       QApplication::setPalette(darkDesktop());
       QCoreApplication::processEvents();  // the new palette reaches the widgets by posted events

@@ -15,7 +15,9 @@
 #include "exercise_log.h"
 #include "file_bytes.h"
 #include "find_control.h"
+#include "fluency.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "kept_paper.h"
 #include "local_time.h"
 #include "modal_box.h"
@@ -24,23 +26,9 @@
 
 namespace {
 
-std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
-const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
-
-const char* const kQuestions[10][2] = {
-    {"2＋3＝", "5"},   {"9－4＝", "5"}, {"1×5＝", "5"}, {"10÷2＝", "5"},    {"4＋1＝", "5"},
-    {"7－11＝", "-4"}, {"6×7＝", "42"}, {"0÷5＝", "0"}, {"37＋52＝", "89"}, {"80－15＝", "65"}};
-
-std::vector<Question> tenQuestions(int papers = 1) {
-  std::vector<Question> script;
-  for (int p = 0; p < papers; ++p)
-    for (const auto& q : kQuestions) script.push_back(question(q[0], q[1]));
-  return script;
-}
-
 QStringList handedInLog(const QString& score) {
   QStringList lines{kMarch8};
-  for (const auto& q : kQuestions) lines << QString::fromUtf8(q[0]);
+  for (const auto& q : kTenQuestions) lines << QString::fromUtf8(q[0]);
   return lines << ""
                << "成绩:" + score << "用时:0分0秒"
                << "";
@@ -51,9 +39,8 @@ QStringList handedInLog(const QString& score) {
 class TestKeptAnswers : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
   std::unique_ptr<QTemporaryDir> work_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<FormFixture> form_;
   std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(0);  // the steady clock, ms
 
   QString path(const QString& name) const { return work_->filePath(name); }
@@ -61,24 +48,21 @@ class TestKeptAnswers : public QObject {
   QString storePath() const { return path(QStringLiteral("答题记录.sqlite")); }
 
   TForm1& makeForm() {
-    const std::filesystem::path log = logPath().toStdString();
-    form_ = std::make_unique<TForm1>(
-        scriptedQuestions(tenQuestions(2)),
-        [log] { return std::make_unique<ExerciseLog>(log, march8); },
-        PaperSession::PrinterFactory{}, [now = now_] { return *now; });
-    form_->show();
+    form_ =
+        std::make_unique<FormFixture>(FormOptions{.questions = scriptedQuestions(tenQuestions(2)),
+                                                  .logClock = march8,
+                                                  .steadyClock = [now = now_] { return *now; },
+                                                  .folder = work_->path()});
     // The time shown stays 0分0秒.
-    qobject_cast<QTimer*>(findObject(form_.get(), QStringLiteral("Timer1")))->setInterval(3600000);
-    return *form_;
+    form_->timer(QStringLiteral("Timer1"))->setInterval(3600000);
+    return form_->form();
   }
 
   template <typename T = QWidget>
   T* control(const QString& name) const {
-    T* w = findControl<T>(form_.get(), name);
-    if (w == nullptr) qFatal("no control %s", qPrintable(name));
-    return w;
+    return form_->control<T>(name);
   }
-  void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
+  void press(const QString& button) const { form_->press(button); }
   QWidget* entry(int row) const { return control(QStringLiteral("s%1").arg(row)); }
   // One key into a row at a moment of the steady clock.
   void keyAt(std::int64_t ms, int row, const QString& text) {
@@ -94,8 +78,7 @@ class TestKeptAnswers : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    keepTestSettings();
     prepareApplication();
   }
   void init() {
@@ -109,7 +92,7 @@ class TestKeptAnswers : public QObject {
   }
 
   // Typed out of row order, one row left alone, one typed and deleted again, one with a leading
-  // zero: every row kept as typed and marked, with its first and last key from the paper's start.
+  // zero: every row kept as typed and marked, with its first and last key.
   void handInKeepsEveryAnswer() {
     makeForm();
     QVERIFY(!QFile::exists(storePath()));
@@ -146,19 +129,21 @@ class TestKeptAnswers : public QObject {
     expected.drawnAtMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(march8().time_since_epoch()).count();
     expected.handedInAtMs = expected.drawnAtMs + 19000;
-    expected.stepCount = 1;
-    expected.addEnabled = expected.subEnabled = true;
-    expected.addLimit = expected.subLimit = expected.mulLimit = expected.divLimit = "100";
-    expected.questionCount = 10;
+    expected.settings.stepCount = 1;
+    expected.settings.addEnabled = expected.settings.subEnabled = true;
+    expected.settings.addLimit = expected.settings.subLimit = expected.settings.mulLimit =
+        expected.settings.divLimit = "100";
+    expected.settings.questionCount = 10;
     expected.score = "60";
     const char* typed[10] = {"5", "05", "5", "6", "", "-4", "", "0", "89", "65"};
-    const std::int64_t first[10] = {2000, 9000, 3000, 11000, -1, 12000, 13000, 15000, 16000, 17000};
-    const std::int64_t last[10] = {2000, 9500, 3000, 11000, -1, 12200, 14000, 15000, 16000, 17000};
+    // From the first answer's first key (3000): the cursor waited in row 1 since 出题.
+    const std::int64_t first[10] = {0, 7000, 1000, 9000, -1, 10000, 11000, 13000, 14000, 15000};
+    const std::int64_t last[10] = {0, 7500, 1000, 9000, -1, 10200, 12000, 13000, 14000, 15000};
     for (int i = 0; i < 10; ++i) {
       KeptAnswer a;
       a.position = i + 1;
-      a.question = kQuestions[i][0];
-      a.answer = kQuestions[i][1];
+      a.question = kTenQuestions[i][0];
+      a.answer = kTenQuestions[i][1];
       a.typed = typed[i];
       a.right = a.typed == a.answer;
       if (first[i] >= 0) {
@@ -182,15 +167,113 @@ class TestKeptAnswers : public QObject {
     *now_ = 50000;
     press(QStringLiteral("Button1"));
     keyAt(51000, 2, "5");
+    keyAt(52000, 3, "5");
     press(QStringLiteral("Button2"));
 
     const StoreContents contents = store();
     QCOMPARE(contents.papers.size(), std::size_t{2});
     QCOMPARE(contents.papers[0].answers[1].typed, std::string());  // as it was at the hand-in
     QVERIFY(!contents.papers[0].answers[1].lastKeyMs);
-    QCOMPARE(contents.papers[0].answers[0].lastKeyMs, std::optional<std::int64_t>(1000));
+    QCOMPARE(contents.papers[0].answers[0].lastKeyMs, std::optional<std::int64_t>(0));
     QVERIFY(!contents.papers[1].answers[0].lastKeyMs);
-    QCOMPARE(contents.papers[1].answers[1].lastKeyMs, std::optional<std::int64_t>(1000));
+    QCOMPARE(contents.papers[1].answers[1].lastKeyMs, std::optional<std::int64_t>(0));
+    QCOMPARE(contents.papers[1].answers[2].lastKeyMs, std::optional<std::int64_t>(1000));
+  }
+
+  // Reading the paper first is no answer's time: the first answer counts from when the child
+  // began it (a click into its row, or its first key in the row the cursor waited in), each
+  // later one from the answer before; so the seconds per answer are the answers' own.
+  void readingThePaperIsNoAnswersTime_data() {
+    QTest::addColumn<int>(
+        "row");  // the first row answered: row 1 where the cursor waits, or clicked
+    QTest::addColumn<std::int64_t>("first");
+    QTest::addColumn<double>("firstSeconds");
+    QTest::newRow("typed where the cursor waited") << 1 << std::int64_t{0} << 0.5;
+    QTest::newRow("clicked into row 3 after reading") << 3 << std::int64_t{1500} << 2.0;
+  }
+  void readingThePaperIsNoAnswersTime() {
+    QFETCH(int, row);
+    QFETCH(std::int64_t, first);
+    QFETCH(double, firstSeconds);
+    makeForm();
+    QVERIFY(form_->activate());
+    *now_ = 1000;
+    press(QStringLiteral("Button1"));
+    *now_ = 11000;  // ten seconds of reading
+    if (row != 1) QTest::mouseClick(entry(row), Qt::LeftButton);
+    QVERIFY(entry(row)->hasFocus());
+    keyAt(12500, row, "1");
+    keyAt(13000, row, "5");
+    *now_ = 13200;
+    QTest::keyClick(entry(row), Qt::Key_Return);  // on to the next row
+    QVERIFY(entry(row + 1)->hasFocus());
+    keyAt(16000, row + 1, "5");
+    press(QStringLiteral("Button2"));
+
+    const StoreContents contents = store();
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    const KeptPaper& paper = contents.papers[0];
+    QCOMPARE(paper.answers[row - 1].firstKeyMs, std::optional<std::int64_t>(first));
+    const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
+    QCOMPARE(seconds[row - 1], std::optional<double>(firstSeconds));
+    QCOMPARE(seconds[row], std::optional<double>(3.0));
+  }
+
+  // A draw cut short by an error (the 加法 limit emptied before the second paper): the store keeps
+  // the three rows drawn for that paper and nothing of the first paper's answers still in the
+  // rows after them; the log's block and the store agree on three questions.
+  void cutShortPaperKeepsOnlyItsDrawnRows() {
+    int drawn = 0;
+    const PaperSession::QuestionSource script = scriptedQuestions(tenQuestions(2));
+    FormFixture f(FormOptions{.questions =
+                                  [&drawn, script](const ExerciseSettings& s) {
+                                    if (++drawn == 14) (void)toLimit(s.addLimit);
+                                    return script(s);
+                                  },
+                              .logClock = march8,
+                              .folder = work_->path()});
+    f.timer(QStringLiteral("Timer1"))->setInterval(3600000);
+    f.press(QStringLiteral("Button1"));
+    for (int i = 1; i <= 10; ++i)
+      typeInto(f.control(QStringLiteral("s%1").arg(i)), QString::fromUtf8(kTenQuestions[i - 1][1]));
+    f.press(QStringLiteral("Button2"));
+
+    f.control<QLineEdit>(QStringLiteral("Edit1"))->clear();
+    {
+      ModalAnswerer answerer;
+      f.press(QStringLiteral("Button1"));
+      QTRY_COMPARE(answerer.boxes().size(), 1);
+      QCOMPARE(answerer.boxes().first().icon, QMessageBox::Critical);
+    }
+    for (int i = 1; i <= 3; ++i) typeInto(f.control(QStringLiteral("s%1").arg(i)), "5");
+    typeInto(f.control(QStringLiteral("s4")), "5");  // a row the paper never drew
+    f.press(QStringLiteral("Button2"));
+    // The window marks as it always has: ten rows, the undrawn ones against what they still hold.
+    QCOMPARE(f.control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("40"));
+
+    QStringList secondBlock{kMarch8};
+    for (int i = 0; i < 3; ++i) secondBlock << QString::fromUtf8(kTenQuestions[i][0]);
+    secondBlock << ""
+                << "成绩:40"
+                << "用时:0分0秒"
+                << "";
+    QCOMPARE(fileBytes(f.logPath()),
+             gbkLines(handedInLog(QStringLiteral("100"))) + gbkLines(secondBlock));
+
+    const StoreContents contents = store();
+    QCOMPARE(contents.papers.size(), std::size_t{2});
+    QCOMPARE(contents.papers[0].answers.size(), std::size_t{10});
+    const KeptPaper& cut = contents.papers[1];
+    QCOMPARE(cut.settings.questionCount, 3);
+    QCOMPARE(cut.answers.size(), std::size_t{3});
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(cut.answers[i].question, std::string(kTenQuestions[i][0]));
+      QCOMPARE(cut.answers[i].answer, std::string(kTenQuestions[i][1]));
+      QCOMPARE(cut.answers[i].typed, std::string("5"));
+      QVERIFY(cut.answers[i].right);
+    }
+    QCOMPARE(cut.score, std::string("40"));
+    QCOMPARE(cut.settings.addLimit, std::string());
   }
 
   void storeFails_data() {
@@ -230,7 +313,7 @@ class TestKeptAnswers : public QObject {
     QCOMPARE(marks(), QStringLiteral("√×××××××××"));
     QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("10"));
     QCOMPARE(control<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("☹"));
-    QVERIFY(!qobject_cast<QTimer*>(findObject(form_.get(), QStringLiteral("Timer1")))->isActive());
+    QVERIFY(!form_->timer(QStringLiteral("Timer1"))->isActive());
     QCOMPARE(fileBytes(logPath()), gbkLines(handedInLog(QStringLiteral("10"))));
     QCOMPARE(fileBytes(storePath()), storeBefore);
   }

@@ -2,6 +2,7 @@
 // the answer view, each reached through the control a user presses or the timer that ticks.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,31 +16,19 @@
 #include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "local_time.h"
 #include "program_start.h"
 #include "worksheet_fixture.h"
 
 namespace {
 
-std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
-const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
-
-// Ten questions, the answers the child types, and what the marks then say.
-const char* const kQuestions[10][2] = {
-    {"2＋3＝", "5"},   {"9－4＝", "5"}, {"1×5＝", "5"}, {"10÷2＝", "5"},    {"4＋1＝", "5"},
-    {"7－11＝", "-4"}, {"6×7＝", "42"}, {"0÷5＝", "0"}, {"37＋52＝", "89"}, {"80－15＝", "65"}};
+// The answers the child types to the ten questions, and what the marks then say.
 const char* const kTyped[10] = {"5", "5.0", "5.", "05", "", "-4", "42", "0", "89", "65"};
-
-std::vector<Question> tenQuestions(int papers) {
-  std::vector<Question> script;
-  for (int p = 0; p < papers; ++p)
-    for (const auto& q : kQuestions) script.push_back(question(q[0], q[1]));
-  return script;
-}
 
 QStringList paperLines() {
   QStringList lines{kMarch8};
-  for (const auto& q : kQuestions) lines << QString::fromUtf8(q[0]);
+  for (const auto& q : kTenQuestions) lines << QString::fromUtf8(q[0]);
   return lines << "";
 }
 
@@ -50,31 +39,22 @@ int handInBlocks(const QByteArray& log) { return int(log.count(gbk(QStringLitera
 class TestPaperWindow : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
-  std::unique_ptr<QTemporaryDir> work_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<FormFixture> form_;
 
-  QString logPath() const { return work_->filePath(QStringLiteral("题目.txt")); }
+  QString logPath() const { return form_->logPath(); }
 
   TForm1& makeForm(std::vector<Question> script) {
-    const std::filesystem::path path = logPath().toStdString();
-    form_ = std::make_unique<TForm1>(scriptedQuestions(std::move(script)), [path] {
-      return std::make_unique<ExerciseLog>(path, march8);
-    });
-    form_->show();
-    return *form_;
+    form_ = std::make_unique<FormFixture>(
+        FormOptions{.questions = scriptedQuestions(std::move(script)), .logClock = march8});
+    return form_->form();
   }
 
   template <typename T = QWidget>
   T* control(const QString& name) const {
-    T* w = findControl<T>(form_.get(), name);
-    if (w == nullptr) qFatal("no control %s", qPrintable(name));
-    return w;
+    return form_->control<T>(name);
   }
-  QTimer* timer(const QString& name) const {
-    return qobject_cast<QTimer*>(findObject(form_.get(), name));
-  }
-  void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
+  QTimer* timer(const QString& name) const { return form_->timer(name); }
+  void press(const QString& button) const { form_->press(button); }
   QString rowTexts(const QString& prefix, int rows) const {
     QString texts;
     for (int i = 1; i <= rows; ++i) texts += control<QLabel>(prefix + QString::number(i))->text();
@@ -94,19 +74,11 @@ class TestPaperWindow : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(config_.isValid());
     // The shipped answer password, whatever this user has set.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    keepTestSettings();
     prepareApplication();
   }
-  void init() {
-    work_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(work_->isValid());
-  }
-  void cleanup() {
-    form_.reset();
-    work_.reset();
-  }
+  void cleanup() { form_.reset(); }
 
   // Two papers in one run, typed by keyboard and handed in by mouse; the second hand-in's score
   // starts from 0.
@@ -142,7 +114,7 @@ class TestPaperWindow : public QObject {
     for (int i = 1; i <= 10; ++i) {
       if (i == 5) continue;
       auto* entry = control<QLineEdit>(QStringLiteral("s%1").arg(i));
-      QTest::keyClicks(entry, QString::fromUtf8(kQuestions[i - 1][1]));
+      QTest::keyClicks(entry, QString::fromUtf8(kTenQuestions[i - 1][1]));
     }
     press(QStringLiteral("Button2"));
     QCOMPARE(rowTexts(QStringLiteral("ju"), 10), QStringLiteral("√√√√×√√√√√"));
@@ -226,6 +198,30 @@ class TestPaperWindow : public QObject {
     press(QStringLiteral("Button4"));
     QCOMPARE(view->text(), QStringLiteral("看答案"));
     for (int i = 1; i <= 10; ++i) QVERIFY(!control(QStringLiteral("result%1").arg(i))->isVisible());
+  }
+
+  // "你的成绩是" stands inside the score card's border (Image2's frame, 2 to 6 pixels from the
+  // window's left edge), not across it.
+  void scoreCaptionInsideTheCard() {
+    FormFixture f(tenQuestions());
+    f.press(QStringLiteral("Button1"));
+    f.press(QStringLiteral("Button2"));
+    auto* label6 = f.control<QLabel>(QStringLiteral("Label6"));
+    QVERIFY(label6->isVisible());
+    const QImage window = f->grab().toImage();
+    int left = window.width(), inked = 0;
+    const QRect caption = label6->geometry();
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+      for (int x = 0; x <= caption.right(); ++x) {
+        const QColor c = window.pixelColor(x, y);
+        if (c.red() - c.green() > 40 && c.blue() - c.green() > 40 && c.red() < 220) {
+          left = std::min(left, x);
+          ++inked;
+        }
+      }
+    }
+    QVERIFY2(inked > 50, "no purple text");
+    QVERIFY2(left >= 7, qPrintable(QStringLiteral("purple ink from x=%1").arg(left)));
   }
 };
 

@@ -13,6 +13,7 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "modal_box.h"
 #include "printer_line_device.h"
 #include "program_start.h"
@@ -24,17 +25,14 @@ class TestPrintJob : public QObject {
   QTemporaryDir dir_;
 
   // The window prints under the given job name (or its own, when empty) on the default printer.
-  std::unique_ptr<TForm1> makeForm(const QString& job = QString()) {
-    const std::filesystem::path log = dir_.filePath(QStringLiteral("题目.txt")).toStdString();
-    auto form = std::make_unique<TForm1>(
-        PaperSession::QuestionSource{}, [log] { return std::make_unique<ExerciseLog>(log); },
-        [job] {
-          auto device = std::make_unique<PrinterLineDevice>();
-          if (!job.isEmpty()) device->setJobName(job);
-          return device;
-        });
-    form->show();
-    return form;
+  FormFixture makeForm(const QString& job = QString()) {
+    return FormFixture({.printers =
+                            [job] {
+                              auto device = std::make_unique<PrinterLineDevice>();
+                              if (!job.isEmpty()) device->setJobName(job);
+                              return device;
+                            },
+                        .folder = dir_.path()});
   }
 
   static void choosePaper(TForm1& form, int countIndex) {
@@ -47,6 +45,7 @@ class TestPrintJob : public QObject {
 
  private slots:
   void initTestCase() {
+    keepTestSettings();
     QVERIFY(dir_.isValid());
     prepareApplication();
   }

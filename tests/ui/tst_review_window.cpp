@@ -19,6 +19,7 @@
 #include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "local_time.h"
 #include "modal_box.h"
 #include "program_start.h"
@@ -26,9 +27,7 @@
 
 namespace {
 
-std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
-
-std::vector<Question> tenQuestions(const char* first, const char* answer) {
+std::vector<Question> firstAndNineMore(const char* first, const char* answer) {
   std::vector<Question> paper{question(first, answer)};
   for (int i = 1; i < 10; ++i) paper.push_back(question("1＋1＝", "2"));
   return paper;
@@ -39,30 +38,27 @@ std::vector<Question> tenQuestions(const char* first, const char* answer) {
 class TestReviewWindow : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
   std::unique_ptr<QTemporaryDir> work_;
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<FormFixture> form_;
 
   QString logPath() const { return work_->filePath(QStringLiteral("题目.txt")); }
   QString storePath() const { return work_->filePath(QStringLiteral("答题记录.sqlite")); }
 
   // The window as `suanlingbao` (or with review, `suanlingbao --review`) in the test's folder.
   TForm1& makeForm(std::vector<Question> script, bool review) {
-    const std::filesystem::path log = logPath().toStdString();
-    form_ = std::make_unique<TForm1>(scriptedQuestions(std::move(script)),
-                                     [log] { return std::make_unique<ExerciseLog>(log, march8); });
-    if (review) form_->enterReviewMode();
-    form_->show();
-    return *form_;
+    form_ =
+        std::make_unique<FormFixture>(FormOptions{.questions = scriptedQuestions(std::move(script)),
+                                                  .logClock = march8,
+                                                  .review = review,
+                                                  .folder = work_->path()});
+    return form_->form();
   }
 
   template <typename T = QWidget>
   T* control(const QString& name) const {
-    T* w = findControl<T>(form_.get(), name);
-    if (w == nullptr) qFatal("no control %s", qPrintable(name));
-    return w;
+    return form_->control<T>(name);
   }
-  void press(const QString& button) const { QTest::mouseClick(control(button), Qt::LeftButton); }
+  void press(const QString& button) const { form_->press(button); }
   QString questionIn(int row) const {
     return control<QLabel>(QStringLiteral("T%1").arg(row))->text();
   }
@@ -91,8 +87,7 @@ class TestReviewWindow : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(config_.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+    keepTestSettings();
     prepareApplication();
   }
   void init() {
@@ -105,13 +100,13 @@ class TestReviewWindow : public QObject {
   }
 
   void wrongAnswerComesBack() {
-    makeForm(tenQuestions("7×8＝", "56"), false);
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝"));
+    makeForm(firstAndNineMore("7×8＝", "56"), false);
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝"));
     handInFirstWrong();
     form_.reset();
 
-    makeForm(tenQuestions("3＋4＝", "7"), true);
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 错题复习"));
+    makeForm(firstAndNineMore("3＋4＝", "7"), true);
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝 · 错题复习"));
     ModalAnswerer answerer;
     press(QStringLiteral("Button1"));
     QCOMPARE(answerer.boxes().size(), 0);
@@ -132,7 +127,7 @@ class TestReviewWindow : public QObject {
   }
 
   void nothingDue() {
-    makeForm(tenQuestions("3＋4＝", "7"), true);
+    makeForm(firstAndNineMore("3＋4＝", "7"), true);
     ModalAnswerer answerer;
     press(QStringLiteral("Button1"));
     QCOMPARE(answerer.boxes().size(), 1);

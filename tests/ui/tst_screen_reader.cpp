@@ -1,6 +1,7 @@
 // What a screen reader hears from the real window, asked through QAccessible as a reader asks:
 // each answer field named after its question, the marks 对 and 错, the score, the face, the clock.
 #include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@ QString spoken(QObject* control) {
   return reader != nullptr ? reader->text(QAccessible::Name) : QStringLiteral("(no reader)");
 }
 
-std::vector<Question> tenQuestions() {
+std::vector<Question> spokenPaper() {
   return {question("2＋3＝", "5"),   question("9－4＝", "5"), question("7＋8＝", "15"),
           question("10÷2＝", "5"),   question("4＋1＝", "5"), question("7－11＝", "-4"),
           question("6×7＝", "42"),   question("0÷5＝", "0"),  question("37＋52＝", "89"),
@@ -30,16 +31,14 @@ std::vector<Question> tenQuestions() {
 class TestScreenReader : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
-
  private slots:
   void initTestCase() {
-    keepSettingsIn(config_);
+    keepTestSettings();
     prepareApplication();
   }
 
   void answerFieldsNameTheirQuestion() {
-    FormFixture f(tenQuestions());
+    FormFixture f(spokenPaper());
     f.press(QStringLiteral("Button1"));
     QCOMPARE(spoken(f.control(QStringLiteral("s1"))), QStringLiteral("第1题 2＋3＝"));
     QCOMPARE(spoken(f.control(QStringLiteral("s3"))), QStringLiteral("第3题 7＋8＝"));
@@ -66,13 +65,13 @@ class TestScreenReader : public QObject {
     QFETCH(int, right);
     QFETCH(QString, score);
     QFETCH(QString, face);
-    FormFixture f(tenQuestions());
+    FormFixture f(spokenPaper());
     f.press(QStringLiteral("Button1"));
     auto* lfen = f.control<QLabel>(QStringLiteral("Lfen"));
     auto* label7 = f.control<QLabel>(QStringLiteral("Label7"));
     QCOMPARE(spoken(lfen), QString());
     QCOMPARE(spoken(label7), QString());
-    const std::vector<Question> paper = tenQuestions();
+    const std::vector<Question> paper = spokenPaper();
     for (int i = 1; i <= right; ++i) {
       QTest::keyClicks(f.control(QStringLiteral("s%1").arg(i)),
                        QString::fromStdString(paper[i - 1].answerText));
@@ -87,8 +86,111 @@ class TestScreenReader : public QObject {
     QCOMPARE(spoken(label7), face);
   }
 
+  // Each settings control and the password field named by what it is, not by its value.
+  void controlsNamedByWhatTheyAre_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Edit1") << "Edit1"
+                           << "加法范围";
+    QTest::newRow("Edit2") << "Edit2"
+                           << "减法范围";
+    QTest::newRow("Edit3") << "Edit3"
+                           << "乘法范围";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "除法范围";
+    QTest::newRow("Edit5") << "Edit5"
+                           << "看答案的密码";
+  }
+  void controlsNamedByWhatTheyAre() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    FormFixture f(spokenPaper());
+    QCOMPARE(spoken(f.control(control)), name);
+  }
+
+  // An editable list's name is its text on Linux; the field a reader lands in is named, and the
+  // list is labelled by the label beside it.
+  void listsNamedByWhatTheyAre_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ComboBox1") << "ComboBox1"
+                               << "Label5"
+                               << "运算步数";
+    QTest::newRow("ComboBox2") << "ComboBox2"
+                               << "Label126"
+                               << "题量";
+  }
+  void listsNamedByWhatTheyAre() {
+    QFETCH(QString, list);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    FormFixture f(spokenPaper());
+    auto* box = f.control<QComboBox>(list);
+    QCOMPARE(spoken(box->lineEdit()), name);
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box);
+    QStringList labels;
+    for (const auto& relation : reader->relations(QAccessible::Label))
+      labels << relation.first->object()->objectName();
+    QVERIFY2(labels.contains(label), qPrintable(labels.join(u' ')));
+  }
+
+  void windowIsAWindow() {
+    FormFixture f(spokenPaper());
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(f.get());
+    QVERIFY(reader != nullptr);
+    QCOMPARE(reader->role(), QAccessible::Window);
+    QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("算灵宝"));
+  }
+
+  // A reader walking the worksheet meets the paper's rows only, as many as the paper has.
+  void onlyThePapersRowsAreFound_data() {
+    QTest::addColumn<int>("count");  // the count list's item
+    QTest::newRow("10 questions") << 0;
+    QTest::newRow("25 questions") << 3;
+  }
+  void onlyThePapersRowsAreFound() {
+    QFETCH(int, count);
+    FormFixture f(std::vector<Question>(40, question("2＋3＝", "5")));
+    f.control<QComboBox>(QStringLiteral("ComboBox2"))->setCurrentIndex(count);
+    f.press(QStringLiteral("Button1"));
+    const int questions = 10 + 5 * count;
+    QStringList found;
+    for (const char* panel : {"Panel1", "Panel2"}) {
+      QAccessibleInterface* reader =
+          QAccessible::queryAccessibleInterface(f.control(QString::fromLatin1(panel)));
+      for (int i = 0; i < reader->childCount(); ++i) {
+        QAccessibleInterface* child = reader->child(i);
+        QCOMPARE(reader->indexOfChild(child), i);
+        if (child->role() == QAccessible::EditableText) found << child->object()->objectName();
+      }
+    }
+    QStringList expected;
+    for (int i = 1; i <= questions; ++i) expected << QStringLiteral("s%1").arg(i);
+    QCOMPARE(found, expected);
+  }
+
+  // After 交卷 each answer says whether it was right, and is read-only.
+  void answersSayRightOrWrongAfterHandIn() {
+    FormFixture f(spokenPaper());
+    f.press(QStringLiteral("Button1"));
+    QTest::keyClicks(f.control(QStringLiteral("s1")), QStringLiteral("5"));
+    QTest::keyClicks(f.control(QStringLiteral("s2")), QStringLiteral("6"));
+    auto* s1 = QAccessible::queryAccessibleInterface(f.control(QStringLiteral("s1")));
+    QCOMPARE(s1->text(QAccessible::Description), QString());
+    QVERIFY(s1->state().editable);
+    f.press(QStringLiteral("Button2"));
+    const QStringList said = {"对", "错", "错"};
+    for (int i = 1; i <= 3; ++i) {
+      QAccessibleInterface* reader =
+          QAccessible::queryAccessibleInterface(f.control(QStringLiteral("s%1").arg(i)));
+      QCOMPARE(reader->text(QAccessible::Description), said[i - 1]);
+      QVERIFY(reader->state().readOnly);
+    }
+  }
+
   void clockSaysMinutesAndSeconds() {
-    FormFixture f(tenQuestions());
+    FormFixture f(spokenPaper());
     auto* minutes = f.control<QLabel>(QStringLiteral("Label129"));
     auto* seconds = f.control<QLabel>(QStringLiteral("Label127"));
     QCOMPARE(spoken(minutes), QStringLiteral("用时0分"));

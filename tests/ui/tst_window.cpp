@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusFrame>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
@@ -23,6 +24,7 @@
 #include "exercise_log.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "light_palette.h"
 #include "modal_box.h"
 #include "printer_line_device.h"
@@ -103,18 +105,16 @@ class TestWindow : public QObject {
   QTemporaryDir dir_;
   QString logPath() const { return dir_.filePath(QStringLiteral("题目.txt")); }
 
-  std::unique_ptr<TForm1> makeForm(PaperSession::PrinterFactory printers = {},
-                                   PaperSession::QuestionSource questions = {}) {
-    const std::filesystem::path path = logPath().toStdString();
-    auto form = std::make_unique<TForm1>(
-        std::move(questions), [path] { return std::make_unique<ExerciseLog>(path); },
-        std::move(printers));
-    form->show();
-    return form;
+  FormFixture makeForm(PaperSession::PrinterFactory printers = {},
+                       PaperSession::QuestionSource questions = {}) {
+    return FormFixture({.questions = std::move(questions),
+                        .printers = std::move(printers),
+                        .folder = dir_.path()});
   }
 
  private slots:
   void initTestCase() {
+    keepTestSettings();
     QVERIFY(dir_.isValid());
     prepareApplication();
   }
@@ -326,11 +326,13 @@ class TestWindow : public QObject {
   }
 
   // Pictures and labels lie below the other controls of their container, in the layout's order.
+  // The focus frame is no control of the layout: it goes wherever the focus goes.
   void stacking() {
     auto form = makeForm();
     QStringList onWindow;
     for (QObject* child : form->children()) {
-      if (child->isWidgetType()) onWindow << child->objectName();
+      if (child->isWidgetType() && !qobject_cast<QFocusFrame*>(child))
+        onWindow << child->objectName();
     }
     const QStringList expected = {"Image3",    "Image2",    "Label127", "Label128",  "Label129",
                                   "Label130",  "Label6",    "Lfen",     "Label7",    "Label8",
@@ -340,7 +342,8 @@ class TestWindow : public QObject {
     QCOMPARE(onWindow, expected);
     QStringList inGroupBox1;
     for (QObject* child : findControl(form.get(), u"GroupBox1")->children()) {
-      if (child->isWidgetType()) inGroupBox1 << child->objectName();
+      if (child->isWidgetType() && !qobject_cast<QFocusFrame*>(child))
+        inGroupBox1 << child->objectName();
     }
     QCOMPARE(inGroupBox1, QStringList({"Image1", "Panel1", "Panel2"}));
     QWidget* groupBox2 = findControl(form.get(), u"GroupBox2");

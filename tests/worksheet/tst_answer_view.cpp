@@ -106,12 +106,12 @@ class AnswerViewTest : public QObject {
         f.session->Button1Click();
       }
       if (step == "press") f.session->Button4Click();
-      if (step.startsWith("type:")) typeInto(f.c.edit5, step.mid(5));
-      if (step == "back") QTest::keyClick(f.c.edit5, Qt::Key_Backspace);
+      if (step.startsWith("type:")) typeInto(f.c.passwordField, step.mid(5));
+      if (step == "back") QTest::keyClick(f.c.passwordField, Qt::Key_Backspace);
     }
-    QCOMPARE(f.c.button4->text(), caption);
-    QCOMPARE(!f.c.edit5->isHidden(), fieldShown);
-    QCOMPARE(f.c.edit5->text(), fieldText);
+    QCOMPARE(f.c.answersButton->text(), caption);
+    QCOMPARE(!f.c.passwordField->isHidden(), fieldShown);
+    QCOMPARE(f.c.passwordField->text(), fieldText);
     for (int i = 1; i <= Worksheet::kRows; ++i) {
       const bool shown = !f.row(i).result->isHidden();
       QCOMPARE(shown, answersShown && i <= f.session->questionCount());
@@ -124,11 +124,11 @@ class AnswerViewTest : public QObject {
     f.row(2).entry->setText("3");
     f.session->Button2Click();
     f.session->Button4Click();
-    f.c.edit5->setText(QStringLiteral("plumo"));
-    QCOMPARE(f.c.button4->text(), kHideAnswers);
+    f.c.passwordField->setText(QStringLiteral("plumo"));
+    QCOMPARE(f.c.answersButton->text(), kHideAnswers);
     QCOMPARE(f.row(1).mark->text() + f.row(2).mark->text(), QStringLiteral("×√"));
     QCOMPARE(f.row(2).entry->text(), QStringLiteral("3"));
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("10"));
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("10"));
   }
 
   void storedSettingHoldsNoPassword() {
@@ -211,11 +211,11 @@ class AnswerViewTest : public QObject {
     QCOMPARE(changed.exitCode, 0);
 
     f.session->Button4Click();
-    typeInto(f.c.edit5, QStringLiteral("plumo"));
-    QCOMPARE(f.c.button4->text(), kEnterPassword);
-    f.c.edit5->clear();
-    typeInto(f.c.edit5, QStringLiteral("geheim"));
-    QCOMPARE(f.c.button4->text(), kHideAnswers);
+    typeInto(f.c.passwordField, QStringLiteral("plumo"));
+    QCOMPARE(f.c.answersButton->text(), kEnterPassword);
+    f.c.passwordField->clear();
+    typeInto(f.c.passwordField, QStringLiteral("geheim"));
+    QCOMPARE(f.c.answersButton->text(), kHideAnswers);
     QVERIFY(!f.row(1).result->isHidden());
   }
 

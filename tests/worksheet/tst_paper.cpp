@@ -19,9 +19,6 @@ const QString kThreeSmiles = QStringLiteral("☺☺☺");
 const QString kFrown = QStringLiteral("☹");
 const QString kLog = QStringLiteral("题目.txt");
 
-std::chrono::system_clock::time_point march8() { return localTime(2024, 3, 8, 14, 5, 9); }
-const QString kMarch8 = QStringLiteral("2024年3月8日 14:05:09");
-
 PaperSession::LogFactory logAtMarch8() {
   return [] { return std::make_unique<ExerciseLog>(ExerciseLog::defaultPath(), march8); };
 }
@@ -77,7 +74,7 @@ class PaperTest : public QObject {
     WorksheetFixture f(scriptedQuestions({}));
     const WorksheetRow r = f.row(row);
     const QString n = QString::number(row);
-    QWidget* panel = right ? f.c.panel2 : f.c.panel1;
+    QWidget* panel = right ? f.c.rightPanel : f.c.leftPanel;
 
     QCOMPARE(r.question->objectName(), "T" + n);
     QCOMPARE(r.entry->objectName(), "s" + n);
@@ -133,10 +130,11 @@ class PaperTest : public QObject {
                        logAtMarch8());
     f.session->Button1Click();
 
-    QCOMPARE(f.c.groupBox1->title(), QStringLiteral("题目"));
-    QVERIFY(!f.c.panel1->isHidden() && !f.c.panel2->isHidden());
-    QVERIFY(f.c.button2->isEnabled() && f.c.button3->isEnabled() && f.c.button4->isEnabled());
-    QVERIFY(f.c.timer1->isActive());
+    QCOMPARE(f.c.paperBox->title(), QStringLiteral("题目"));
+    QVERIFY(!f.c.leftPanel->isHidden() && !f.c.rightPanel->isHidden());
+    QVERIFY(f.c.handInButton->isEnabled() && f.c.printButton->isEnabled() &&
+            f.c.answersButton->isEnabled());
+    QVERIFY(f.c.clockTimer->isActive());
     QCOMPARE(f.session->questionCount(), 10);
     QCOMPARE(f.row(9).question->text(), QStringLiteral("37＋52＝"));
     QCOMPARE(f.row(6).result->text(), QStringLiteral("-4"));
@@ -147,9 +145,9 @@ class PaperTest : public QObject {
     const char* typed[] = {"5", "5.0", "05", "-5", "", "-4", "42", "0", "89", "65"};
     for (int i = 1; i <= 10; ++i) typeInto(f.row(i).entry, QString::fromUtf8(typed[i - 1]));
     f.session->Timer2Timer();
-    QVERIFY(f.c.button2->isEnabled());
+    QVERIFY(f.c.handInButton->isEnabled());
     for (int tick = 0; tick < 3; ++tick) f.session->Timer1Timer();
-    QCOMPARE(f.c.label129->text() + "/" + f.c.label127->text(), QStringLiteral("0/3"));
+    QCOMPARE(f.c.minutesLabel->text() + "/" + f.c.secondsLabel->text(), QStringLiteral("0/3"));
 
     f.session->Button2Click();
 
@@ -160,11 +158,11 @@ class PaperTest : public QObject {
     }
     QCOMPARE(marks, QStringLiteral("√××××√√√√√"));
     QVERIFY(f.row(11).mark->isHidden());
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("60"));
-    QCOMPARE(f.c.label7->text(), kOneSmile);
-    QVERIFY(!f.c.label6->isHidden() && !f.c.lfen->isHidden());
-    QVERIFY(!f.c.timer1->isActive());
-    QVERIFY(!f.c.button2->isEnabled());  // by the hand-in itself, before the watcher's tick
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("60"));
+    QCOMPARE(f.c.faceLabel->text(), kOneSmile);
+    QVERIFY(!f.c.scoreCaption->isHidden() && !f.c.scoreLabel->isHidden());
+    QVERIFY(!f.c.clockTimer->isActive());
+    QVERIFY(!f.c.handInButton->isEnabled());  // by the hand-in itself, before the watcher's tick
 
     QStringList lines{kMarch8};
     for (const char* q : {"2＋3＝", "9－4＝", "1×5＝", "10÷2＝", "4＋1＝", "7－11＝", "6×7＝",
@@ -190,8 +188,8 @@ class PaperTest : public QObject {
       f.row(i).entry->setText(f.row(i).result->text());
     }
     f.session->Button2Click();
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("100"));
-    QCOMPARE(f.c.label7->text(), kThreeSmiles);
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("100"));
+    QCOMPARE(f.c.faceLabel->text(), kThreeSmiles);
   }
 
   // Every draw gets the settings as they were when "出题" was pressed, with the paper's count.
@@ -247,7 +245,7 @@ class PaperTest : public QObject {
     QCOMPARE(f.session->questionCount(), count);
     QCOMPARE(filledRows(f), count);
     if (count > 0) QVERIFY(!f.row(count).question->text().isEmpty());
-    QVERIFY(!f.c.panel1->isHidden() && !f.c.panel2->isHidden());
+    QVERIFY(!f.c.leftPanel->isHidden() && !f.c.rightPanel->isHidden());
   }
 
   void newPaperAfterHandIn() {
@@ -258,13 +256,13 @@ class PaperTest : public QObject {
     for (int tick = 0; tick < 65; ++tick) f.session->Timer1Timer();
     f.session->Button2Click();
     f.session->Timer2Timer();
-    QVERIFY(!f.c.button2->isEnabled());
+    QVERIFY(!f.c.handInButton->isEnabled());
 
     f.chooseCount(10);
     f.session->Button1Click();
-    QVERIFY(f.c.button2->isEnabled());
-    QVERIFY(f.c.label6->isHidden() && f.c.lfen->isHidden());
-    QVERIFY(f.c.label7->text().isEmpty());
+    QVERIFY(f.c.handInButton->isEnabled());
+    QVERIFY(f.c.scoreCaption->isHidden() && f.c.scoreLabel->isHidden());
+    QVERIFY(f.c.faceLabel->text().isEmpty());
     for (int i = 1; i <= Worksheet::kRows; ++i) {
       QVERIFY(f.row(i).mark->isHidden());
       QVERIFY(f.row(i).entry->text().isEmpty());
@@ -275,9 +273,9 @@ class PaperTest : public QObject {
     QVERIFY(f.row(12).question->text().isEmpty());
     // The counters restart; the labels show the old time until the next tick.
     QCOMPARE(f.session->elapsedSeconds() + f.session->elapsedMinutes(), 0);
-    QCOMPARE(f.c.label129->text() + "/" + f.c.label127->text(), QStringLiteral("1/5"));
+    QCOMPARE(f.c.minutesLabel->text() + "/" + f.c.secondsLabel->text(), QStringLiteral("1/5"));
     f.session->Timer1Timer();
-    QCOMPARE(f.c.label129->text() + "/" + f.c.label127->text(), QStringLiteral("0/1"));
+    QCOMPARE(f.c.minutesLabel->text() + "/" + f.c.secondsLabel->text(), QStringLiteral("0/1"));
   }
 
   // Two presses of "交卷" before the watcher's next tick: the first hands the paper in and
@@ -287,12 +285,12 @@ class PaperTest : public QObject {
     f.session->Button1Click();
     f.row(1).entry->setText("2");
     f.session->Button2Click();
-    QVERIFY(!f.c.button2->isEnabled());
+    QVERIFY(!f.c.handInButton->isEnabled());
     f.row(2).entry->setText("2");
     f.session->Button2Click();
 
     QCOMPARE(f.row(2).mark->text(), QStringLiteral("×"));
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("10"));
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("10"));
     QCOMPARE(fileBytes(kLog), gbkLines(QStringList{kMarch8} + questionLines(10) +
                                        QStringList{"", QStringLiteral("成绩:10"),
                                                    QStringLiteral("用时:0分0秒"), ""}));
@@ -304,14 +302,14 @@ class PaperTest : public QObject {
     f.session->Button1Click();
     for (int i = 1; i <= 10; ++i) f.row(i).entry->setText("2");
     f.session->Button2Click();
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("100"));
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("100"));
 
     f.session->Button1Click();
     f.row(1).entry->setText("2");
     f.session->Button2Click();
     QCOMPARE(f.session->score(), 10.0);
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("10"));
-    QCOMPARE(f.c.label7->text(), kFrown);
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("10"));
+    QCOMPARE(f.c.faceLabel->text(), kFrown);
     const QStringList paper = QStringList{kMarch8} + questionLines(10) + QStringList{""};
     QCOMPARE(fileBytes(kLog), gbkLines(paper + QStringList{"成绩:100", "用时:0分0秒", ""} + paper +
                                        QStringList{"成绩:10", "用时:0分0秒", ""}));
@@ -370,8 +368,8 @@ class PaperTest : public QObject {
     for (int i = 1; i <= right; ++i) f.row(i).entry->setText("2");
     f.session->Button2Click();
     QVERIFY2(f.session->score() == score, qPrintable(QString::number(f.session->score(), 'g', 17)));
-    QCOMPARE(f.c.lfen->text(), shown);
-    QCOMPARE(f.c.label7->text(), face);
+    QCOMPARE(f.c.scoreLabel->text(), shown);
+    QCOMPARE(f.c.faceLabel->text(), face);
     QVERIFY(fileBytes(kLog).endsWith(gbkLines({"成绩:" + shown, "用时:0分0秒", ""})));
   }
 
@@ -392,7 +390,7 @@ class PaperTest : public QObject {
     WorksheetFixture f(scriptedQuestions(repeated(10)));
     f.session->Button1Click();
     for (int i = 0; i < ticks; ++i) f.session->Timer1Timer();
-    QCOMPARE(f.c.label129->text() + "/" + f.c.label127->text(), shown);
+    QCOMPARE(f.c.minutesLabel->text() + "/" + f.c.secondsLabel->text(), shown);
     f.session->Button2Click();
     QVERIFY(fileBytes(kLog).endsWith(
         gbkLines({"用时:" + shown.section('/', 0, 0) + "分" + shown.section('/', 1) + "秒", ""})));
@@ -400,14 +398,14 @@ class PaperTest : public QObject {
 
   void runningClockKeepsItsRhythm() {
     WorksheetFixture f(scriptedQuestions(repeated(20)));
-    f.c.timer1->setTimerType(Qt::PreciseTimer);
-    f.c.timer1->setInterval(60000);
+    f.c.clockTimer->setTimerType(Qt::PreciseTimer);
+    f.c.clockTimer->setInterval(60000);
     f.session->Button1Click();
     QTest::qWait(200);
     f.session->Button1Click();
-    QVERIFY(f.c.timer1->isActive());
-    QVERIFY2(f.c.timer1->remainingTime() < 59850,
-             qPrintable(QString::number(f.c.timer1->remainingTime())));
+    QVERIFY(f.c.clockTimer->isActive());
+    QVERIFY2(f.c.clockTimer->remainingTime() < 59850,
+             qPrintable(QString::number(f.c.clockTimer->remainingTime())));
   }
 
   // The watcher only ever disables "交卷".
@@ -427,15 +425,15 @@ class PaperTest : public QObject {
     for (const QString& step : steps.split(' ')) {
       if (step == "paper") f.session->Button1Click();
       if (step == "handin") f.session->Button2Click();
-      if (step == "disable") f.c.button2->setEnabled(false);
+      if (step == "disable") f.c.handInButton->setEnabled(false);
       if (step == "empty") {
         f.chooseNoCount();
         f.session->Button1Click();
-        QVERIFY(f.c.button2->isEnabled());
+        QVERIFY(f.c.handInButton->isEnabled());
       }
       f.session->Timer2Timer();
     }
-    QCOMPARE(f.c.button2->isEnabled(), enabled);
+    QCOMPARE(f.c.handInButton->isEnabled(), enabled);
   }
 
   void paperWithoutQuestions() {
@@ -446,8 +444,8 @@ class PaperTest : public QObject {
     QCOMPARE(filledRows(f), 0);
     // A hand-in before the watcher runs marks nothing and logs a score of 0.
     f.session->Button2Click();
-    QCOMPARE(f.c.lfen->text(), QStringLiteral("0"));
-    QCOMPARE(f.c.label7->text(), kFrown);
+    QCOMPARE(f.c.scoreLabel->text(), QStringLiteral("0"));
+    QCOMPARE(f.c.faceLabel->text(), kFrown);
     QVERIFY(f.row(1).mark->isHidden());
     QCOMPARE(fileBytes(kLog), gbkLines({kMarch8, "", "成绩:0", "用时:0分0秒", ""}));
   }
@@ -477,11 +475,11 @@ class PaperTest : public QObject {
       QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("File not found"));
     }
     for (int i = 1; i <= 10; ++i) QVERIFY(f.row(i).mark->isHidden());
-    QVERIFY(f.c.label6->isHidden() && f.c.lfen->isHidden());
-    QVERIFY(f.c.label7->text().isEmpty());
-    QVERIFY(f.c.timer1->isActive());
+    QVERIFY(f.c.scoreCaption->isHidden() && f.c.scoreLabel->isHidden());
+    QVERIFY(f.c.faceLabel->text().isEmpty());
+    QVERIFY(f.c.clockTimer->isActive());
     f.session->Timer2Timer();
-    QVERIFY(f.c.button2->isEnabled());
+    QVERIFY(f.c.handInButton->isEnabled());
     QVERIFY(!QFile::exists(kLog));
     QVERIFY(QDir().entryList(QDir::Files).isEmpty());
   }
@@ -518,7 +516,7 @@ class PaperTest : public QObject {
     QCOMPARE(filledRows(f), failsAt - 1);
     if (failsAt > 1) QVERIFY(!f.row(failsAt - 1).question->text().isEmpty());
     // The clock of the first paper goes on as it was.
-    QVERIFY(f.c.timer1->isActive());
+    QVERIFY(f.c.clockTimer->isActive());
     QCOMPARE(f.session->elapsedSeconds(), 5);
     QCOMPARE(fileBytes(kLog), gbkLines(QStringList{kMarch8} + questionLines(failsAt - 1, "8＋1＝") +
                                        QStringList{""}));
@@ -531,8 +529,8 @@ class PaperTest : public QObject {
     });
     f.settings.addLimit = "12a";
     QVERIFY_THROWS_EXCEPTION(ConversionError, f.session->Button1Click());
-    QVERIFY(!f.c.timer1->isActive());
-    QVERIFY(f.c.button2->isEnabled());  // the button changes come before the draw
+    QVERIFY(!f.c.clockTimer->isActive());
+    QVERIFY(f.c.handInButton->isEnabled());  // the button changes come before the draw
   }
 
   void logCannotBeOpened() {
@@ -569,9 +567,10 @@ class PaperTest : public QObject {
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(draws, 0);
     QCOMPARE(f.session->questionCount(), 0);
-    QVERIFY(f.c.panel1->isHidden() && !f.c.button2->isEnabled() && !f.c.button3->isEnabled());
-    QCOMPARE(f.c.groupBox1->title(), QStringLiteral("好好学习天天向上"));
-    QVERIFY(!f.c.timer1->isActive());
+    QVERIFY(f.c.leftPanel->isHidden() && !f.c.handInButton->isEnabled() &&
+            !f.c.printButton->isEnabled());
+    QCOMPARE(f.c.paperBox->title(), QStringLiteral("好好学习天天向上"));
+    QVERIFY(!f.c.clockTimer->isActive());
     QVERIFY(!QFile::exists(kLog));
   }
 
@@ -623,9 +622,10 @@ class PaperTest : public QObject {
       for (int i = 1; i <= Worksheet::kRows; ++i)
         s << f.row(i).question->text() << f.row(i).entry->text()
           << QString::number(f.row(i).result->isHidden());
-      for (QPushButton* b : {f.c.button1, f.c.button2, f.c.button3, f.c.button4})
+      for (QPushButton* b : {f.c.drawButton, f.c.handInButton, f.c.printButton, f.c.answersButton})
         s << b->text() << QString::number(b->isEnabled());
-      s << f.c.label127->text() << f.c.lfen->text() << QString::number(f.c.timer1->isActive());
+      s << f.c.secondsLabel->text() << f.c.scoreLabel->text()
+        << QString::number(f.c.clockTimer->isActive());
       return s;
     };
     const QStringList before = snapshot();

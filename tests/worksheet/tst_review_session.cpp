@@ -24,7 +24,7 @@ PaperSession::Mistakes mistakes(int due, const std::string& problem = {}) {
   std::vector<KeptPaper> papers;
   for (int k = 1; k <= due; ++k)
     papers.push_back(
-        keptPaper(dayAt(-k), {{std::to_string(k) + "×9＝", std::to_string(9 * k), ""}}));
+        keptPaper(dayAt(-k), {{std::to_string(k) + "×9＝", std::to_string(9 * k), "1"}}));
   return {buildMistakeBook(papers, dayAt(0)), problem};
 }
 
@@ -113,7 +113,7 @@ class ReviewSessionTest : public QObject {
       QCOMPARE(f.row(1).result->text(),
                QString::number(9 * rows[0].section(QStringLiteral("×"), 0, 0).toInt()));
     QCOMPARE(f.session->paperMode(), reviewPaper ? PaperMode::kReview : PaperMode::kOrdinary);
-    QVERIFY(f.c.timer1->isActive());
+    QVERIFY(f.c.clockTimer->isActive());
   }
 
   // The book is read afresh at every "出题": a mistake made since the last paper is on the next.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,14 +14,25 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sample-questions [--count N] [--steps 1|2|3] [--ops asmd] [--add TEXT] [--sub TEXT]\n"
-    "                        [--mul TEXT] [--div TEXT] [--negative]\n"
+    "                        [--mul TEXT] [--div TEXT] [--negative] [--answer-within]\n"
+    "                        [--carry any|yes|no] [--borrow any|yes|no] [--no-repeats]\n"
     "       sample-questions --fingerprint [--every-question]\n"
     "  --ops: any of a (＋) s (－) m (×) d (÷), default as; limits default 100; count 40\n"
+    "  --answer-within: every ＋ and － step stays within its limit (得数也在范围内)\n"
+    "  --carry, --borrow: a column of some ＋ (－) step carries (borrows): yes, no, or any\n"
+    "  --no-repeats: no question text twice among the count (不出重复题)\n"
     "  --fingerprint: a hash of 100,000 questions from fixed seeds over many settings\n";
 
 int usage(const std::string& problem) {
   std::cerr << "sample-questions: " << problem << "\n" << kUsage;
   return 2;
+}
+
+std::optional<ColumnRule> columnRuleOf(const std::string& text) {
+  if (text == "any") return ColumnRule::kAny;
+  if (text == "yes") return ColumnRule::kYes;
+  if (text == "no") return ColumnRule::kNo;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -40,12 +52,20 @@ int main(int argc, char** argv) {
       settings.allowNegative = true;
       continue;
     }
+    if (flag == "--answer-within") {
+      settings.answerWithin = true;
+      continue;
+    }
+    if (flag == "--no-repeats") {
+      settings.noRepeats = true;
+      continue;
+    }
     if (flag == "--help" || flag == "-h") {
       std::cout << kUsage;
       return 0;
     }
-    constexpr std::string_view kValueFlags[] = {"--count", "--steps", "--ops", "--add",
-                                                "--sub",   "--mul",   "--div"};
+    constexpr std::string_view kValueFlags[] = {"--count", "--steps", "--ops",   "--add",   "--sub",
+                                                "--mul",   "--div",   "--carry", "--borrow"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return usage("unknown flag " + std::string(flag));
     }
@@ -69,6 +89,10 @@ int main(int argc, char** argv) {
       settings.subEnabled = value.find('s') != std::string::npos;
       settings.mulEnabled = value.find('m') != std::string::npos;
       settings.divEnabled = value.find('d') != std::string::npos;
+    } else if (flag == "--carry" || flag == "--borrow") {
+      const auto rule = columnRuleOf(value);
+      if (!rule) return usage(std::string(flag) + " takes any, yes or no");
+      (flag == "--carry" ? settings.carry : settings.borrow) = *rule;
     } else if (flag == "--add") {
       settings.addLimit = value;
     } else if (flag == "--sub") {
@@ -81,9 +105,10 @@ int main(int argc, char** argv) {
   }
 
   RandomSource& random = clockSeededSource();
+  PaperDraw paper(settings);
   for (int n = 0; n < count; ++n) {
     try {
-      const Question q = drawQuestion(settings, random);
+      const Question q = paper.next(random);
       std::cout << q.questionText << '\t' << q.answerText << '\n';
     } catch (const std::exception& e) {
       // Like the paper command: what was drawn stays, the failure ends the run.

@@ -38,6 +38,7 @@ PrinterLineDevice::~PrinterLineDevice() = default;
 
 void PrinterLineDevice::open() {
   lines_.clear();
+  pageStarts_.clear();
   if (chosen_) {
     printer_ = std::move(chosen_);
   } else if (pdfFile_.isEmpty()) {
@@ -70,11 +71,18 @@ void PrinterLineDevice::writeLine(const QString& line) {
   lines_ << line;
 }
 
+void PrinterLineDevice::newPage() {
+  if (!printer_) throw std::logic_error("printer not open");
+  if (pageStarts_.isEmpty() || pageStarts_.last() != lines_.size()) pageStarts_ << lines_.size();
+}
+
 void PrinterLineDevice::close() {
   if (!printer_) throw std::logic_error("printer not open");
   const std::unique_ptr<QPrinter> printer = std::move(printer_);
   const QStringList lines = std::move(lines_);
   lines_.clear();
+  const QList<qsizetype> pageStarts = std::move(pageStarts_);
+  pageStarts_.clear();
 
   QPainter painter;
   if (!painter.begin(printer.get())) throw std::runtime_error(kPrinterNotValid);
@@ -98,7 +106,16 @@ void PrinterLineDevice::close() {
       y = 0;
       pageBreakPending = true;
     }
-    for (const QString& line : lines) {
+    qsizetype nextStart = 0;  // index into pageStarts
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+      const QString& line = lines[n];
+      if (nextStart < pageStarts.size() && pageStarts[nextStart] == n) {
+        ++nextStart;
+        if (y > 0) {
+          y = 0;
+          pageBreakPending = true;
+        }
+      }
       QTextLayout layout(line, font, printer.get());
       layout.setTextOption(option);
       layout.beginLayout();

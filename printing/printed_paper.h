@@ -23,3 +23,9 @@ void printPaper(LineDevice& device, const QFont& font, const QStringList& questi
 // an empty one leaves the question as it stands.
 void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
                     const QStringList& answers, const QString& dateLine = {});
+
+// The lines of the paper and of the key alone, inside a job the caller has opened with the font
+// set: a stack of papers prints many in one job.
+void writePaperLines(LineDevice& device, const QStringList& questions, const QString& dateLine);
+void writeAnswerKeyLines(LineDevice& device, const QStringList& questions,
+                         const QStringList& answers, const QString& dateLine);

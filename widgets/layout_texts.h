@@ -1,4 +1,4 @@
-// Texts and font families that both the window and the paper commands use, named once here.
+// Texts and font families of the layout that the windows and the paper commands use, named once.
 // Family names are the layout's; the program registers installed stand-ins for them at start.
 #pragma once
 

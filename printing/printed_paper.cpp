@@ -9,10 +9,8 @@ constexpr int kLinesAbove = 3;
 
 // One sheet: the empty lines above, the heading (with the paper's date line under it when there
 // is one), then an empty line before each question.
-void printSheet(LineDevice& device, const QFont& font, const char* heading,
-                const QStringList& questions, const QString& dateLine) {
-  device.open();
-  device.setFont(font);
+void writeSheet(LineDevice& device, const char* heading, const QStringList& questions,
+                const QString& dateLine) {
   for (int i = 0; i < kLinesAbove; ++i) device.writeLine(QString());
   device.writeLine(QString::fromUtf8(heading));
   if (!dateLine.isEmpty()) device.writeLine(dateLine);
@@ -20,7 +18,13 @@ void printSheet(LineDevice& device, const QFont& font, const char* heading,
     device.writeLine(QString());
     device.writeLine(question);
   }
-  device.close();
+}
+
+QStringList withAnswers(const QStringList& questions, const QStringList& answers) {
+  QStringList answered;
+  answered.reserve(questions.size());
+  for (int i = 0; i < questions.size(); ++i) answered << questions[i] + answers.value(i);
+  return answered;
 }
 }  // namespace
 
@@ -31,15 +35,27 @@ void registerPrintedPaperFont() {
                              {QStringLiteral("Noto Serif CJK SC")});
 }
 
+void writePaperLines(LineDevice& device, const QStringList& questions, const QString& dateLine) {
+  writeSheet(device, kPaperHeading, questions, dateLine);
+}
+
+void writeAnswerKeyLines(LineDevice& device, const QStringList& questions,
+                         const QStringList& answers, const QString& dateLine) {
+  writeSheet(device, kAnswerHeading, withAnswers(questions, answers), dateLine);
+}
+
 void printPaper(LineDevice& device, const QFont& font, const QStringList& questions,
                 const QString& dateLine) {
-  printSheet(device, font, kPaperHeading, questions, dateLine);
+  device.open();
+  device.setFont(font);
+  writePaperLines(device, questions, dateLine);
+  device.close();
 }
 
 void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
                     const QStringList& answers, const QString& dateLine) {
-  QStringList answered;
-  answered.reserve(questions.size());
-  for (int i = 0; i < questions.size(); ++i) answered << questions[i] + answers.value(i);
-  printSheet(device, font, kAnswerHeading, answered, dateLine);
+  device.open();
+  device.setFont(font);
+  writeAnswerKeyLines(device, questions, answers, dateLine);
+  device.close();
 }

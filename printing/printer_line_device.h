@@ -37,6 +37,7 @@ class PrinterLineDevice : public LineDevice {
   void open() override;
   void setFont(const QFont& font) override;
   void writeLine(const QString& line) override;
+  void newPage() override;
   void close() override;
 
  private:
@@ -47,4 +48,5 @@ class PrinterLineDevice : public LineDevice {
   std::unique_ptr<QPrinter> printer_;
   QFont font_;
   QStringList lines_;
+  QList<qsizetype> pageStarts_;  // lines that begin a page, in order
 };

@@ -1,0 +1,316 @@
+#include "paper_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "draws.h"
+
+const char* const kTooRareMessage =
+    "这样的出题设置很难出到合要求的题，请放宽得数范围、进位或退位的要求哟！";
+
+namespace {
+
+enum Cmp { kLess = 0, kEqual = 1, kGreater = 2 };
+
+std::vector<int> digitsOf(std::int64_t v) {
+  std::vector<int> d;
+  do {
+    d.push_back(static_cast<int>(v % 10));
+    v /= 10;
+  } while (v > 0);
+  return d;
+}
+
+int compared(int digit, int bound, int before) {
+  return digit < bound ? kLess : digit > bound ? kGreater : before;
+}
+
+bool ruleHolds(ColumnRule rule, bool columnDid) {
+  return rule == ColumnRule::kAny || (rule == ColumnRule::kYes) == columnDid;
+}
+
+// The exact decimal digits of a whole double, units first; values beyond 2^53 are whole already.
+std::string wholeDigits(double v) {
+  char buffer[400];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::trunc(std::fabs(v)),
+                                       std::chars_format::fixed, 0);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  std::reverse(text.begin(), text.end());
+  return text;
+}
+
+int digitAt(const std::string& units, std::size_t i) {
+  return i < units.size() ? units[i] - '0' : 0;
+}
+
+bool carries(double x, double y) {
+  const std::string a = wholeDigits(x), b = wholeDigits(y);
+  int carry = 0;
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    carry = (digitAt(a, i) + digitAt(b, i) + carry) / 10;
+    if (carry) return true;
+  }
+  return false;
+}
+
+// The larger minus the smaller of |x| and |y|, as written in columns.
+bool borrows(double x, double y) {
+  if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
+  const std::string a = wholeDigits(x), b = wholeDigits(y);
+  int borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    borrow = digitAt(a, i) - digitAt(b, i) - borrow < 0 ? 1 : 0;
+    if (borrow) return true;
+  }
+  return false;
+}
+
+std::int64_t countOf(const std::string& limit) { return std::max<std::int64_t>(1, toLimit(limit)); }
+
+// The columns are worked out once per setting: a paper asks for the same ones forty times.
+std::shared_ptr<const PairColumns> columnsFor(PairColumns::Kind kind, std::int64_t top,
+                                              std::optional<std::int64_t> cap, ColumnRule rule,
+                                              bool negative) {
+  using Key = std::tuple<PairColumns::Kind, std::int64_t, std::int64_t, ColumnRule, bool>;
+  thread_local std::map<Key, std::shared_ptr<const PairColumns>> cache;
+  const Key key{kind, top, cap.value_or(-1), rule, negative};
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
+  if (cache.size() > 64) cache.clear();
+  auto columns = std::make_shared<const PairColumns>(kind, top, cap, rule, negative);
+  cache.emplace(key, columns);
+  return columns;
+}
+
+}  // namespace
+
+// A state packs the comparison of x with top and of y with top (3 × 3) and 16 more: for a sum
+// the carry, the comparison with the cap and whether a column carried (2 × 3 × 2); for a
+// difference the borrows of x − y and of y − x and whether each borrowed (2 × 2 × 2 × 2).
+PairColumns::PairColumns(Kind kind, std::int64_t top, std::optional<std::int64_t> sumAtMost,
+                         ColumnRule rule, bool negative)
+    : kind_(kind),
+      rule_(rule),
+      negative_(negative),
+      capped_(sumAtMost.has_value()),
+      top_(digitsOf(top)),
+      cap_(digitsOf(sumAtMost.value_or(0))) {
+  const std::size_t columns = std::max(top_.size(), capped_ ? cap_.size() : 0);
+  top_.resize(columns, 0);
+  cap_.resize(columns, 0);
+  start_ = kEqual + 3 * kEqual + 9 * (kind_ == Kind::kSum ? 2 * kEqual : 0);
+  ways_.assign(columns + 1, {});
+  // A sum has 108 states; the rest of the table stays 0.
+  const int states = kind_ == Kind::kSum ? 108 : kStates;
+  for (int s = 0; s < states; ++s) ways_[columns][s] = accepts(s) ? 1 : 0;
+  for (int c = static_cast<int>(columns) - 1; c >= 0; --c) {
+    for (int s = 0; s < states; ++s) {
+      std::int64_t ways = 0;
+      for (int dx = 0; dx < 10; ++dx) {
+        for (int dy = 0; dy < 10; ++dy) ways += ways_[c + 1][step(s, c, dx, dy)];
+      }
+      ways_[c][s] = ways;
+    }
+  }
+}
+
+int PairColumns::step(int state, int column, int dx, int dy) const {
+  const int cx = compared(dx, top_[column], state % 3);
+  const int cy = compared(dy, top_[column], state / 3 % 3);
+  int rest = state / 9;
+  if (kind_ == Kind::kSum) {
+    const int sum = dx + dy + rest % 2;
+    const int cs = capped_ ? compared(sum % 10, cap_[column], rest / 2 % 3) : kEqual;
+    const int carried = rest / 6 | (sum >= 10);
+    rest = sum / 10 + 2 * cs + 6 * carried;
+  } else {
+    const int bxy = dx - dy - rest % 2 < 0, byx = dy - dx - rest / 2 % 2 < 0;
+    rest = bxy + 2 * byx + 4 * (rest / 4 % 2 | bxy) + 8 * (rest / 8 | byx);
+  }
+  return cx + 3 * cy + 9 * rest;
+}
+
+bool PairColumns::accepts(int state) const {
+  if (state % 3 == kGreater || state / 3 % 3 == kGreater) return false;
+  const int rest = state / 9;
+  if (kind_ == Kind::kSum) {
+    // A carry out of the top column makes the sum longer than the cap.
+    if (capped_ && (rest % 2 == 1 || rest / 2 % 3 == kGreater)) return false;
+    return ruleHolds(rule_, rest / 6 == 1);
+  }
+  const bool xAtLeastY = rest % 2 == 0;
+  if (!xAtLeastY && !negative_) return false;
+  return ruleHolds(rule_, xAtLeastY ? rest / 4 % 2 == 1 : rest / 8 == 1);
+}
+
+std::pair<std::int64_t, std::int64_t> PairColumns::at(std::int64_t rank) const {
+  std::int64_t x = 0, y = 0, place = 1;
+  int s = start_;
+  for (std::size_t c = 0; c + 1 < ways_.size(); ++c, place *= 10) {
+    for (int d = 0; d < 100; ++d) {
+      const int next = step(s, static_cast<int>(c), d / 10, d % 10);
+      const std::int64_t ways = ways_[c + 1][next];
+      if (rank < ways) {
+        x += d / 10 * place;
+        y += d % 10 * place;
+        s = next;
+        break;
+      }
+      rank -= ways;
+    }
+  }
+  return {x, y};
+}
+
+std::optional<std::int64_t> PairColumns::rankOf(std::int64_t x, std::int64_t y) const {
+  std::int64_t rank = 0;
+  int s = start_;
+  for (std::size_t c = 0; c + 1 < ways_.size(); ++c) {
+    const int chosen = static_cast<int>(x % 10 * 10 + y % 10);
+    x /= 10;
+    y /= 10;
+    for (int d = 0; d < chosen; ++d)
+      rank += ways_[c + 1][step(s, static_cast<int>(c), d / 10, d % 10)];
+    s = step(s, static_cast<int>(c), chosen / 10, chosen % 10);
+  }
+  if (x != 0 || y != 0 || !accepts(s)) return std::nullopt;
+  return rank;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OneStepDeck::OneStepDeck(const ExerciseSettings& s, Op op) : op_(op) {
+  switch (op) {
+    case Op::kPlus: {
+      const std::int64_t n = countOf(s.addLimit);
+      std::optional<std::int64_t> cap;
+      if (s.answerWithin) cap = std::max<std::int64_t>(0, toLimit(s.addLimit));
+      columns_ = columnsFor(PairColumns::Kind::kSum, n - 1, cap, s.carry, false);
+      count_ = columns_->count();
+      break;
+    }
+    case Op::kMinus:
+      // The minuend stays under subLimit and, without negatives, the result at 0 or above, so
+      // the answer range asks nothing more of one step.
+      columns_ = columnsFor(PairColumns::Kind::kDifference, countOf(s.subLimit) - 1, std::nullopt,
+                            s.borrow, s.allowNegative);
+      count_ = columns_->count();
+      break;
+    case Op::kTimes:
+      n_ = countOf(s.mulLimit);
+      count_ = n_ * n_;
+      break;
+    default:
+      // Divisors 1..divLimit−1 and quotients 0..divLimit−1; divide by 1 under 0 and 1.
+      n_ = countOf(s.divLimit);
+      count_ = n_ == 1 ? 1 : (n_ - 1) * n_;
+      break;
+  }
+}
+
+Operands OneStepDeck::at(std::int64_t rank) const {
+  Operands o;
+  switch (op_) {
+    case Op::kPlus:
+    case Op::kMinus: {
+      const auto [x, y] = columns_->at(rank);
+      o.a = static_cast<double>(x);
+      o.b = static_cast<double>(y);
+      o.answer = op_ == Op::kPlus ? o.a + o.b : o.a - o.b;
+      break;
+    }
+    case Op::kTimes:
+      o.a = static_cast<double>(rank / n_);
+      o.b = static_cast<double>(rank % n_);
+      o.answer = o.a * o.b;
+      break;
+    default: {
+      const double q = static_cast<double>(n_ == 1 ? 0 : rank % n_);
+      o.b = static_cast<double>(n_ == 1 ? 1 : rank / n_ + 1);
+      o.a = o.b * q;
+      o.answer = q;
+      break;
+    }
+  }
+  return o;
+}
+
+std::optional<std::int64_t> OneStepDeck::rankOf(double a, double b) const {
+  if (a < 0 || b < 0 || a >= 9.2e18 || b >= 9.2e18) return std::nullopt;
+  const auto x = static_cast<std::int64_t>(a), y = static_cast<std::int64_t>(b);
+  switch (op_) {
+    case Op::kPlus:
+    case Op::kMinus:
+      return columns_->rankOf(x, y);
+    case Op::kTimes:
+      if (x >= n_ || y >= n_) return std::nullopt;
+      return x * n_ + y;
+    default:
+      if (n_ == 1) return x == 0 && y == 1 ? std::optional<std::int64_t>(0) : std::nullopt;
+      if (y < 1 || y >= n_ || x % y != 0 || x / y >= n_) return std::nullopt;
+      return (y - 1) * n_ + x / y;
+  }
+}
+
+bool optionsTouch(const ExerciseSettings& s, Op op1, Op op2, Op op3) {
+  if (op2 == Op::kNone) return oneStepByDeck(s, op1);
+  bool plus = false, minus = false;
+  for (const Op op : {op1, op2, op3}) {
+    plus |= op == Op::kPlus;
+    minus |= op == Op::kMinus;
+  }
+  return (s.answerWithin && (plus || minus)) || (plus && s.carry != ColumnRule::kAny) ||
+         (minus && s.borrow != ColumnRule::kAny);
+}
+
+bool oneStepByDeck(const ExerciseSettings& s, Op op) {
+  if (op == Op::kPlus) return s.answerWithin || s.carry != ColumnRule::kAny;
+  if (op == Op::kMinus) return s.borrow != ColumnRule::kAny;
+  return false;
+}
+
+bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3> ops) {
+  // × and ÷ first into terms, then the ＋ and － steps left to right, as the answer is worked.
+  const double operands[4] = {o.a, o.b, o.c, o.d};
+  std::vector<double> terms{operands[0]};
+  std::vector<Op> joins;
+  for (int i = 0; i < 3 && ops[i] != Op::kNone; ++i) {
+    const double x = operands[i + 1];
+    if (ops[i] == Op::kTimes) {
+      terms.back() *= x;
+    } else if (ops[i] == Op::kDivide) {
+      terms.back() /= x;
+    } else {
+      joins.push_back(ops[i]);
+      terms.push_back(x);
+    }
+  }
+  double value = terms[0];
+  for (std::size_t i = 0; i < joins.size(); ++i) {
+    const double x = value, y = terms[i + 1];
+    if (joins[i] == Op::kPlus) {
+      value = x + y;
+      if (s.answerWithin) {
+        const double limit = static_cast<double>(std::max(0, toLimit(s.addLimit)));
+        if (value > limit || value < (s.allowNegative ? -limit : 0)) return false;
+      }
+      if (!ruleHolds(s.carry, carries(x, y))) return false;
+    } else {
+      value = x - y;
+      if (s.answerWithin) {
+        const double limit = static_cast<double>(std::max(0, toLimit(s.subLimit)));
+        if (x > limit || value < (s.allowNegative ? -limit : 0)) return false;
+      }
+      if (!ruleHolds(s.borrow, borrows(x, y))) return false;
+    }
+  }
+  return true;
+}
+
+std::string emptyDeckMessage(const ExerciseSettings& s, Op op) {
+  if (op == Op::kPlus) return "加法 " + s.addLimit + " 以内出不了要进位的题，请改一改出题设置哟！";
+  return "减法 " + s.subLimit + " 以内出不了要退位的题，请改一改出题设置哟！";
+}

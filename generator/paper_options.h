@@ -1,0 +1,72 @@
+// The paper options: the answer range, carrying, borrowing and no repeated question.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "operand_rules.h"
+
+// The pairs (x, y), both 0..top, of x + y or x − y that keep a column rule (and for a sum a cap
+// on it), counted by their decimal columns from the units up. Every pair gets a rank, so one draw
+// rnd(count()) picks each allowed pair with the same chance, at any top up to 2^31.
+class PairColumns {
+ public:
+  enum class Kind : std::int8_t { kSum, kDifference };
+  // A difference with `negative` false keeps x >= y; with it true, a pair x < y is judged on the
+  // columns of y − x, the subtraction a child writes for it.
+  PairColumns(Kind kind, std::int64_t top, std::optional<std::int64_t> sumAtMost, ColumnRule rule,
+              bool negative);
+
+  [[nodiscard]] std::int64_t count() const { return ways_[0][start_]; }
+  [[nodiscard]] std::pair<std::int64_t, std::int64_t> at(std::int64_t rank) const;
+  // Nothing for a pair that is not allowed.
+  [[nodiscard]] std::optional<std::int64_t> rankOf(std::int64_t x, std::int64_t y) const;
+
+ private:
+  static constexpr int kStates = 144;
+  [[nodiscard]] int step(int state, int column, int dx, int dy) const;
+  [[nodiscard]] bool accepts(int state) const;
+
+  Kind kind_;
+  ColumnRule rule_;
+  bool negative_;
+  bool capped_;
+  std::vector<int> top_, cap_;  // digits, units first
+  int start_ = 0;
+  // ways_[c][s]: the ways to fill columns c and up from state s so that the pair is allowed.
+  std::vector<std::array<std::int64_t, kStates>> ways_;
+};
+
+// The questions a one-step rule can give under the options, ranked, each as likely as the rule
+// (conditioned on the options) makes it.
+class OneStepDeck {
+ public:
+  OneStepDeck(const ExerciseSettings& settings, Op op);
+  [[nodiscard]] std::int64_t count() const { return count_; }
+  [[nodiscard]] Operands at(std::int64_t rank) const;
+  [[nodiscard]] std::optional<std::int64_t> rankOf(double a, double b) const;
+  [[nodiscard]] Op op() const { return op_; }
+
+ private:
+  Op op_;
+  std::int64_t count_ = 0;
+  std::int64_t n_ = 1;  // × : factors 0..n−1; ÷ : quotients 0..n−1
+  std::shared_ptr<const PairColumns> columns_;
+};
+
+// Whether the options change how this combination is drawn: a rule they do not touch draws as
+// without them.
+[[nodiscard]] bool optionsTouch(const ExerciseSettings& settings, Op op1, Op op2, Op op3);
+// Whether the one-step rule of op draws from its deck rather than by its table.
+[[nodiscard]] bool oneStepByDeck(const ExerciseSettings& settings, Op op);
+// The options' test of one question's operands.
+[[nodiscard]] bool keepsOptions(const ExerciseSettings& settings, const Operands& o,
+                                std::array<Op, 3> ops);
+
+// Why a one-step deck is empty, in Chinese.
+[[nodiscard]] std::string emptyDeckMessage(const ExerciseSettings& settings, Op op);
+extern const char* const kTooRareMessage;

@@ -1,0 +1,14 @@
+#include "stored_mistakes.h"
+
+#include <chrono>
+
+#include "stored_mistake_book.h"
+
+StoredMistakes storedMistakes(const std::filesystem::path& store) {
+  const StoredBook contents = readStoredMistakes(store, std::chrono::system_clock::now());
+  StoredMistakes mistakes;
+  mistakes.book = contents.book;
+  if (contents.problem != StoreProblem::kNone && contents.problem != StoreProblem::kNoStore)
+    mistakes.problem = contents.message;
+  return mistakes;
+}

@@ -1,0 +1,106 @@
+#include "child_paper_actions.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPushButton>
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "child_settings.h"
+#include "error_guard.h"
+#include "named_button.h"
+#include "paper_settings_dialog.h"
+#include "printed_paper.h"
+
+namespace {
+
+const QString kSettings = QStringLiteral("出题设置…");
+const QString kStack = QStringLiteral("打印一叠试卷…");
+const QString kStackTitle = QStringLiteral("打印一叠试卷");
+const QString kStackQuestion = QStringLiteral("印几张不同的试卷（1–%1 张）？每张后面都有答案。");
+const QString kStackJob = QStringLiteral("算灵宝 一叠试卷");
+const QString kReadOnly = QStringLiteral("%1 是只读的，出题设置没有改动。");
+const QString kTooFewPapers =
+    QStringLiteral("这样的出题设置出不了 %1 张不同的试卷（只找到 %2 张），请少印几张或放宽设置。");
+constexpr int kFirstStack = 10;
+// Draws of one paper until it differs from those before; a setting that allows many papers
+// passes at the first.
+constexpr int kPaperTries = 200;
+
+// The file, or why it cannot be used: a file we cannot read is never written.
+ChildSettings readable(const QString& folder) {
+  ChildSettings file(folder);
+  if (file.state() == ChildSettings::State::kLeftAlone)
+    throw std::runtime_error(file.problem().toStdString());
+  return file;
+}
+
+}  // namespace
+
+std::vector<StackedPaper> drawPaperStack(const ExerciseSettings& settings, int count,
+                                         RandomSource& random) {
+  std::vector<StackedPaper> papers;
+  std::set<std::vector<std::string>> drawn;  // each paper's texts, sorted
+  for (int p = 0; p < count; ++p) {
+    for (int attempt = 0;; ++attempt) {
+      if (attempt == kPaperTries)
+        throw std::runtime_error(kTooFewPapers.arg(count).arg(p).toStdString());
+      const std::vector<Question> questions = drawPaper(settings, random, settings.questionCount);
+      std::vector<std::string> texts;
+      for (const Question& q : questions) texts.push_back(q.questionText);
+      std::sort(texts.begin(), texts.end());
+      if (!drawn.insert(texts).second) continue;
+      StackedPaper paper;
+      for (const Question& q : questions) {
+        paper.questions << QString::fromStdString(q.questionText);
+        paper.answers << QString::fromStdString(q.answerText);
+      }
+      papers.push_back(std::move(paper));
+      break;
+    }
+  }
+  return papers;
+}
+
+ChildPaperActions::ChildPaperActions(QWidget* window, Folder folder, Printer printer)
+    : QObject(window),
+      window_(window),
+      folder_(std::move(folder)),
+      printer_(std::move(printer)),
+      settingsButton_(makeButton(window, QStringLiteral("paperSettingsButton"), kSettings)),
+      stackButton_(makeButton(window, QStringLiteral("paperStackButton"), kStack)) {
+  connect(settingsButton_, &QPushButton::clicked, this,
+          [this] { runGuarded(window_, [this] { editSettings(); }); });
+  connect(stackButton_, &QPushButton::clicked, this,
+          [this] { runGuarded(window_, [this] { printStack(); }); });
+}
+
+void ChildPaperActions::editSettings() {
+  const QString folder = folder_();
+  if (folder.isEmpty()) return;
+  ChildSettings file = readable(folder);
+  const QFileInfo info(file.file());
+  if (info.exists() && !info.isWritable())
+    throw std::runtime_error(kReadOnly.arg(info.filePath()).toStdString());
+  PaperSettingsDialog dialog(file.settings(), folder, window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  file.save(dialog.settings());
+}
+
+void ChildPaperActions::printStack() {
+  const QString folder = folder_();
+  if (folder.isEmpty()) return;
+  const ExerciseSettings settings = readable(folder).settings();
+  bool ok = false;
+  const int count = QInputDialog::getInt(window_, kStackTitle, kStackQuestion.arg(kMostStackPapers),
+                                         kFirstStack, 1, kMostStackPapers, 1, &ok);
+  if (!ok) return;
+  // Drawn before the print dialog: settings that draw no paper say so before anything is asked.
+  const std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
+  const std::unique_ptr<LineDevice> device = printer_(kStackJob);
+  if (!device) return;  // the dialog was cancelled
+  printPaperStack(*device, printedPaperFont(), papers, QDate::currentDate());
+}

@@ -1,0 +1,45 @@
+// The progress book's two commands for the child shown (the folder of the log it reads):
+// 出题设置… edits the child's 出题设置.ini, and 打印一叠试卷… prints N different papers of those
+// settings with their keys. Neither writes the log: no child worked these papers on screen.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "generator.h"
+#include "line_device.h"
+#include "paper_stack.h"
+
+class QPushButton;
+class QWidget;
+
+inline constexpr int kMostStackPapers = 60;
+
+// count papers of the settings, no two with the same questions (in any order). Throws
+// std::runtime_error when the settings allow too few different papers.
+[[nodiscard]] std::vector<StackedPaper> drawPaperStack(const ExerciseSettings& settings, int count,
+                                                       RandomSource& random);
+
+class ChildPaperActions : public QObject {
+ public:
+  using Folder = std::function<QString()>;  // the child's folder; empty: none shown
+  using Printer = std::function<std::unique_ptr<LineDevice>(const QString& job)>;  // null: cancel
+
+  ChildPaperActions(QWidget* window, Folder folder, Printer printer);
+
+  [[nodiscard]] QPushButton* settingsButton() const { return settingsButton_; }
+  [[nodiscard]] QPushButton* stackButton() const { return stackButton_; }
+
+  void editSettings();
+  void printStack();
+
+ private:
+  QWidget* window_;
+  Folder folder_;
+  Printer printer_;
+  QPushButton* settingsButton_;
+  QPushButton* stackButton_;
+};

@@ -1,0 +1,61 @@
+// The progress book's family: the child switcher, the 全家 tab and the dialogs that change the
+// list of children. It opens nothing itself; it says which folder to open and the window opens it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "children_list.h"
+
+class ChildSwitcher;
+class FamilyView;
+class QWidget;
+
+class FamilyActions : public QObject {
+  Q_OBJECT
+
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  // `window` parents the switcher, the tab and the dialogs; an empty clock is the system clock.
+  FamilyActions(QWidget* window, Clock clock);
+
+  [[nodiscard]] ChildSwitcher* switcher() const { return switcher_; }
+  [[nodiscard]] FamilyView* view() const { return view_; }
+
+  // The window now shows this log: the switcher and the tab show whose it is.
+  void showing(const QString& logPath);
+  // The child whose folder holds the log shown, if any.
+  [[nodiscard]] std::optional<Child> shownChild() const;
+  // 算灵宝's options for 练习错题: the child's review by name, or the review of the folder.
+  [[nodiscard]] QStringList reviewArguments() const;
+
+  // With no children yet and records in the home folder: asks once whether they are the first
+  // child's. Declining changes nothing.
+  void offerFirstChild();
+  // Each child's row, read from their folder now (only while the 全家 tab is in view).
+  void refreshFigures();
+
+ signals:
+  // fromFamilyTab: a row of the 全家 tab was clicked, so the child's papers come into view.
+  void openFolder(const QString& folder, bool fromFamilyTab);
+
+ private:
+  void reload();  // the list again, into the switcher and the tab
+  void addChild();
+  void renameChild();
+  void removeChild();
+  [[nodiscard]] int shownIndex() const;
+
+  QWidget* window_;
+  Clock clock_;
+  ChildSwitcher* switcher_;
+  FamilyView* view_;
+  std::vector<Child> children_;
+  QString folder_;  // the folder of the log shown
+};

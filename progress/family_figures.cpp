@@ -1,0 +1,76 @@
+#include "family_figures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+
+#include "answer_store.h"
+#include "local_day.h"
+#include "log_reader.h"
+#include "mistake_book.h"
+#include "paper_table_model.h"
+#include "paper_texts.h"
+
+namespace {
+
+const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
+const QString kLastPaper = QStringLiteral("%1 · 成绩 %2");
+const QString kFolderGone = QStringLiteral("找不到文件夹 %1");
+const QString kLogUnread = QStringLiteral("练习记录读不出来");
+const QString kAnswersUnread = QStringLiteral("答题记录读不出来");
+constexpr int kLearnedDays = 30;
+
+std::filesystem::path fsPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_point now) {
+  FamilyFigures f;
+  if (!QFileInfo(child.folder).isDir()) {
+    f.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
+    return f;
+  }
+
+  // A folder without a log yet is a child who has not started: no papers, nothing to say.
+  const LogContents log = readExerciseLog(fsPath(QDir(child.folder).filePath(kLogName)));
+  if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
+    f.problem = kLogUnread;
+  const auto last =
+      std::max_element(log.papers.begin(), log.papers.end(),
+                       [](const LogPaper& a, const LogPaper& b) { return a.when < b.when; });
+  if (last != log.papers.end()) {
+    const std::optional<double> score = firstScore(*last);
+    f.lastPaper = kLastPaper.arg(dateText(*last), score ? scoreText(*score) : kNotHandedIn);
+  }
+  const std::int64_t wallNow = LogTime::localAt(now).wallSeconds();
+  double scores = 0;
+  int handedIn = 0;
+  for (const LogPaper& paper : log.papers) {
+    if (!PaperRangeFilter::inRange(paper.when.wallSeconds(), PaperRange::kLast7Days, wallNow))
+      continue;
+    ++f.papersThisWeek;
+    if (const std::optional<double> score = firstScore(paper)) {
+      scores += *score;
+      ++handedIn;
+    }
+  }
+  if (handedIn > 0) f.meanScoreThisWeek = scores / handedIn;
+
+  const StoreContents store = readAnswerStore(fsPath(answerStoreBeside(child.folder)));
+  if (store.problem != StoreProblem::kNone && store.problem != StoreProblem::kNoStore) {
+    if (f.problem.isEmpty()) f.problem = kAnswersUnread;
+    return f;
+  }
+  const MistakeBook book = buildMistakeBook(store.papers, now);
+  f.mistakesDue = book.dueCount;
+  const LocalDay monthAgo = book.today - std::chrono::days(kLearnedDays);
+  f.learnedThisMonth = static_cast<std::size_t>(
+      std::count_if(book.learned.begin(), book.learned.end(), [monthAgo](const MistakeItem& item) {
+        return item.learnedOn && *item.learnedOn > monthAgo;
+      }));
+  return f;
+}

@@ -1,0 +1,134 @@
+#include "family_view.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "paper_texts.h"
+
+namespace {
+
+const QString kColumns[] = {QStringLiteral("孩子"), QStringLiteral("最近一张"),
+                            QStringLiteral("最近 7 天"), QStringLiteral("今天要复习"),
+                            QStringLiteral("最近 30 天学会")};
+const QString kWeek = QStringLiteral("%1 张，平均 %2");
+const QString kWeekNoneHandedIn = QStringLiteral("%1 张，都没交卷");
+const QString kWeekEmpty = QStringLiteral("没有做题");
+const QString kNoPaper = QStringLiteral("还没有试卷");
+const QString kDue = QStringLiteral("%1 道错题");
+const QString kNothingDue = QStringLiteral("没有");
+const QString kLearned = QStringLiteral("%1 道");
+const QString kAdd = QStringLiteral("添加孩子…");
+const QString kRename = QStringLiteral("改名…");
+const QString kRemove = QStringLiteral("从列表里去掉…");
+const QString kHint = QStringLiteral("点一行就打开那个孩子的成绩；改名和去掉对上面选着的孩子。");
+const QString kTableName = QStringLiteral("全家的孩子");
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+QStringList familyRowTexts(const Child& child, const FamilyFigures& f) {
+  QString week = kWeekEmpty;
+  if (f.meanScoreThisWeek)
+    week = kWeek.arg(f.papersThisWeek).arg(scoreText(*f.meanScoreThisWeek));
+  else if (f.papersThisWeek > 0)
+    week = kWeekNoneHandedIn.arg(f.papersThisWeek);
+  QString last = f.lastPaper.isEmpty() ? kNoPaper : f.lastPaper;
+  if (!f.problem.isEmpty()) last = f.problem;
+  return {child.name, last, week, f.mistakesDue > 0 ? kDue.arg(f.mistakesDue) : kNothingDue,
+          kLearned.arg(f.learnedThisMonth)};
+}
+
+FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("familyTab"));
+  problem_ = new QLabel(this);
+  problem_->setObjectName(QStringLiteral("familyProblem"));
+  problem_->setWordWrap(true);
+  problem_->hide();
+  table_ = new QTableWidget(0, kFamilyColumnCount, this);
+  table_->setObjectName(QStringLiteral("familyTable"));
+  table_->setAccessibleName(kTableName);
+  QStringList titles;
+  for (const QString& t : kColumns) titles << t;
+  table_->setHorizontalHeaderLabels(titles);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setColumnWidth(kChildColumn, 120);
+  table_->setColumnWidth(kLastPaperColumn, 280);
+  table_->setColumnWidth(kWeekColumn, 160);
+  table_->setColumnWidth(kDueColumn, 120);
+  add_ = makeButton(this, QStringLiteral("addChildButton"), kAdd);
+  rename_ = makeButton(this, QStringLiteral("renameChildButton"), kRename);
+  remove_ = makeButton(this, QStringLiteral("removeChildButton"), kRemove);
+  auto* hint = new QLabel(kHint, this);
+  hint->setWordWrap(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(add_);
+  buttons->addWidget(rename_);
+  buttons->addWidget(remove_);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(problem_);
+  layout->addWidget(table_, 1);
+  layout->addWidget(hint);
+  layout->addLayout(buttons);
+
+  connect(table_, &QTableWidget::cellClicked, this, [this](int row) { emit rowChosen(row); });
+  connect(table_, &QTableWidget::cellActivated, this, [this](int row) { emit rowChosen(row); });
+  // The selected row is always the child shown: a click beside the rows does not clear it.
+  connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (shownRow_ >= 0 && table_->selectedItems().isEmpty()) table_->selectRow(shownRow_);
+  });
+  connect(add_, &QPushButton::clicked, this, &FamilyView::addRequested);
+  connect(rename_, &QPushButton::clicked, this, &FamilyView::renameRequested);
+  connect(remove_, &QPushButton::clicked, this, &FamilyView::removeRequested);
+  showChild(-1);
+}
+
+void FamilyView::showFamily(const std::vector<Child>& children,
+                            const std::vector<FamilyFigures>& figures) {
+  problem_->hide();
+  add_->setEnabled(true);
+  table_->setRowCount(static_cast<int>(children.size()));
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const QStringList texts = familyRowTexts(children[i], figures[i]);
+    for (int c = 0; c < kFamilyColumnCount; ++c)
+      table_->setItem(static_cast<int>(i), c, new QTableWidgetItem(texts[c]));
+  }
+  showChild(shownRow_);
+}
+
+void FamilyView::showProblem(const QString& problem) {
+  problem_->setText(problem);
+  problem_->show();
+  table_->setRowCount(0);
+  add_->setEnabled(false);
+  showChild(-1);
+}
+
+void FamilyView::showChild(int row) {
+  shownRow_ = row < table_->rowCount() ? row : -1;
+  rename_->setEnabled(shownRow_ >= 0);
+  remove_->setEnabled(shownRow_ >= 0);
+  if (shownRow_ >= 0)
+    table_->selectRow(shownRow_);
+  else
+    table_->clearSelection();
+}
+
+void FamilyView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  emit shown();
+}

@@ -1,0 +1,57 @@
+// The 全家 tab: one row per child (the last paper, the last 7 days, the mistakes due today, what
+// was learned in the last 30 days), a click on a row opens that child, and the buttons that
+// change the list.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "children_list.h"
+#include "family_figures.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+enum FamilyColumn {
+  kChildColumn,
+  kLastPaperColumn,
+  kWeekColumn,
+  kDueColumn,
+  kLearnedColumn,
+  kFamilyColumnCount
+};
+
+// The texts of one row, in column order.
+[[nodiscard]] QStringList familyRowTexts(const Child& child, const FamilyFigures& figures);
+
+class FamilyView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FamilyView(QWidget* parent = nullptr);
+
+  void showFamily(const std::vector<Child>& children, const std::vector<FamilyFigures>& figures);
+  // The list itself could not be read: said above the table, the buttons that write it off.
+  void showProblem(const QString& problem);
+  // The row of the child shown in the window, or -1; 改名… and 从列表里去掉… act on that child.
+  void showChild(int row);
+
+ signals:
+  void rowChosen(int row);
+  void addRequested();
+  void renameRequested();
+  void removeRequested();
+  void shown();  // the tab came into view: time to read the figures again
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QLabel* problem_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QPushButton* add_ = nullptr;
+  QPushButton* rename_ = nullptr;
+  QPushButton* remove_ = nullptr;
+  int shownRow_ = -1;
+};

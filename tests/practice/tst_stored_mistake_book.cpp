@@ -1,0 +1,124 @@
+// The review's mistake book kept between presses: after every batch of hand-ins, and after the
+// store is swapped for another, it is the book that reading every answer gives.
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <ctime>
+
+#include "answer_store.h"
+#include "kept_paper.h"
+#include "local_time.h"
+#include "seeded_source.h"
+#include "stored_mistake_book.h"
+
+namespace {
+
+const auto kNow = [] { return localTime(2026, 5, 1, 12, 0, 0); };
+
+QString describe(const MistakeItem& item) {
+  QStringList typed;
+  for (const std::string& t : item.lastTyped) typed << QString::fromStdString(t);
+  return QStringLiteral("%1=%2 box %3 due %4 since %5 wrong %6 typed [%7] learned %8")
+      .arg(QString::fromStdString(item.question), QString::fromStdString(item.answer))
+      .arg(item.box)
+      .arg(item.due.time_since_epoch().count())
+      .arg(item.boxSinceMs)
+      .arg(item.timesWrong)
+      .arg(typed.join(u'|'))
+      .arg(item.learnedOn ? item.learnedOn->time_since_epoch().count() : -1);
+}
+
+QStringList describe(const MistakeBook& book) {
+  QStringList out{QStringLiteral("due %1").arg(book.dueCount)};
+  for (const MistakeItem& item : book.items) out << describe(item);
+  out << QStringLiteral("learned");
+  for (const MistakeItem& item : book.learned) out << describe(item);
+  return out;
+}
+
+// Papers over the weeks before kNow, of questions from a pool of `pool`: each question comes back
+// often, right before its first mistake and after, twice in a paper now and then; about one
+// answer in four wrong or empty.
+std::vector<KeptPaper> variedPapers(RandomSource& random, int papers, int pool, int firstDay) {
+  std::vector<KeptPaper> out;
+  for (int p = 0; p < papers; ++p) {
+    std::vector<KeptRow> rows;
+    const int count = 1 + static_cast<int>(random.rnd(12));
+    for (int r = 0; r < count; ++r) {
+      const int a = static_cast<int>(random.rnd(pool)), b = 3;
+      const std::string answer = std::to_string(a + b);
+      const std::int64_t roll = random.rnd(8);
+      rows.emplace_back(std::to_string(a) + "＋3＝", answer,
+                        roll == 0   ? ""
+                        : roll == 1 ? answer + "0"
+                                    : answer,
+                        1000 * (r + 1));
+    }
+    const auto day = localTime(2026, 3, 1, 8, 0, 0) + std::chrono::days{firstDay + p / 3} +
+                     std::chrono::minutes{17 * (p % 3)};
+    out.push_back(keptPaper(day, rows));
+  }
+  return out;
+}
+
+}  // namespace
+
+class StoredMistakeBookTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+  }
+
+  // Batches of every size, each read after it is kept, against every answer read at once.
+  void sameAsReadingEveryAnswer() {
+    QTemporaryDir dir;
+    const std::filesystem::path file =
+        QFile::encodeName(dir.filePath("答题记录.sqlite")).toStdString();
+    SeededSource random;
+    random.reseed();
+    const std::vector<KeptPaper> papers = variedPapers(random, 150, 12, 0);
+    AnswerStore store(file);
+    QCOMPARE(readStoredMistakes(file, kNow()).problem, StoreProblem::kNoStore);
+    std::size_t kept = 0;
+    for (const std::size_t batch : {1, 1, 5, 20, 2, 50, 1, 70}) {
+      for (std::size_t i = 0; i < batch && kept < papers.size(); ++i) store.keep(papers[kept++]);
+      const StoredBook walked = readStoredMistakes(file, kNow());
+      QCOMPARE(walked.problem, StoreProblem::kNone);
+      QCOMPARE(describe(walked.book),
+               describe(buildMistakeBook(readAnswerStore(file).papers, kNow())));
+    }
+    QCOMPARE(kept, papers.size());
+    QVERIFY(!readStoredMistakes(file, kNow()).book.items.empty());
+  }
+
+  // Another store put in its place, with fewer papers or as many, is walked from its start.
+  void anotherStoreInItsPlace() {
+    QTemporaryDir dir;
+    const std::filesystem::path file =
+        QFile::encodeName(dir.filePath("答题记录.sqlite")).toStdString();
+    const std::filesystem::path other =
+        QFile::encodeName(dir.filePath("other.sqlite")).toStdString();
+    SeededSource random;
+    random.reseed();
+    {
+      AnswerStore store(file);
+      for (const KeptPaper& p : variedPapers(random, 30, 8, 0)) store.keep(p);
+      AnswerStore second(other);
+      for (const KeptPaper& p : variedPapers(random, 30, 8, 20)) second.keep(p);
+    }
+    (void)readStoredMistakes(file, kNow());
+    for (const char* sidecar : {"", "-wal", "-shm"})
+      std::filesystem::remove(file.string() + sidecar);
+    QCOMPARE(readStoredMistakes(file, kNow()).problem, StoreProblem::kNoStore);
+    QVERIFY(readStoredMistakes(file, kNow()).book.items.empty());
+    std::filesystem::copy_file(other, file);
+    QCOMPARE(describe(readStoredMistakes(file, kNow()).book),
+             describe(buildMistakeBook(readAnswerStore(other).papers, kNow())));
+  }
+};
+
+QTEST_GUILESS_MAIN(StoredMistakeBookTest)
+#include "tst_stored_mistake_book.moc"

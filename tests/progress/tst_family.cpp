@@ -1,0 +1,376 @@
+// The progress book and the family, offscreen through the real window: the child switcher, the
+// 全家 tab's rows from fixed records and a fixed clock, 添加孩子… / 改名… / 从列表里去掉…
+// answered as a parent would, the first child's records, and 练习错题 for the child shown.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+
+#include "children_list.h"
+#include "file_bytes.h"
+#include "kept_paper.h"
+#include "log_file.h"
+#include "modal_box.h"
+#include "progress_fixture.h"
+
+namespace {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// The window's "now" (the 全家 tab's and the mistake book's): noon of a fixed day, local time.
+const QDateTime kNow(QDate(2024, 3, 8), QTime(12, 0));
+
+TimePoint at(const QDateTime& t) {
+  return TimePoint(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
+}
+TimePoint daysAgo(int days) { return at(kNow.addDays(-days)); }
+
+KeptPaper scored(KeptPaper p, const char* score) {
+  p.score = score;
+  return p;
+}
+
+// Answers the modal windows in turn: each step waits until the window it acts on is the active
+// modal one (returning false for any other), then acts on it.
+class ModalSteps {
+ public:
+  using Step = std::function<bool(QWidget*)>;
+  explicit ModalSteps(std::deque<Step> steps) : steps_(std::move(steps)) { arm(); }
+  ~ModalSteps() { *alive_ = false; }
+  [[nodiscard]] bool done() const { return steps_.empty(); }
+
+ private:
+  void arm() {
+    QTimer::singleShot(20, [alive = alive_, this] {
+      if (!*alive) return;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && !steps_.empty() && QTest::qWaitForWindowExposed(modal) && *alive &&
+          steps_.front()(modal))
+        steps_.pop_front();
+      if (*alive && !steps_.empty()) arm();
+    });
+  }
+  std::deque<Step> steps_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Text as an input method hands it over, the way Chinese is typed.
+void typeText(QWidget* edit, const QString& text) {
+  QInputMethodEvent event;
+  event.setCommitString(text);
+  QApplication::sendEvent(edit, &event);
+}
+
+// Types a name (and a folder, when given) into the child dialog and presses its OK button.
+ModalSteps::Step fillChildDialog(const QString& name, const QString& folder = {}) {
+  return [name, folder](QWidget* modal) {
+    if (modal->objectName() != QStringLiteral("childDialog")) return false;
+    auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("childNameEdit"));
+    edit->clear();
+    typeText(edit, name);
+    if (!folder.isEmpty()) {
+      modal->findChild<QCheckBox*>(QStringLiteral("useFolderBox"))->setChecked(true);
+      typeText(modal->findChild<QLineEdit*>(QStringLiteral("childFolderEdit")), folder);
+    }
+    QTest::mouseClick(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    return true;
+  };
+}
+
+ModalSteps::Step pressButton(QString* seenText, const QString& button) {
+  return [seenText, button](QWidget* modal) {
+    QString text;
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      text = box->text();
+    else if (auto* label = modal->findChild<QLabel*>(QStringLiteral("childDialogText")))
+      text = label->text();
+    else
+      return false;
+    for (auto* b : modal->findChildren<QAbstractButton*>()) {
+      if (b->text() != button) continue;
+      if (seenText) *seenText = text;
+      QTest::mouseClick(b, Qt::LeftButton);
+      return true;
+    }
+    return false;
+  };
+}
+
+QStringList rowsOf(QTableWidget* table) {
+  QStringList rows;
+  for (int r = 0; r < table->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < table->columnCount(); ++c) cells << table->item(r, c)->text();
+    rows << cells.join(" | ");
+  }
+  return rows;
+}
+
+QStringList names(const std::vector<Child>& children) {
+  QStringList out;
+  for (const Child& c : children) out << c.name + '=' + c.folder;
+  return out;
+}
+
+}  // namespace
+
+class FamilyTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QTemporaryDir> home_;
+  std::unique_ptr<ProgressFixture> f_;
+
+  QString home(const QString& name = {}) const {
+    return name.isEmpty() ? home_->path() : home_->filePath(name);
+  }
+
+  QString makeFolder(const QString& name) const {
+    QDir().mkpath(home(name));
+    return home(name);
+  }
+
+  // The window on the folder's log, at the fixed "now".
+  ProgressWindow* openWindow(const QString& folder, ProgressOptions options = {}) {
+    options.log = logFileFor(folder);
+    options.now = [] { return at(kNow); };
+    return f_->open(std::move(options)) ? &f_->window() : nullptr;
+  }
+
+  template <typename T>
+  T* child(const char* name) const {
+    return f_->control<T>(QString::fromLatin1(name));
+  }
+
+ private slots:
+  void initTestCase() { keepTestSettings(); }
+
+  void init() {
+    f_ = std::make_unique<ProgressFixture>();
+    QFile::remove(ChildrenList::defaultFile());
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    qputenv("HOME", QFile::encodeName(home_->path()));
+  }
+  void cleanup() { f_.reset(); }
+
+  // The switcher lists the children; choosing one shows that child's papers, and 练习错题 then
+  // starts that child's review by name.
+  void switchingChild() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    handIn(ming, {keptPaper(daysAgo(2), {{"1＋1＝", "2", "2"}}),
+                  keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}})});
+    handIn(hong, {keptPaper(daysAgo(1), {{"3×3＝", "9", "6"}})});
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+
+    const QString record = home("started.txt");
+    const QString program = home("fake-suanlingbao");
+    writeFile(program,
+              QStringLiteral("#!/bin/sh\necho \"$(pwd) $*\" > '%1'\n").arg(record).toUtf8());
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    auto w = openWindow(ming, {.reviewProgram = program});
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QVERIFY(switcher->isVisible());
+    QCOMPARE(switcher->count(), 2);
+    QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 2);
+
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Down);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(w->logPath(), QDir(hong).filePath("题目.txt"));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
+    QCOMPARE(child<QAbstractItemView>("mistakeTable")->model()->rowCount(), 1);
+
+    QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(),
+                 hong + QStringLiteral(" --child 小红 --review"));
+
+    // A folder that is no child's: the switcher says so and the review is the folder's, as before.
+    QFile::remove(record);
+    const QString other = makeFolder("别的");
+    handIn(other, {keptPaper(daysAgo(1), {{"3×3＝", "9", "6"}})});
+    w->openLog(logFileFor(other));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentIndex(), -1);
+    QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
+  }
+
+  // One row per child from their own records at a fixed "now"; a click opens that child.
+  void familyRows() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    handIn(ming, {
+                     // 7×8: wrong, then right on each due day until learned 8 days ago.
+                     keptPaper(daysAgo(20), {{"7×8＝", "56", "54"}}),
+                     keptPaper(daysAgo(19), {{"7×8＝", "56", "56"}}),
+                     keptPaper(daysAgo(18), {{"7×8＝", "56", "56"}}),
+                     keptPaper(daysAgo(15), {{"7×8＝", "56", "56"}}),
+                     keptPaper(daysAgo(8), {{"7×8＝", "56", "56"}}),
+                     scored(keptPaper(daysAgo(3), {{"6×7＝", "42", "40"}}), "80"),
+                     scored(keptPaper(at(kNow.addSecs(-3600)), {{"9＋9＝", "18", "17"}}), "95"),
+                 });
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);  // nothing done yet
+    ChildrenList().add("小刚");        // his folder made, then gone
+    QVERIFY(QDir(home("算灵宝/小刚")).removeRecursively());
+
+    auto w = openWindow(hong);
+    QVERIFY(w);
+    auto* tabs = child<QTabWidget>("progressTabs");
+    tabs->setCurrentWidget(child<QWidget>("familyTab"));
+    auto* table = child<QTableWidget>("familyTable");
+    QCOMPARE(
+        rowsOf(table),
+        (QStringList{"小明 | 2024年3月8日 11:00:00 · 成绩 95 | 2 张，平均 87.5 | 2 道错题 | 1 道",
+                     "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道",
+                     "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道"}));
+    QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 1);  // the child shown
+
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    const QRect row0 = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row0.center());
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 7);
+  }
+
+  // 添加孩子… (a refused name said in the error box, the dialog stays), 改名…, 从列表里去掉…
+  // (which says the files stay, and leaves them byte for byte).
+  void addRenameRemove() {
+    const QString ming = makeFolder("小明");
+    handIn(ming, {keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}})});
+    const QByteArray log = fileBytes(QDir(ming).filePath("题目.txt"));
+    const QByteArray store = fileBytes(QDir(ming).filePath("答题记录.sqlite"));
+    auto w = openWindow(home());
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QVERIFY(!switcher->isVisible());
+    child<QTabWidget>("progressTabs")->setCurrentWidget(child<QWidget>("familyTab"));
+    QVERIFY(!child<QPushButton>("renameChildButton")->isEnabled());
+
+    {  // a new child with a folder of her own, after one refused name
+      ModalAnswerer errors;
+      ModalSteps steps({fillChildDialog("a/b"), fillChildDialog("小红")});
+      QSignalSpy shown(w, &ProgressWindow::logShown);
+      QTest::mouseClick(child<QPushButton>("addChildButton"), Qt::LeftButton);
+      QVERIFY(steps.done());
+      QCOMPARE(errors.boxes().size(), 1);
+      QCOMPARE(errors.boxes()[0].text, QStringLiteral("名字里不能有“/”。"));
+      QCOMPARE(errors.boxes()[0].icon, QMessageBox::Critical);
+      QVERIFY(shown.wait(10000));
+    }
+    QCOMPARE(names(ChildrenList().children()),
+             QStringList{QStringLiteral("小红=") + home("算灵宝/小红")});
+    QVERIFY(QFileInfo(home("算灵宝/小红")).isDir());
+    QCOMPARE(w->logPath(), home("算灵宝/小红/题目.txt"));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+
+    {  // an existing folder adopted as it is
+      ModalSteps steps({fillChildDialog("小明", ming)});
+      QSignalSpy shown(w, &ProgressWindow::logShown);
+      QTest::mouseClick(child<QPushButton>("addChildButton"), Qt::LeftButton);
+      QVERIFY(steps.done());
+      QVERIFY(shown.wait(10000));
+    }
+    QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
+
+    {  // 改名… renames the child shown
+      ModalSteps steps({fillChildDialog("明明")});
+      QTest::mouseClick(child<QPushButton>("renameChildButton"), Qt::LeftButton);
+      QVERIFY(steps.done());
+    }
+    QCOMPARE(names(ChildrenList().children()),
+             (QStringList{QStringLiteral("小红=") + home("算灵宝/小红"),
+                          QStringLiteral("明明=") + ming}));
+    QCOMPARE(switcher->currentText(), QStringLiteral("明明"));
+
+    {  // cancelled, then done
+      QString said;
+      ModalSteps cancel({pressButton(&said, QStringLiteral("取消"))});
+      QTest::mouseClick(child<QPushButton>("removeChildButton"), Qt::LeftButton);
+      QVERIFY(cancel.done());
+      QCOMPARE(ChildrenList().children().size(), 2u);
+      ModalSteps remove({pressButton(&said, QStringLiteral("从列表里去掉"))});
+      QTest::mouseClick(child<QPushButton>("removeChildButton"), Qt::LeftButton);
+      QVERIFY(remove.done());
+      QVERIFY2(said.contains(QStringLiteral("“明明”")) &&
+                   said.contains(QStringLiteral("一个文件也不删")),
+               qPrintable(said));
+    }
+    QCOMPARE(names(ChildrenList().children()),
+             QStringList{QStringLiteral("小红=") + home("算灵宝/小红")});
+    QCOMPARE(fileBytes(QDir(ming).filePath("题目.txt")), log);
+    QCOMPARE(fileBytes(QDir(ming).filePath("答题记录.sqlite")), store);
+    QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));  // still shown, as any folder
+    QCOMPARE(switcher->currentIndex(), -1);
+    QCOMPARE(switcher->count(), 1);
+  }
+
+  // With no children and ~/题目.txt: the offer, taken or declined; otherwise no offer at all.
+  void firstChild_data() {
+    QTest::addColumn<bool>("homeLog");
+    QTest::addColumn<bool>("hasChild");
+    QTest::addColumn<QString>("answer");  // the button pressed; empty: no dialog is expected
+    QTest::addColumn<QStringList>("children");
+    QTest::newRow("taken") << true << false << "算作这个孩子的" << QStringList{"小明=HOME"};
+    QTest::newRow("declined") << true << false << "不用" << QStringList{};
+    QTest::newRow("no records at home") << false << false << QString() << QStringList{};
+    QTest::newRow("a child already")
+        << true << true << QString() << QStringList{"小红=HOME/算灵宝/小红"};
+  }
+
+  void firstChild() {
+    QFETCH(bool, homeLog);
+    QFETCH(bool, hasChild);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, children);
+    if (homeLog) handIn(home(), {keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}})});
+    if (hasChild) ChildrenList().add("小红");
+    const QByteArray before = fileBytes(home("题目.txt"));
+    auto w = openWindow(home());
+    QVERIFY(w);
+
+    bool asked = false;
+    ModalSteps steps({[&](QWidget* modal) {
+      asked = true;
+      if (answer == QStringLiteral("算作这个孩子的")) return fillChildDialog("小明")(modal);
+      return pressButton(nullptr, answer.isEmpty() ? QStringLiteral("取消") : answer)(modal);
+    }});
+    w->offerFirstChild();
+    QCOMPARE(asked, !answer.isEmpty());
+    children.replaceInStrings("HOME", home());
+    QCOMPARE(names(ChildrenList().children()), children);
+    QCOMPARE(fileBytes(home("题目.txt")), before);  // nothing moves
+    if (!children.isEmpty() && !hasChild)
+      QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
+  }
+};
+
+QTEST_MAIN(FamilyTest)
+#include "tst_family.moc"

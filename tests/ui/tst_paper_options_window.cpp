@@ -1,0 +1,229 @@
+// The paper options of a child's settings file through the real start and the real window: each
+// paper keeps them (checked from the shown texts alone), a setting that draws nothing gives its
+// message in the error box, a paper the settings cannot fill with different questions says how
+// many there are, and a review paper's fresh questions never repeat a due one.
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <chrono>
+#include <memory>
+#include <set>
+
+#include "answer_store.h"
+#include "child_settings.h"
+#include "file_bytes.h"
+#include "find_control.h"
+#include "form1.h"
+#include "kept_paper.h"
+#include "modal_box.h"
+#include "program_start.h"
+#include "settings_folder.h"
+#include "window_start.h"
+
+namespace {
+
+// One ＋ or － question as shown, "a＋b＝" or "a－b＝", and its answer label.
+struct Shown {
+  long long a = 0, b = 0;
+  bool plus = true;
+  QString text, answer;
+};
+
+std::optional<Shown> parsed(const QString& text, const QString& answer) {
+  static const QRegularExpression one(QStringLiteral("^(\\d+)([＋－])(\\d+)＝$"));
+  const auto m = one.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  return Shown{m.captured(1).toLongLong(), m.captured(3).toLongLong(),
+               m.captured(2) == QStringLiteral("＋"), text, answer};
+}
+
+// Whether any column of a + b carries, or of a − b borrows, by the child's written sum.
+bool carries(long long a, long long b) {
+  for (int carry = 0; a > 0 || b > 0; a /= 10, b /= 10) {
+    carry = (a % 10 + b % 10 + carry) >= 10;
+    if (carry) return true;
+  }
+  return false;
+}
+bool borrows(long long a, long long b) {
+  for (int borrow = 0; a > 0 || b > 0; a /= 10, b /= 10) {
+    borrow = (a % 10 - borrow) < b % 10;
+    if (borrow) return true;
+  }
+  return false;
+}
+
+std::chrono::system_clock::time_point daysAgo(int days) {
+  return std::chrono::system_clock::now() - std::chrono::hours(24 * days);
+}
+
+}  // namespace
+
+class TestPaperOptionsWindow : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir config_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TForm1> form_;
+  QString startFolder_;
+
+  // The window as `suanlingbao --child 小明 [--review]` starts it in the child's folder.
+  void start(const ExerciseSettings& file, bool review = false) {
+    ChildSettings(dir_->path()).save(file);
+    form_ = std::make_unique<TForm1>();
+    showStartedWindow(*form_, startInWorkingFolder(*form_, QStringLiteral("小明"), review));
+  }
+
+  template <typename T = QWidget>
+  T* control(const QString& name) const {
+    T* w = findControl<T>(form_.get(), name);
+    if (w == nullptr) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+  void press(const QString& name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+  QList<Shown> paperShown() const {
+    QList<Shown> rows;
+    for (int i = 1; i <= 40; ++i) {
+      const QString text = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
+      if (text.isEmpty()) break;
+      const auto row = parsed(text, control<QLabel>(QStringLiteral("result%1").arg(i))->text());
+      if (!row) qFatal("not a one-step question: %s", qPrintable(text));
+      rows << *row;
+    }
+    return rows;
+  }
+
+  static ExerciseSettings plain(int count, const char* addLimit, bool sub = false) {
+    ExerciseSettings s = ChildSettings::layoutDefaults();
+    s.questionCount = count;
+    s.addLimit = addLimit;
+    s.subEnabled = sub;
+    return s;
+  }
+
+ private slots:
+  void initTestCase() {
+    keepSettingsIn(config_);
+    prepareApplication();
+  }
+  void init() {
+    startFolder_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+  void cleanup() {
+    form_.reset();
+    QDir::setCurrent(startFolder_);
+  }
+
+  // Every question of several papers keeps the file's options, by its own text.
+  void papersKeepTheOptions_data() {
+    QTest::addColumn<int>("carry");   // ColumnRule of ＋
+    QTest::addColumn<int>("borrow");  // ColumnRule of －
+    QTest::newRow("得数 20 以内, 不进位, 不退位") << int(ColumnRule::kNo) << int(ColumnRule::kNo);
+    QTest::newRow("得数 20 以内, 要进位, 要退位") << int(ColumnRule::kYes) << int(ColumnRule::kYes);
+  }
+  void papersKeepTheOptions() {
+    QFETCH(int, carry);
+    QFETCH(int, borrow);
+    ExerciseSettings file = plain(20, "20", true);
+    file.subLimit = "20";
+    file.answerWithin = true;
+    file.carry = static_cast<ColumnRule>(carry);
+    file.borrow = static_cast<ColumnRule>(borrow);
+    file.noRepeats = true;
+    start(file);
+    for (int paper = 0; paper < 5; ++paper) {
+      press(QStringLiteral("Button1"));
+      const QList<Shown> rows = paperShown();
+      QCOMPARE(rows.size(), 20);
+      std::set<QString> texts;
+      for (const Shown& q : rows) {
+        const long long result = q.plus ? q.a + q.b : q.a - q.b;
+        QVERIFY2(q.answer == QString::number(result), qPrintable(q.text + q.answer));
+        QVERIFY2(result >= 0 && result <= 20 && q.a <= 20, qPrintable(q.text));
+        const bool columnRule = q.plus ? carries(q.a, q.b) : borrows(q.a, q.b);
+        const int rule = q.plus ? carry : borrow;
+        QVERIFY2(columnRule == (rule == int(ColumnRule::kYes)), qPrintable(q.text));
+        QVERIFY2(texts.insert(q.text).second, qPrintable(q.text + " twice"));
+      }
+    }
+    // The window keeps its paper's settings and leaves the file's options as they were.
+    QCOMPARE(ChildSettings(dir_->path()).settings().carry, file.carry);
+    QVERIFY(ChildSettings(dir_->path()).settings().noRepeats);
+  }
+
+  // ＋ within 4 never carries: the error box says so, as for a bad limit.
+  void impossibleSettings() {
+    ExerciseSettings file = plain(10, "4");
+    file.carry = ColumnRule::kYes;
+    start(file);
+    ModalAnswerer boxes;
+    press(QStringLiteral("Button1"));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("算灵宝 · 小明"));  // the window's title
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.boxes()[0].text,
+             QStringLiteral("加法 4 以内出不了要进位的题，请改一改出题设置哟！"));
+    QVERIFY(paperShown().isEmpty());
+  }
+
+  // ＋ within 3 with the answer within it: 0..2 ＋ 0..2 up to 3, eight questions. A paper of
+  // ten says so, has each of the eight, then two again.
+  void fewerQuestionsThanTheCount() {
+    ExerciseSettings file = plain(10, "3");
+    file.answerWithin = true;
+    file.noRepeats = true;
+    start(file);
+    ModalAnswerer boxes;
+    press(QStringLiteral("Button1"));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes()[0].title, QStringLiteral("友情提示"));
+    QCOMPARE(boxes.boxes()[0].text, QStringLiteral("这样的设置只能出 8 道不同的题，这张试卷要出 "
+                                                   "10 道，所以有些题会再出一次。"));
+    const QList<Shown> rows = paperShown();
+    QCOMPARE(rows.size(), 10);
+    std::set<QString> firstEight;
+    for (int i = 0; i < 8; ++i) firstEight.insert(rows[i].text);
+    QCOMPARE(firstEight.size(), std::size_t(8));
+    for (const Shown& q : rows)
+      QVERIFY2(q.a <= 2 && q.b <= 2 && q.a + q.b <= 3, qPrintable(q.text));
+  }
+
+  // ＋ within 4, the answer within it: thirteen questions. Six of them due: the four fresh rows
+  // of a ten-question review paper are four of the other seven.
+  void reviewAvoidsDueQuestions() {
+    const QStringList due = {"0＋0＝", "1＋1＝", "2＋2＝", "3＋1＝", "0＋3＝", "2＋0＝"};
+    {
+      std::vector<KeptRow> rows;
+      for (const QString& q : due) {
+        const auto s = parsed(q, {});
+        rows.push_back({q.toStdString(), std::to_string(s->a + s->b), "9", 1000});
+      }
+      AnswerStore store(AnswerStore::defaultPath());
+      store.keep(keptPaper(daysAgo(1), rows));
+    }
+    ExerciseSettings file = plain(10, "4");
+    file.answerWithin = true;
+    file.noRepeats = true;
+    for (int paper = 0; paper < 3; ++paper) {
+      start(file, true);
+      press(QStringLiteral("Button1"));
+      const QList<Shown> rows = paperShown();
+      QCOMPARE(rows.size(), 10);
+      std::set<QString> fresh;
+      for (int i = 0; i < 10; ++i) {
+        const bool isDue = due.contains(rows[i].text);
+        QVERIFY2(isDue == (i < 6), qPrintable(rows[i].text));
+        if (i >= 6) QVERIFY2(fresh.insert(rows[i].text).second, qPrintable(rows[i].text));
+      }
+    }
+  }
+};
+
+QTEST_MAIN(TestPaperOptionsWindow)
+#include "tst_paper_options_window.moc"
