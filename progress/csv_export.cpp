@@ -14,6 +14,7 @@
 
 #include "fluency.h"
 #include "kept_match.h"
+#include "log_file.h"
 #include "mistake_columns.h"
 #include "mistake_tab.h"
 #include "paper_texts.h"
@@ -57,7 +58,6 @@ const QString kStoreSideFiles[] = {QStringLiteral("-wal"), QStringLiteral("-shm"
 // Names a slip of the command line most likely gives a record: an existing one of these is
 // written over only when it is an export already.
 const QString kRecordLikeSuffixes[] = {QStringLiteral(".txt"), QStringLiteral(".sqlite")};
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 // The time used also as a number, for a spreadsheet to add up and chart; after the time column.
 const QString kSecondsTitle = QStringLiteral("用时（秒）");
 
@@ -217,7 +217,7 @@ QStringList recordFiles(const QString& log) {
   const QString store = answerStoreBeside(log);
   QStringList files{QFileInfo(log).absoluteFilePath(), store};
   for (const QString& side : kStoreSideFiles) files << store + side;
-  const QString folderLog = QFileInfo(store).dir().filePath(kLogName);
+  const QString folderLog = logFileIn(QFileInfo(store).path());
   if (!files.contains(folderLog)) files << folderLog;
   return files;
 }

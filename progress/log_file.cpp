@@ -13,9 +13,11 @@ const QString kLastFileKey = QStringLiteral("lastFile");
 
 }  // namespace
 
+QString logFileIn(const QString& folder) { return QDir(folder).filePath(kLogName); }
+
 QString logFileFor(const QString& given) {
   const QFileInfo info(given);
-  if (info.isDir() && info.fileName() != kLogName) return QDir(given).filePath(kLogName);
+  if (info.isDir() && info.fileName() != kLogName) return logFileIn(given);
   return given;
 }
 
