@@ -11,6 +11,7 @@
 
 #include "child_settings.h"
 #include "error_guard.h"
+#include "named_button.h"
 #include "paper_settings_dialog.h"
 #include "printed_paper.h"
 
@@ -69,10 +70,8 @@ ChildPaperActions::ChildPaperActions(QWidget* window, Folder folder, Printer pri
       window_(window),
       folder_(std::move(folder)),
       printer_(std::move(printer)),
-      settingsButton_(new QPushButton(kSettings, window)),
-      stackButton_(new QPushButton(kStack, window)) {
-  settingsButton_->setObjectName(QStringLiteral("paperSettingsButton"));
-  stackButton_->setObjectName(QStringLiteral("paperStackButton"));
+      settingsButton_(makeButton(window, QStringLiteral("paperSettingsButton"), kSettings)),
+      stackButton_(makeButton(window, QStringLiteral("paperStackButton"), kStack)) {
   connect(settingsButton_, &QPushButton::clicked, this,
           [this] { runGuarded(window_, [this] { editSettings(); }); });
   connect(stackButton_, &QPushButton::clicked, this,

@@ -14,6 +14,8 @@
 
 #include "fluency.h"
 #include "kept_match.h"
+#include "log_file.h"
+#include "mistake_columns.h"
 #include "mistake_tab.h"
 #include "paper_texts.h"
 
@@ -21,10 +23,10 @@ namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
-const QString kMistakeColumns[] = {
-    QStringLiteral("题目"),       QStringLiteral("正确答案"), QStringLiteral("状态"),
-    QStringLiteral("盒子"),       QStringLiteral("下次复习"), QStringLiteral("最早学会"),
-    QStringLiteral("学会的日子"), QStringLiteral("错的次数"), QStringLiteral("最近写的")};
+const MistakeColumn kMistakeColumns[] = {
+    MistakeColumn::kQuestion,  MistakeColumn::kAnswer,     MistakeColumn::kState,
+    MistakeColumn::kBox,       MistakeColumn::kDue,        MistakeColumn::kEarliestLearned,
+    MistakeColumn::kLearnedOn, MistakeColumn::kTimesWrong, MistakeColumn::kLastTyped};
 const QString kDueState = QStringLiteral("该复习");
 const QString kWaitingState = QStringLiteral("等待");
 const QString kLearnedState = QStringLiteral("已学会");
@@ -56,7 +58,6 @@ const QString kStoreSideFiles[] = {QStringLiteral("-wal"), QStringLiteral("-shm"
 // Names a slip of the command line most likely gives a record: an existing one of these is
 // written over only when it is an export already.
 const QString kRecordLikeSuffixes[] = {QStringLiteral(".txt"), QStringLiteral(".sqlite")};
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 // The time used also as a number, for a spreadsheet to add up and chart; after the time column.
 const QString kSecondsTitle = QStringLiteral("用时（秒）");
 
@@ -147,7 +148,7 @@ QByteArray answersCsv(const std::vector<KeptPaper>& papers) {
 
 QByteArray mistakesCsv(const MistakeBook& book) {
   QStringList titles;
-  for (const QString& title : kMistakeColumns) titles << title;
+  for (const MistakeColumn column : kMistakeColumns) titles << mistakeColumnTitle(column);
   QByteArray out = kBom + csvLine(titles);
   for (std::size_t i = 0; i < book.items.size(); ++i) {
     const MistakeItem& item = book.items[i];
@@ -216,7 +217,7 @@ QStringList recordFiles(const QString& log) {
   const QString store = answerStoreBeside(log);
   QStringList files{QFileInfo(log).absoluteFilePath(), store};
   for (const QString& side : kStoreSideFiles) files << store + side;
-  const QString folderLog = QFileInfo(store).dir().filePath(kLogName);
+  const QString folderLog = logFileIn(QFileInfo(store).path());
   if (!files.contains(folderLog)) files << folderLog;
   return files;
 }

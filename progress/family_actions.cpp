@@ -11,11 +11,11 @@
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_view.h"
-#include "log_format.h"
+#include "log_file.h"
+#include "progress_title.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("算灵宝成绩册");
 const QString kAddTitle = QStringLiteral("添加孩子");
 const QString kAddText = QStringLiteral(
     "新孩子的练习记录放在自己的文件夹 %1 里；已经有记录的文件夹（比如 ~/小明）也可以直接用。");
@@ -35,7 +35,6 @@ const QString kFirstText = QStringLiteral(
     "这个孩子就用主文件夹 %2，文件都留在原处，什么也不搬。选“不用”就什么都不改。");
 const QString kFirstOk = QStringLiteral("算作这个孩子的");
 const QString kFirstNo = QStringLiteral("不用");
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -81,7 +80,7 @@ void FamilyActions::reload() {
   }
   switcher_->setChildren(children_);
   refreshFigures();
-  showing(folder_.isEmpty() ? QString() : QDir(folder_).filePath(kLogName));
+  showing(folder_.isEmpty() ? QString() : logFileIn(folder_));
 }
 
 void FamilyActions::refreshFigures() {
@@ -150,8 +149,9 @@ void FamilyActions::renameChild() {
 void FamilyActions::removeChild() {
   const std::optional<Child> child = shownChild();
   if (!child) return;
-  QMessageBox box(QMessageBox::Question, kTitle, kRemoveText.arg(child->name, shown(child->folder)),
-                  QMessageBox::NoButton, window_);
+  QMessageBox box(QMessageBox::Question, kProgressTitle,
+                  kRemoveText.arg(child->name, shown(child->folder)), QMessageBox::NoButton,
+                  window_);
   QPushButton* remove = box.addButton(kRemoveOk, QMessageBox::AcceptRole);
   box.addButton(kCancel, QMessageBox::RejectRole);
   box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().last()));
@@ -177,9 +177,9 @@ void FamilyActions::offerFirstChild() {
   if (!offer) return;
   std::optional<Child> added;
   ChildDialog dialog(
-      kFirstTitle, kFirstText.arg(shown(QDir(list.home()).filePath(kLogName)), shown(list.home())),
-      kFirstOk, {}, false,
-      [&](const QString& name, const QString&) { added = list.add(name, list.home()); }, window_);
+      kFirstTitle, kFirstText.arg(shown(logFileIn(list.home())), shown(list.home())), kFirstOk, {},
+      false, [&](const QString& name, const QString&) { added = list.add(name, list.home()); },
+      window_);
   // The cancel button says what declining means.
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
     buttons->button(QDialogButtonBox::Cancel)->setText(kFirstNo);

@@ -50,7 +50,7 @@ std::vector<LiveReload::Stamp> LiveReload::stamps() const {
 
 void LiveReload::watch(const QString& path) {
   settle_.stop();
-  keepLine_ = 0;
+  rememberedLine_ = 0;
   const QString log = QFileInfo(path).absoluteFilePath();
   const QString store = answerStoreBeside(log);
   files_ = {log, store, store + QStringLiteral("-wal")};
@@ -63,17 +63,18 @@ void LiveReload::watch(const QString& path) {
   if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
 }
 
-void LiveReload::keepPaper(const LogContents& log, int paper) {
-  keepLine_ = paper >= 0 && static_cast<std::size_t>(paper) < log.papers.size()
-                  ? log.papers[static_cast<std::size_t>(paper)].line
-                  : 0;
+void LiveReload::rememberSelection(const LogContents& log, int paper) {
+  rememberedLine_ = paper >= 0 && static_cast<std::size_t>(paper) < log.papers.size()
+                        ? log.papers[static_cast<std::size_t>(paper)].line
+                        : 0;
 }
 
-int LiveReload::keptPaper(const LogContents& log) const {
-  if (keepLine_ == 0) return -1;
+int LiveReload::rememberedPaper(const LogContents& log) const {
+  if (rememberedLine_ == 0) return -1;
   const auto& papers = log.papers;
   const auto it =
-      std::lower_bound(papers.begin(), papers.end(), keepLine_,
+      std::lower_bound(papers.begin(), papers.end(), rememberedLine_,
                        [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
-  return it != papers.end() && it->line == keepLine_ ? static_cast<int>(it - papers.begin()) : -1;
+  return it != papers.end() && it->line == rememberedLine_ ? static_cast<int>(it - papers.begin())
+                                                           : -1;
 }

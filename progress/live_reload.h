@@ -24,13 +24,14 @@ class LiveReload : public QObject {
 
   // Watches this file and the answer store beside it (and their folder, where they appear or are
   // replaced) from now on; a change still settling for the file before is dropped, and so is the
-  // paper kept.
+  // paper remembered.
   void watch(const QString& path);
 
   // Before a read: the paper to select again once it is done (-1: none).
-  void keepPaper(const LogContents& log, int paper);
-  // After the read: where the kept paper is now, or -1 when it is gone or none was kept.
-  [[nodiscard]] int keptPaper(const LogContents& log) const;
+  void rememberSelection(const LogContents& log, int paper);
+  // After the read: where the remembered paper is now, or -1 when it is gone or none was
+  // remembered.
+  [[nodiscard]] int rememberedPaper(const LogContents& log) const;
 
  signals:
   void settled();  // the file has changed and come to rest: read it again
@@ -53,6 +54,6 @@ class LiveReload : public QObject {
 
   // The log, the store and the store's write-ahead log, where a hand-in's answers land first.
   QStringList files_;
-  std::vector<Stamp> lastRead_;  // the stamps when the last read was asked for
-  std::uint64_t keepLine_ = 0;   // the date line of the kept paper; 0: none
+  std::vector<Stamp> lastRead_;       // the stamps when the last read was asked for
+  std::uint64_t rememberedLine_ = 0;  // the date line of the remembered paper; 0: none
 };

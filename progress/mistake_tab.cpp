@@ -7,6 +7,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "mistake_columns.h"
+#include "named_button.h"
+
 namespace {
 
 const QString kPractice = QStringLiteral("练习错题");
@@ -21,21 +24,15 @@ const QString kSummary = QStringLiteral("今天要复习 %1 道错题；错题�
 const QString kHowItWorks = QStringLiteral(
     "做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。做错就从头来。");
 const QString kBoxText = QStringLiteral("第 %1 轮，共 %2 轮");
-const QString kInBookColumns[] = {QStringLiteral("题目"),     QStringLiteral("正确答案"),
-                                  QStringLiteral("最近写的"), QStringLiteral("错的次数"),
-                                  QStringLiteral("盒子"),     QStringLiteral("下次复习"),
-                                  QStringLiteral("最早学会")};
+const MistakeColumn kInBookColumns[] = {
+    MistakeColumn::kQuestion,       MistakeColumn::kAnswer, MistakeColumn::kLastTyped,
+    MistakeColumn::kTimesWrong,     MistakeColumn::kBox,    MistakeColumn::kDue,
+    MistakeColumn::kEarliestLearned};
+const MistakeColumn kLearnedColumns[] = {MistakeColumn::kQuestion, MistakeColumn::kAnswer,
+                                         MistakeColumn::kTimesWrong, MistakeColumn::kLearnedOn};
 // What a screen reader calls the two tables.
 const QString kItemsName = QStringLiteral("错题本里的题");
 const QString kLearnedName = QStringLiteral("已经学会的题");
-const QString kLearnedColumns[] = {QStringLiteral("题目"), QStringLiteral("正确答案"),
-                                   QStringLiteral("错的次数"), QStringLiteral("学会的日子")};
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 QTableView* makeView(QWidget* parent, const QString& name, QAbstractItemModel* model) {
   auto* view = new QTableView(parent);
@@ -95,7 +92,8 @@ QVariant MistakeTableModel::headerData(int section, Qt::Orientation orientation,
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
       section >= columnCount())
     return {};
-  return kind_ == Kind::kInBook ? kInBookColumns[section] : kLearnedColumns[section];
+  return mistakeColumnTitle(kind_ == Kind::kInBook ? kInBookColumns[section]
+                                                   : kLearnedColumns[section]);
 }
 
 QVariant MistakeTableModel::data(const QModelIndex& index, int role) const {

@@ -4,7 +4,7 @@
 #include <QIcon>
 
 #include "printed_paper.h"
-#include "progress_window.h"
+#include "progress_title.h"
 #include "qt_texts.h"
 
 namespace {

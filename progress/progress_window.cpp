@@ -1,67 +1,45 @@
 #include "progress_window.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 
 #include "answer_details_view.h"
-#include "answer_store.h"
-#include "child_switcher.h"
 #include "child_paper_actions.h"
-#include "csv_export.h"
+#include "child_switcher.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
 #include "family_actions.h"
 #include "family_view.h"
-#include "live_reload.h"
-#include "log_loader.h"
+#include "log_file.h"
 #include "log_messages.h"
-#include "mistake_paper.h"
+#include "log_source.h"
 #include "mistake_tab.h"
+#include "named_button.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
-#include "password_dialog.h"
-#include "printed_paper.h"
-#include "printer_line_device.h"
+#include "password_action.h"
+#include "print_actions.h"
 #include "progress_chart.h"
-#include "question_eval.h"
 #include "review_program.h"
 #include "summary.h"
 
 namespace {
 
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
-const QString kLastFileKey = QStringLiteral("lastFile");
 const QString kOpen = QStringLiteral("打开…");
-const QString kReprint = QStringLiteral("重印试卷");
-const QString kAnswerKey = QStringLiteral("打印答案");
-const QString kExportCsv = QStringLiteral("导出 CSV");
-const QString kSaveChart = QStringLiteral("保存图表");
 const QString kHandedInOnly = QStringLiteral("只看交了的试卷");
-const QString kChangePassword = QStringLiteral("修改密码…");
-const QString kPasswordStored =
-    QStringLiteral("新密码已保存。算灵宝下次按“看答案”时就要输入新密码。");
 // What a screen reader says for the table and the chart; the chart's description is the summary.
 const QString kTableName = QStringLiteral("试卷列表");
 const QString kChartName = QStringLiteral("成绩和每题用时图");
@@ -69,35 +47,16 @@ const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最�
                            QStringLiteral("全部")};
 const QString kOpenTitle = QStringLiteral("打开练习记录");
 const QString kLogFilter = QStringLiteral("练习记录 (*.txt);;所有文件 (*)");
-const QString kCsvFilter = QStringLiteral("CSV 文件 (*.csv)");
-const QString kPngFilter = QStringLiteral("PNG 图片 (*.png)");
-const QString kCsvName = QStringLiteral("成绩册.csv");
-const QString kPngName = QStringLiteral("成绩图表.png");
 const QString kStoreProblem = QStringLiteral("：");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
-const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
-const QString kAnswerJob = QStringLiteral("算灵宝 答案");
 const QString kPapersTab = QStringLiteral("试卷");
 const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
 const QString kNoStoreYet =
     QStringLiteral("还没有答题记录：在算灵宝里交卷后，这里会列出做错的题。");
-const QString kNoReviewProgram = QStringLiteral(
-    "无法启动错题复习：找不到算灵宝（suanlingbao），它不在成绩册旁边，也不在 PATH 里。");
-const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1）：%2");
-const QString kMistakesJob = QStringLiteral("算灵宝 错题卷");
-const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
-constexpr int kProgressDelayMs = 200;  // loads quicker than this show no progress bar
-constexpr int kProgressSteps = 1000;
 constexpr int kRowHeight = 22;
 const QColor kWarningOnLight(0xa0, 0x30, 0x00);
 const QColor kWarningOnDark(0xff, 0xa0, 0x70);
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 // A warning reads on any desktop theme: dark red on a light window, light orange on a dark one.
 void colourAsWarning(QLabel* label) {
@@ -107,13 +66,6 @@ void colourAsWarning(QLabel* label) {
   label->setPalette(p);
 }
 
-QStringList toQStrings(const std::vector<std::string>& texts) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(texts.size()));
-  for (const std::string& t : texts) list << QString::fromStdString(t);
-  return list;
-}
-
 }  // namespace
 
 ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
@@ -121,15 +73,12 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
       hooks_(std::move(hooks)),
       log_(std::make_shared<LogContents>()),
       kept_(std::make_shared<KeptDetails>()),
-      loader_(new LogLoader(this)),
+      source_(new LogSource([this] { return selectedPaper(); }, this)),
       model_(new PaperTableModel(this)),
-      filter_(new PaperRangeFilter(this)),
-      reload_(new LiveReload(this)) {
+      filter_(new PaperRangeFilter(this)) {
   setObjectName(QStringLiteral("ProgressWindow"));
   setWindowTitle(kProgressTitle);
   filter_->setSourceModel(model_);
-  progressDelay_.setSingleShot(true);
-  progressDelay_.setInterval(kProgressDelayMs);
   buildControls();
   wire();
   updateButtons();
@@ -152,11 +101,9 @@ void ProgressWindow::buildControls() {
   rangeBox_->setCurrentIndex(static_cast<int>(PaperRange::kAll));
   handedInBox_ = new QCheckBox(kHandedInOnly, this);
   handedInBox_->setObjectName(QStringLiteral("handedInOnlyBox"));
-  reprintButton_ = makeButton(this, QStringLiteral("reprintButton"), kReprint);
-  answerKeyButton_ = makeButton(this, QStringLiteral("answerKeyButton"), kAnswerKey);
-  exportCsvButton_ = makeButton(this, QStringLiteral("exportCsvButton"), kExportCsv);
-  saveChartButton_ = makeButton(this, QStringLiteral("saveChartButton"), kSaveChart);
-  passwordButton_ = makeButton(this, QStringLiteral("passwordButton"), kChangePassword);
+  printing_ = std::make_unique<PrintActions>(this, hooks_.printers);
+  exports_ = std::make_unique<ExportActions>(this, hooks_.saveFileName);
+  password_ = std::make_unique<PasswordAction>(this);
 
   fileLabel_ = new QLabel(this);
   fileLabel_->setObjectName(QStringLiteral("fileLabel"));
@@ -168,7 +115,7 @@ void ProgressWindow::buildControls() {
   messageLabel_->hide();
   progressBar_ = new QProgressBar(this);
   progressBar_->setObjectName(QStringLiteral("loadProgress"));
-  progressBar_->setRange(0, kProgressSteps);
+  progressBar_->setRange(0, LogSource::kProgressSteps);
   progressBar_->hide();
   summaryLabel_ = new QLabel(this);
   summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
@@ -205,17 +152,17 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(rangeBox_);
   buttons->addWidget(handedInBox_);
   buttons->addStretch(1);
-  buttons->addWidget(reprintButton_);
-  buttons->addWidget(answerKeyButton_);
-  buttons->addWidget(exportCsvButton_);
-  buttons->addWidget(saveChartButton_);
-  buttons->addWidget(passwordButton_);
+  buttons->addWidget(printing_->reprintButton());
+  buttons->addWidget(printing_->answerKeyButton());
+  buttons->addWidget(exports_->csvButton());
+  buttons->addWidget(exports_->chartButton());
+  buttons->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
-  auto* childPapers = new ChildPaperActions(
-      this, [this] { return path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath(); },
-      [this](const QString& job) { return printer(job); });
-  buttons->addWidget(childPapers->settingsButton());
-  buttons->addWidget(childPapers->stackButton());
+  childPapers_ = new ChildPaperActions(
+      this, [this] { return logFolder(); },
+      [this](const QString& job) { return printing_->printer(job); });
+  buttons->addWidget(childPapers_->settingsButton());
+  buttons->addWidget(childPapers_->stackButton());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -253,16 +200,17 @@ void ProgressWindow::buildControls() {
 void ProgressWindow::wire() {
   connect(openButton_, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { chooseLog(); }); });
-  connect(reprintButton_, &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { reprintPaper(); }); });
-  connect(answerKeyButton_, &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { printAnswers(); }); });
-  connect(exportCsvButton_, &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { exportCsv(); }); });
-  connect(passwordButton_, &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { changePassword(); }); });
-  connect(saveChartButton_, &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { saveChart(); }); });
+  connect(printing_->reprintButton(), &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { printing_->reprintPaper(log_, selectedPaper()); }); });
+  connect(printing_->answerKeyButton(), &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { printing_->printAnswers(log_, selectedPaper()); }); });
+  connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] { exports_->exportCsv(logPath(), *log_, rowsAsShown(), kept_.get()); });
+  });
+  connect(password_->button(), &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { password_->changePassword(); }); });
+  connect(exports_->chartButton(), &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { exports_->saveChart(logPath(), chart_); }); });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -277,81 +225,62 @@ void ProgressWindow::wire() {
     updateButtons();
   });
   connect(chart_, &ProgressChart::paperClicked, this, [this](int paper) { selectPaper(paper); });
-  connect(mistakeTab_, &MistakeBookTab::practiceRequested, this,
-          [this] { runGuarded(this, [this] { practiceMistakes(); }); });
-  connect(mistakeTab_, &MistakeBookTab::printPaperRequested, this,
-          [this] { runGuarded(this, [this] { printMistakes(); }); });
-  connect(mistakeTab_, &MistakeBookTab::printAnswersRequested, this,
-          [this] { runGuarded(this, [this] { printMistakeAnswers(); }); });
-
-  connect(loader_, &LogLoader::progress, this, [this](qint64 done, qint64 total) {
-    progressBar_->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
+  // 练习错题 reviews the child shown by name, or the folder's mistakes.
+  connect(mistakeTab_, &MistakeBookTab::practiceRequested, this, [this] {
+    runGuarded(this, [this] {
+      startReview(hooks_.reviewProgram, family_->reviewArguments(), logFolder());
+    });
   });
-  connect(loader_, &LogLoader::loaded, this, &ProgressWindow::showLog);
-  connect(&progressDelay_, &QTimer::timeout, this, [this] {
-    if (loader_->busy()) progressBar_->show();
+  // The printed 错题卷 names the child by the folder's name.
+  connect(mistakeTab_, &MistakeBookTab::printPaperRequested, this, [this] {
+    runGuarded(this, [this] {
+      printing_->printMistakes(*mistakeTab_, QFileInfo(logPath()).absoluteDir().dirName());
+    });
+  });
+  connect(mistakeTab_, &MistakeBookTab::printAnswersRequested, this, [this] {
+    runGuarded(this, [this] {
+      printing_->printMistakeAnswers(*mistakeTab_, QFileInfo(logPath()).absoluteDir().dirName());
+    });
   });
 
-  connect(reload_, &LiveReload::settled, this, [this] {
-    reload_->keepPaper(*log_, selectedPaper());
-    progressBar_->setValue(0);
-    loader_->load(path_);
-    progressDelay_.start();
-  });
-}
-
-QString ProgressWindow::startFile(const QString& argument) {
-  if (!argument.isEmpty()) return QFileInfo(logFileFor(argument)).absoluteFilePath();
-  const QString here = QDir::current().absoluteFilePath(kLogName);
-  if (QFileInfo::exists(here)) return here;
-  const QString last = QSettings().value(kLastFileKey).toString();
-  if (!last.isEmpty() && QFileInfo::exists(last)) return last;
-  return here;
-}
-
-QString ProgressWindow::logFileFor(const QString& given) {
-  const QFileInfo info(given);
-  if (info.isDir() && info.fileName() != kLogName) return QDir(given).filePath(kLogName);
-  return given;
+  connect(source_, &LogSource::progress, progressBar_, &QProgressBar::setValue);
+  connect(source_, &LogSource::slow, progressBar_, &QProgressBar::show);
+  connect(source_, &LogSource::finished, progressBar_, &QProgressBar::hide);
+  connect(source_, &LogSource::loaded, this, &ProgressWindow::showLog);
 }
 
 void ProgressWindow::openLog(const QString& path) {
-  path_ = QFileInfo(path).absoluteFilePath();
-  fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(path_)));
-  family_->showing(path_);
-  reload_->watch(path_);
-  progressBar_->setValue(0);
-  loader_->load(path_);
-  progressDelay_.start();
+  source_->open(path);
+  fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(logPath())));
+  family_->showing(logPath());
 }
 
-bool ProgressWindow::loading() const { return loader_->busy(); }
+const QString& ProgressWindow::logPath() const { return source_->path(); }
 
-void ProgressWindow::showLog(const QString& path, std::shared_ptr<const LogContents> log,
+bool ProgressWindow::loading() const { return source_->loading(); }
+
+void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
                              std::shared_ptr<const KeptDetails> kept) {
-  progressDelay_.stop();
-  progressBar_->hide();
-  if (path != path_) return;
   log_ = std::move(log);
   kept_ = std::move(kept);
-  if (log_->problem == LogProblem::kNone) QSettings().setValue(kLastFileKey, path_);
 
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
-  QStringList messages = logMessages(QDir::toNativeSeparators(path_), *log_);
+  const QString path = logPath();
+  QStringList messages = logMessages(QDir::toNativeSeparators(path), *log_);
   // A store that is there but cannot be read is said once; without one there is nothing to say.
   if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
-    messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
+    messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
                     QString::fromStdString(kept_->store.message);
   if (!kept_->store.notice.empty())
-    messages << QDir::toNativeSeparators(answerStoreBeside(path_)) + kStoreProblem +
+    messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
                     QString::fromStdString(kept_->store.notice);
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
   showDetails();
-  showKeptAnswers();
-  if (const int kept = reload_->keptPaper(*log_); kept >= 0) selectPaper(kept);
+  showMistakesAndFacts();
+  if (const int again = source_->paperToSelectAgain(*log_); again >= 0) selectPaper(again);
   updateButtons();
   emit logShown();
 }
@@ -404,124 +333,33 @@ void ProgressWindow::showDetails() {
 
 void ProgressWindow::updateButtons() {
   const bool selected = selectedPaper() >= 0;
-  reprintButton_->setEnabled(selected);
-  answerKeyButton_->setEnabled(selected);
-  exportCsvButton_->setEnabled(!log_->papers.empty());
-}
-
-std::unique_ptr<LineDevice> ProgressWindow::printer(const QString& jobName) {
-  if (hooks_.printers) return hooks_.printers();
-  // Qt's print dialog: the printer, the copies, or a PDF file. No printer at all still leaves
-  // the PDF file.
-  auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrintDialog dialog(chosen.get(), this);
-  if (dialog.exec() != QDialog::Accepted) return nullptr;
-  auto device = std::make_unique<PrinterLineDevice>(std::move(chosen));
-  device->setJobName(jobName);
-  return device;
+  printing_->reprintButton()->setEnabled(selected);
+  printing_->answerKeyButton()->setEnabled(selected);
+  exports_->csvButton()->setEnabled(!log_->papers.empty());
 }
 
 void ProgressWindow::chooseLog() {
-  const QString start = path_.isEmpty() ? QDir::currentPath() : QFileInfo(path_).absolutePath();
+  const QString& path = logPath();
+  const QString start = path.isEmpty() ? QDir::currentPath() : QFileInfo(path).absolutePath();
   const QString file = hooks_.openFileName
                            ? hooks_.openFileName(this, start)
                            : QFileDialog::getOpenFileName(this, kOpenTitle, start, kLogFilter);
   if (!file.isEmpty()) openLog(file);
 }
 
-void ProgressWindow::reprintPaper() {
-  const int paper = selectedPaper();
-  if (paper < 0) return;
-  const LogPaper& p = log_->papers[static_cast<std::size_t>(paper)];
-  const std::unique_ptr<LineDevice> device =
-      printer(QString::fromUtf8(PrinterLineDevice::kJobName));
-  if (!device) return;  // the dialog was cancelled
-  printPaper(*device, printedPaperFont(), toQStrings(log_->questionsOf(p)), dateText(p));
-}
-
-void ProgressWindow::printAnswers() {
-  const int paper = selectedPaper();
-  if (paper < 0) return;
-  const LogPaper& p = log_->papers[static_cast<std::size_t>(paper)];
-  const std::vector<std::string> questions = log_->questionsOf(p);
-  QStringList answers;
-  for (const std::string& q : questions)
-    answers << QString::fromStdString(answerOfQuestion(q).value_or(std::string()));
-  const std::unique_ptr<LineDevice> device = printer(kAnswerJob);
-  if (!device) return;  // the dialog was cancelled
-  printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers, dateText(p));
-}
-
-void ProgressWindow::exportCsv() {
-  const QString suggested = QDir(QFileInfo(path_).absolutePath()).filePath(kCsvName);
-  const QString file = hooks_.saveFileName
-                           ? hooks_.saveFileName(this, suggested, kCsvFilter)
-                           : QFileDialog::getSaveFileName(this, kExportCsv, suggested, kCsvFilter);
-  if (file.isEmpty()) return;
-  writeExportFile(file, papersCsv(*log_, rowsAsShown(), kept_.get()), recordFiles(path_));
-}
-
-void ProgressWindow::changePassword() {
-  PasswordDialog dialog(this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  QMessageBox box(QMessageBox::Information, kProgressTitle, kPasswordStored, QMessageBox::Ok, this);
-  box.exec();
-}
-
-void ProgressWindow::saveChart() {
-  const QString suggested = QDir(QFileInfo(path_).absolutePath()).filePath(kPngName);
-  const QString file = hooks_.saveFileName
-                           ? hooks_.saveFileName(this, suggested, kPngFilter)
-                           : QFileDialog::getSaveFileName(this, kSaveChart, suggested, kPngFilter);
-  if (file.isEmpty()) return;
-  // Saved as an export is: never over the records, nor into a device or a pipe.
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !chart_->grab().save(&buffer, "PNG"))
-    throw std::runtime_error(kCannotSave.arg(file).toStdString());
-  writeExportFile(file, png, recordFiles(path_));
-}
-
-void ProgressWindow::showKeptAnswers() {
-  const StoreContents& kept = kept_->store;
-  const auto now = std::chrono::system_clock::now();
-  mistakeTab_->showBook(buildMistakeBook(kept.papers, now));
-  if (kept.problem == StoreProblem::kNoStore)
+void ProgressWindow::showMistakesAndFacts() {
+  const StoreContents& store = kept_->store;
+  const auto now = hooks_.now ? hooks_.now() : std::chrono::system_clock::now();
+  mistakeTab_->showBook(buildMistakeBook(store.papers, now));
+  if (store.problem == StoreProblem::kNoStore)
     mistakeTab_->showProblem(kNoStoreYet);
-  else if (kept.problem != StoreProblem::kNone)
-    mistakeTab_->showProblem(QString::fromStdString(kept.message));
-  factTab_->showFacts(buildFactMap(kept.papers, now));
+  else if (store.problem != StoreProblem::kNone)
+    mistakeTab_->showProblem(QString::fromStdString(store.message));
+  factTab_->showFacts(buildFactMap(store.papers, now));
 }
 
-void ProgressWindow::practiceMistakes() {
-  QString program = hooks_.reviewProgram;
-  if (program.isEmpty()) program = findReviewProgram(QCoreApplication::applicationDirPath());
-  if (program.isEmpty()) throw std::runtime_error(kNoReviewProgram.toStdString());
-  const QString folder = QFileInfo(path_).absolutePath();
-  QProcess review;
-  review.setProgram(program);
-  review.setArguments(family_->reviewArguments());
-  review.setWorkingDirectory(folder);
-  review.setStandardInputFile(QProcess::nullDevice());
-  if (!review.startDetached()) {
-    throw std::runtime_error(
-        kCannotStartReview.arg(QDir::toNativeSeparators(program), review.errorString())
-            .toStdString());
-  }
-}
-
-void ProgressWindow::printMistakes() {
-  const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
-  if (!device) return;  // the dialog was cancelled
-  printMistakePaper(*device, mistakeTab_->dueQuestions(), QDate::currentDate(),
-                    QFileInfo(path_).absoluteDir().dirName());
-}
-
-void ProgressWindow::printMistakeAnswers() {
-  const std::unique_ptr<LineDevice> device = printer(kMistakeAnswersJob);
-  if (!device) return;  // the dialog was cancelled
-  printMistakeAnswerKey(*device, mistakeTab_->dueQuestions(), mistakeTab_->dueAnswers(),
-                        QDate::currentDate(), QFileInfo(path_).absoluteDir().dirName());
+QString ProgressWindow::logFolder() const {
+  return logPath().isEmpty() ? QString() : QFileInfo(logPath()).absolutePath();
 }
 
 // ---- The family: the switcher first on the top row, the 全家 tab last. ----

@@ -3,16 +3,17 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "export_actions.h"
 #include "kept_match.h"
 #include "line_device.h"
 #include "log_reader.h"
+#include "progress_title.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,32 +22,35 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QHBoxLayout;
 class AnswerDetailsView;
 class FactMapTab;
+class ChildPaperActions;
 class FamilyActions;
-class QHBoxLayout;
-class LiveReload;
-class LogLoader;
+class LogSource;
 class MistakeBookTab;
 class PaperRangeFilter;
 class PaperTableModel;
+class PasswordAction;
+class PrintActions;
 class ProgressChart;
 
-inline const QString kProgressTitle = QStringLiteral("算灵宝成绩册");
-
-// What the window asks of the system, so tests can stand in for the printer and the file dialogs.
+// What the window asks of the system, so tests can stand in for the printer, the file dialogs,
+// the review program and the clock.
 struct ProgressHooks {
   std::function<std::unique_ptr<LineDevice>()> printers;  // empty: Qt's print dialog
   // Both return an empty name when the user cancels; empty: the file dialogs.
   std::function<QString(QWidget* parent, const QString& start)> openFileName;
-  std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>
-      saveFileName;
+  ExportActions::SaveFileName saveFileName;
   // 算灵宝 for "练习错题"; empty: the suanlingbao beside this program, else the one on the PATH.
   QString reviewProgram;
-  // The family tab's clock; empty: the system clock.
+  // What the mistake book, the fact map and the 全家 tab count from; empty: the system clock.
   std::function<std::chrono::system_clock::time_point()> now;
 };
 
+// The window composes its parts: the log source, the papers' table and chart, the details, the
+// mistake book and the fact map, the family, and the print, export, password and child's paper
+// actions; it lays them out and wires them.
 class ProgressWindow : public QWidget {
   Q_OBJECT
 
@@ -56,16 +60,8 @@ class ProgressWindow : public QWidget {
 
   // Reads the file (in the background) and watches it from then on.
   void openLog(const QString& path);
-  [[nodiscard]] const QString& logPath() const { return path_; }
+  [[nodiscard]] const QString& logPath() const;
   [[nodiscard]] bool loading() const;
-
-  // The log file to start with: the folder (or file) named on the command line, else 题目.txt in
-  // the current folder, else the file last opened, else 题目.txt in the current folder.
-  [[nodiscard]] static QString startFile(const QString& argument);
-  // The log a name stands for, as relative as the name: a folder stands for the log in it,
-  // unless the folder itself has the log's name; then it is taken as the log, and the reader
-  // says that it is a folder.
-  [[nodiscard]] static QString logFileFor(const QString& given);
 
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
@@ -83,46 +79,31 @@ class ProgressWindow : public QWidget {
  private:
   void buildControls();
   void wire();
-  void showLog(const QString& path, std::shared_ptr<const LogContents> log,
-               std::shared_ptr<const KeptDetails> kept);
+  void showLog(std::shared_ptr<const LogContents> log, std::shared_ptr<const KeptDetails> kept);
   void refreshView();  // the chart and the summary after the range or the papers changed
   void updateButtons();
   void showDetails();                                  // the selected paper's kept answers
   [[nodiscard]] std::vector<int> rowsInView() const;   // in time order
   [[nodiscard]] std::vector<int> rowsAsShown() const;  // in the table's order
-  // The device for a print job, through Qt's print dialog; null when the user cancels it.
-  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName);
-
-  void chooseLog();
-  void reprintPaper();
-  void printAnswers();
-  void exportCsv();
-  void saveChart();
   // The 错题本 and 熟练度 tabs from the answer store beside the log, as they stand now.
-  void showKeptAnswers();
-  void practiceMistakes();
-  void printMistakes();
-  void printMistakeAnswers();
-  void changePassword();
+  void showMistakesAndFacts();
+  void chooseLog();
+  [[nodiscard]] QString logFolder() const;  // empty before a log is opened
 
   ProgressHooks hooks_;
-  QString path_;
   std::shared_ptr<const LogContents> log_;
   std::shared_ptr<const KeptDetails> kept_;  // the answer store beside the log
-  LogLoader* loader_;
+  LogSource* source_;
   PaperTableModel* model_;
   PaperRangeFilter* filter_;
-  LiveReload* reload_;
-  QTimer progressDelay_;
 
   QPushButton* openButton_ = nullptr;
   QComboBox* rangeBox_ = nullptr;
   QCheckBox* handedInBox_ = nullptr;
-  QPushButton* reprintButton_ = nullptr;
-  QPushButton* answerKeyButton_ = nullptr;
-  QPushButton* exportCsvButton_ = nullptr;
-  QPushButton* saveChartButton_ = nullptr;
-  QPushButton* passwordButton_ = nullptr;
+  std::unique_ptr<PrintActions> printing_;
+  std::unique_ptr<ExportActions> exports_;
+  std::unique_ptr<PasswordAction> password_;
+  ChildPaperActions* childPapers_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -20,6 +19,7 @@
 #include "kept_paper.h"
 #include "log_reader.h"
 #include "paper_texts.h"
+#include "progress_fixture.h"
 #include "progress_window.h"
 #include "seeded_source.h"
 
@@ -60,8 +60,8 @@ class AnswerDetailsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString path(const QString& name) const { return dir_->filePath(name); }
+  std::unique_ptr<ProgressFixture> f_;
+  QString path(const QString& name) const { return f_->path(name); }
 
   QString logPath() const { return path(QStringLiteral("题目.txt")); }
 
@@ -71,20 +71,11 @@ class AnswerDetailsTest : public QObject {
   }
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
-
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
-  }
+  void init() { f_ = std::make_unique<ProgressFixture>(); }
 
   // The selected paper question by question; a paper from before the store says so; the table's
   // store columns; and a hand-in (log block, then the store) shows up by itself.
   void detailsInTheWindow() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     const QString before =
         QStringLiteral("2024年3月7日 10:00:00\n1＋1＝\n\n成绩:100\n用时:0分5秒\n\n");
     const KeptPaper kept = samplePaper(10, "2024年3月8日 09:05:07", 1);
@@ -93,18 +84,15 @@ class AnswerDetailsTest : public QObject {
     AnswerStore writer(store);  // held open, as 算灵宝's window holds it
     writer.keep(kept);
 
-    ProgressHooks hooks;
     const QString exported = path("成绩册.csv");
-    hooks.saveFileName = [exported](QWidget*, const QString&, const QString&) { return exported; };
-    ProgressWindow w(std::move(hooks));
+    f_->saveAs = exported;
+    QVERIFY(f_->open());
+    ProgressWindow& w = f_->window();
     QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(logPath());
-    w.show();
-    QVERIFY(shown.wait(10000));
-    auto* table = w.findChild<QTableView*>(QStringLiteral("paperTable"));
-    auto* secondsNote = w.findChild<QLabel*>(QStringLiteral("secondsNote"));
-    auto* details = w.findChild<QTableWidget*>(QStringLiteral("detailsTable"));
-    auto* note = w.findChild<QLabel*>(QStringLiteral("detailsNote"));
+    auto* table = f_->control<QTableView>(QStringLiteral("paperTable"));
+    auto* secondsNote = f_->control<QLabel>(QStringLiteral("secondsNote"));
+    auto* details = f_->control<QTableWidget>(QStringLiteral("detailsTable"));
+    auto* note = f_->control<QLabel>(QStringLiteral("detailsNote"));
     auto cell = [table](int row, int column) {
       return table->model()->index(row, column).data().toString();
     };
@@ -155,7 +143,7 @@ class AnswerDetailsTest : public QObject {
     writer.keep(next);
     QTRY_COMPARE_WITH_TIMEOUT(cell(0, kWrongColumn), QStringLiteral("2"), 10000);
     QCOMPARE(cell(0, kKindColumn), QStringLiteral("复习"));
-    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("exportCsvButton")), Qt::LeftButton);
+    f_->press(QStringLiteral("exportCsvButton"));
     const QList<QByteArray> lines = fileBytes(exported).split('\n');
     QVERIFY2(lines[0].endsWith(",类型\r"), lines[0].constData());
     QVERIFY2(lines[1].startsWith("2024-03-09 09:00:00,") && lines[1].endsWith(",复习\r"),
@@ -165,18 +153,14 @@ class AnswerDetailsTest : public QObject {
 
   // A store that cannot be read is said above the table, and the log's papers still show.
   void unreadableStoreIsSaid() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     writeFile(logPath(), gbk(QStringLiteral("2024年3月7日 10:00:00\n1＋1＝\n\n")));
     writeFile(path("答题记录.sqlite"), QByteArray("not a database\n").repeated(100));
-    ProgressWindow w;
-    QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(logPath());
-    QVERIFY(shown.wait(10000));
-    const QString message = w.findChild<QLabel*>(QStringLiteral("messageLabel"))->text();
+    QVERIFY(f_->open());
+    const QString message = f_->control<QLabel>(QStringLiteral("messageLabel"))->text();
     QVERIFY2(message.endsWith(QStringLiteral(
                  "答题记录.sqlite：答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它")),
              qPrintable(message));
-    QCOMPARE(w.findChild<QTableView*>(QStringLiteral("paperTable"))->model()->rowCount(), 1);
+    QCOMPARE(f_->control<QTableView>(QStringLiteral("paperTable"))->model()->rowCount(), 1);
   }
 
   void match_data() {
@@ -224,7 +208,6 @@ class AnswerDetailsTest : public QObject {
   // hand-in to B, the latest paper open; the store says whose each one is, in the window's table
   // and in --csv.
   void interleavedWithItsStore() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path("settings"));
     KeptPaper a = samplePaper(10, "2024年3月8日 09:05:07", 1);
     KeptPaper b = samplePaper(10, "2024年3月8日 09:05:30", 2);
     a.score = "100", a.minutes = 1, a.seconds = 5;
@@ -240,11 +223,8 @@ class AnswerDetailsTest : public QObject {
       store.keep(b);
     }
 
-    ProgressWindow w;
-    QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(logPath());
-    QVERIFY(shown.wait(10000));
-    auto* table = w.findChild<QTableView*>(QStringLiteral("paperTable"));
+    QVERIFY(f_->open());
+    auto* table = f_->control<QTableView>(QStringLiteral("paperTable"));
     auto cell = [table](int row, int column) {
       return table->model()->index(row, column).data().toString();
     };
@@ -255,7 +235,7 @@ class AnswerDetailsTest : public QObject {
              (QStringList{"100", "1分5秒"}));
 
     QProcess p;
-    p.setWorkingDirectory(dir_->path());
+    p.setWorkingDirectory(f_->folder());
     p.start(kProgram, {"--csv", "out.csv"});
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
@@ -326,8 +306,8 @@ class AnswerDetailsTest : public QObject {
     QFETCH(bool, withStore);
     QFETCH(int, status);
     QFETCH(QString, errors);
-    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("小明")));
-    const QString folder = args.size() > 2 ? dir_->path() : path(QStringLiteral("小明"));
+    QVERIFY(QDir(f_->folder()).mkdir(QStringLiteral("小明")));
+    const QString folder = args.size() > 2 ? f_->folder() : path(QStringLiteral("小明"));
     const KeptPaper paper = samplePaper(10, "2024年3月8日 09:05:07", 1);
     if (withStore)
       AnswerStore(QFile::encodeName(path(QStringLiteral("小明/答题记录.sqlite"))).toStdString())

@@ -13,8 +13,7 @@
 #include "cups_queue.h"
 #include "file_bytes.h"
 #include "print_dialog.h"
-#include "printer_line_device.h"
-#include "progress_window.h"
+#include "progress_fixture.h"
 
 namespace {
 
@@ -53,22 +52,14 @@ class PrintJobTest : public QObject {
     QFETCH(QString, button);
     QFETCH(int, copies);
     QFETCH(QString, heading);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile log(dir.filePath(QStringLiteral("题目.txt")));
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n12÷4＋7×3＝\n\n")));
-    log.close();
-    ProgressWindow window;
-    QSignalSpy shown(&window, &ProgressWindow::logShown);
-    window.openLog(log.fileName());
-    window.show();
-    QVERIFY(shown.wait(10000));
-    window.selectPaper(0);
+    ProgressFixture f;
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n12÷4＋7×3＝\n\n"));
+    QVERIFY(f.open({.printDialog = true}));
+    f->selectPaper(0);
 
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QString pdf = f.path(QStringLiteral("out.pdf"));
     PrintDialogAnswerer answerer({copies > 0 ? pdf : QString(), copies});
-    QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+    f.press(button);
     QCOMPARE(answerer.dialogsSeen(), 1);
     QVERIFY2(answerer.problem().isEmpty(), qPrintable(answerer.problem()));
     if (copies == 0) {
@@ -89,39 +80,19 @@ class PrintJobTest : public QObject {
     const QString out = cupsQueue::outputDir();
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile log(dir.filePath(QStringLiteral("题目.txt")));
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n12÷4＋7×3＝\n\n")));
-    log.close();
+    ProgressFixture f;
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n2×3－1÷3＝\n12÷4＋7×3＝\n\n"));
 
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-progress-key"));
-    ProgressHooks hooks;
-    hooks.printers = [job] {
-      auto device = std::make_unique<PrinterLineDevice>();
-      device->setJobName(job);
-      return device;
-    };
-    ProgressWindow window(std::move(hooks));
-    QSignalSpy shown(&window, &ProgressWindow::logShown);
-    window.openLog(log.fileName());
-    window.show();
-    QVERIFY(shown.wait(10000));
-    window.selectPaper(0);
+    QVERIFY(f.open({.printers = cupsQueue::printerNamed(job)}));
+    f->selectPaper(0);
 
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("answerKeyButton")),
-                      Qt::LeftButton);
+    f.press(QStringLiteral("answerKeyButton"));
 
-    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out, kWaitMs);
-    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
-    QVERIFY2(cupsQueue::waitForPages(found.path, kWaitMs) > 0, "the PDF never became whole");
-    const QString text =
-        cupsQueue::runTool(QStringLiteral("pdftotext"), {"-layout", found.path, "-"});
-    QFile::remove(found.path);
-    QStringList lines;
-    for (const QString& line : text.split('\n'))
-      if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
+    const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
+    QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
+    QVERIFY2(printed.pages > 0, "the PDF never became whole");
+    QStringList lines = printed.lines;
 
     // The heading, the paper's date line, then each question with its answer.
     const QStringList expected = {"2024年3月8日14:05:09", "37＋52＝89", "2×3－1÷3＝5.667",

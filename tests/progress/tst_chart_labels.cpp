@@ -11,8 +11,7 @@
 
 #include "file_bytes.h"
 #include "progress_chart.h"
-#include "progress_window.h"
-#include "settings_folder.h"
+#include "progress_fixture.h"
 
 namespace {
 
@@ -32,28 +31,14 @@ QString eightDays() {
 class ChartLabelsTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
-
  private slots:
-  void initTestCase() { keepSettingsIn(config_); }
-
   void valueAxesReadAsNumbers() {
     QVERIFY2(qEnvironmentVariable("LANG").startsWith(QStringLiteral("zh_CN")),
              "registered to run under LANG=zh_CN.UTF-8");
-    QTemporaryDir dir;
-    QFile log(dir.filePath(QStringLiteral("题目.txt")));
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.write(gbk(eightDays()));
-    log.close();
-
-    ProgressWindow window;
-    QSignalSpy shown(&window, &ProgressWindow::logShown);
-    window.openLog(log.fileName());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(!shown.isEmpty() || shown.wait(10000));
-    auto* chart = window.findChild<ProgressChart*>(QStringLiteral("chartView"));
-    QVERIFY(chart);
+    ProgressFixture f;
+    f.writeLog(eightDays());
+    QVERIFY(f.open());
+    auto* chart = f.control<ProgressChart>(QStringLiteral("chartView"));
     QCoreApplication::processEvents();
 
     static const QRegularExpression number(QStringLiteral("^\\d+$"));

@@ -10,9 +10,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <set>
@@ -23,10 +20,8 @@
 #include "file_bytes.h"
 #include "modal_box.h"
 #include "paper_settings_dialog.h"
-#include "printer_line_device.h"
-#include "progress_window.h"
+#include "progress_fixture.h"
 #include "question_eval.h"
-#include "recording_device.h"
 #include "seeded_source.h"
 
 namespace {
@@ -54,40 +49,20 @@ void pressOk(QDialog& dialog) {
 class TestChildPapers : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<ProgressWindow> window_;
-  std::shared_ptr<Printout> printout_;
+  std::unique_ptr<ProgressFixture> f_;
 
-  QString settingsFile() const { return dir_->filePath(ChildSettings::kFileName); }
-  QString logFile() const { return dir_->filePath(QStringLiteral("题目.txt")); }
+  QString settingsFile() const { return f_->path(ChildSettings::kFileName); }
+  QString logFile() const { return f_->logPath(); }
 
-  void open(ProgressHooks hooks = {}) {
-    if (!hooks.printers) {
-      printout_ = std::make_shared<Printout>();
-      hooks.printers = [p = printout_] { return std::make_unique<RecordingDevice>(p); };
-    }
-    window_ = std::make_unique<ProgressWindow>(std::move(hooks));
-    QSignalSpy shown(window_.get(), &ProgressWindow::logShown);
-    window_->openLog(logFile());
-    window_->show();
-    QVERIFY(shown.wait(10000));
-  }
-  void press(const char* name) const {
-    QTest::mouseClick(window_->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
-  }
+  void open(ProgressOptions options = {}) { QVERIFY(f_->open(std::move(options))); }
+  void press(const char* name) const { f_->press(QString::fromLatin1(name)); }
 
  private slots:
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-child-papers-test"));
-  }
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->filePath("settings"));
+    f_ = std::make_unique<ProgressFixture>();
     writeFile(logFile(), QByteArray());
   }
-  void cleanup() { window_.reset(); }
+  void cleanup() { f_.reset(); }
 
   // The parent sets 20 道, 加法 20 以内 only, 得数也在范围内, 不进位 and 不出重复题; ＋ within 4
   // with 进位 要 is refused in the dialog, and Cancel then leaves the file as it was.
@@ -106,7 +81,7 @@ class TestChildPapers : public QObject {
       pressOk(d);
     });
     press("paperSettingsButton");
-    const ChildSettings saved(dir_->path());
+    const ChildSettings saved(f_->folder());
     QCOMPARE(saved.state(), ChildSettings::State::kRead);
     const ExerciseSettings& s = saved.settings();
     QCOMPARE(s.questionCount, 20);
@@ -147,7 +122,7 @@ class TestChildPapers : public QObject {
     for (const SeenBox& box : boxes.boxes())
       QVERIFY2(box.text.contains(QStringLiteral("不是算灵宝的出题设置")), qPrintable(box.text));
     QCOMPARE(fileBytes(settingsFile()), garbage);
-    QVERIFY(printout_->events.isEmpty());
+    QVERIFY(f_->printed.isEmpty());
   }
 
   // Three papers of the file's settings: each on its page under 第n张 and today's date, all
@@ -159,7 +134,7 @@ class TestChildPapers : public QObject {
     file.answerWithin = true;
     file.borrow = ColumnRule::kNo;
     file.noRepeats = true;
-    ChildSettings(dir_->path()).save(file);
+    ChildSettings(f_->folder()).save(file);
     open();
     answerNext<QInputDialog>([](QInputDialog& d) {
       d.setIntValue(3);
@@ -167,7 +142,8 @@ class TestChildPapers : public QObject {
     });
     press("paperStackButton");
 
-    const Printout& p = *printout_;
+    QCOMPARE(f_->printed.size(), 1);
+    const Printout& p = f_->printed[0];
     QCOMPARE(p.events,
              (QStringList{"open", "font", "page", "page", "page", "page", "page", "close"}));
     const int sheet = 3 + 2 + 2 * 10;  // empty lines, heading, number and date, the questions
@@ -229,28 +205,17 @@ class TestChildPapers : public QObject {
     const QString out = cupsQueue::outputDir();
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-paper-stack"));
-    ProgressHooks hooks;
-    hooks.printers = [job] {
-      auto device = std::make_unique<PrinterLineDevice>();
-      device->setJobName(job);
-      return device;
-    };
-    open(std::move(hooks));
+    open({.printers = cupsQueue::printerNamed(job)});
     answerNext<QInputDialog>([](QInputDialog& d) {
       d.setIntValue(2);
       pressOk(d);
     });
     press("paperStackButton");
 
-    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out, kWaitMs);
-    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
-    QCOMPARE(cupsQueue::waitForPages(found.path, kWaitMs), 4);
-    const QString text =
-        cupsQueue::runTool(QStringLiteral("pdftotext"), {"-layout", found.path, "-"});
-    QFile::remove(found.path);
-    QStringList lines;
-    for (const QString& line : text.split('\n'))
-      if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
+    const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
+    QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
+    QCOMPARE(printed.pages, 4);
+    const QStringList& lines = printed.lines;
     QCOMPARE(lines.size(), 4 * 12);
     const QString today = QDate::currentDate().toString(Qt::ISODate).remove(' ');
     // The word above each heading comes back from cups-pdf as one glyph whatever it was (as in

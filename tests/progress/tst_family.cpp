@@ -21,42 +21,24 @@
 #include <QtTest>
 #include <deque>
 
-#include "answer_store.h"
 #include "children_list.h"
 #include "file_bytes.h"
 #include "kept_paper.h"
+#include "log_file.h"
 #include "modal_box.h"
-#include "progress_window.h"
-#include "settings_folder.h"
+#include "progress_fixture.h"
 
 namespace {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
-// The family tab's "now": noon of a fixed day, local time.
+// The window's "now" (the 全家 tab's and the mistake book's): noon of a fixed day, local time.
 const QDateTime kNow(QDate(2024, 3, 8), QTime(12, 0));
 
 TimePoint at(const QDateTime& t) {
   return TimePoint(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
 }
 TimePoint daysAgo(int days) { return at(kNow.addDays(-days)); }
-
-// Papers handed in, into the folder's log and its answer store, as 算灵宝 keeps them.
-void handIn(const QString& folder, const std::vector<KeptPaper>& papers) {
-  AnswerStore store(QDir(folder).filePath(QStringLiteral("答题记录.sqlite")).toStdString());
-  QFile log(QDir(folder).filePath(QStringLiteral("题目.txt")));
-  QVERIFY(log.open(QIODevice::Append));
-  for (KeptPaper p : papers) {
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(p.handedInAtMs);
-    p.dateLine = when.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")).toStdString();
-    QString block = QString::fromStdString(p.dateLine) + '\n';
-    for (const KeptAnswer& a : p.answers) block += QString::fromStdString(a.question) + '\n';
-    if (p.score.empty()) p.score = "100";
-    block += QStringLiteral("\n成绩:%1\n用时:1分0秒\n\n").arg(QString::fromStdString(p.score));
-    log.write(gbk(block));
-    store.keep(p);
-  }
-}
 
 KeptPaper scored(KeptPaper p, const char* score) {
   p.score = score;
@@ -152,8 +134,8 @@ class FamilyTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir config_;
   std::unique_ptr<QTemporaryDir> home_;
+  std::unique_ptr<ProgressFixture> f_;
 
   QString home(const QString& name = {}) const {
     return name.isEmpty() ? home_->path() : home_->filePath(name);
@@ -164,31 +146,29 @@ class FamilyTest : public QObject {
     return home(name);
   }
 
-  std::unique_ptr<ProgressWindow> openWindow(const QString& folder, ProgressHooks hooks = {}) {
-    hooks.now = [] { return at(kNow); };
-    auto window = std::make_unique<ProgressWindow>(std::move(hooks));
-    QSignalSpy shown(window.get(), &ProgressWindow::logShown);
-    window->openLog(ProgressWindow::logFileFor(folder));
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
-    if (shown.isEmpty() && !shown.wait(10000)) return nullptr;
-    return window;
+  // The window on the folder's log, at the fixed "now".
+  ProgressWindow* openWindow(const QString& folder, ProgressOptions options = {}) {
+    options.log = logFileFor(folder);
+    options.now = [] { return at(kNow); };
+    return f_->open(std::move(options)) ? &f_->window() : nullptr;
   }
 
   template <typename T>
-  static T* child(QWidget& w, const char* name) {
-    return w.findChild<T*>(QString::fromLatin1(name));
+  T* child(const char* name) const {
+    return f_->control<T>(QString::fromLatin1(name));
   }
 
  private slots:
-  void initTestCase() { keepSettingsIn(config_); }
+  void initTestCase() { keepTestSettings(); }
 
   void init() {
+    f_ = std::make_unique<ProgressFixture>();
     QFile::remove(ChildrenList::defaultFile());
     home_ = std::make_unique<QTemporaryDir>();
     QVERIFY(home_->isValid());
     qputenv("HOME", QFile::encodeName(home_->path()));
   }
+  void cleanup() { f_.reset(); }
 
   // The switcher lists the children; choosing one shows that child's papers, and 练习错题 then
   // starts that child's review by name.
@@ -205,26 +185,24 @@ class FamilyTest : public QObject {
     writeFile(program,
               QStringLiteral("#!/bin/sh\necho \"$(pwd) $*\" > '%1'\n").arg(record).toUtf8());
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    ProgressHooks hooks;
-    hooks.reviewProgram = program;
-    auto w = openWindow(ming, std::move(hooks));
+    auto w = openWindow(ming, {.reviewProgram = program});
     QVERIFY(w);
-    auto* switcher = child<QComboBox>(*w, "childSwitcher");
+    auto* switcher = child<QComboBox>("childSwitcher");
     QVERIFY(switcher->isVisible());
     QCOMPARE(switcher->count(), 2);
     QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
-    QCOMPARE(child<QAbstractItemView>(*w, "paperTable")->model()->rowCount(), 2);
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 2);
 
-    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
     switcher->setFocus();
     QTest::keyClick(switcher, Qt::Key_Down);
     QVERIFY(shown.wait(10000));
     QCOMPARE(w->logPath(), QDir(hong).filePath("题目.txt"));
     QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
-    QCOMPARE(child<QAbstractItemView>(*w, "paperTable")->model()->rowCount(), 1);
-    QCOMPARE(child<QAbstractItemView>(*w, "mistakeTable")->model()->rowCount(), 1);
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
+    QCOMPARE(child<QAbstractItemView>("mistakeTable")->model()->rowCount(), 1);
 
-    QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(),
                  hong + QStringLiteral(" --child 小红 --review"));
@@ -233,10 +211,10 @@ class FamilyTest : public QObject {
     QFile::remove(record);
     const QString other = makeFolder("别的");
     handIn(other, {keptPaper(daysAgo(1), {{"3×3＝", "9", "6"}})});
-    w->openLog(ProgressWindow::logFileFor(other));
+    w->openLog(logFileFor(other));
     QVERIFY(shown.wait(10000));
     QCOMPARE(switcher->currentIndex(), -1);
-    QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
   }
@@ -261,9 +239,9 @@ class FamilyTest : public QObject {
 
     auto w = openWindow(hong);
     QVERIFY(w);
-    auto* tabs = child<QTabWidget>(*w, "progressTabs");
-    tabs->setCurrentWidget(child<QWidget>(*w, "familyTab"));
-    auto* table = child<QTableWidget>(*w, "familyTable");
+    auto* tabs = child<QTabWidget>("progressTabs");
+    tabs->setCurrentWidget(child<QWidget>("familyTab"));
+    auto* table = child<QTableWidget>("familyTable");
     QCOMPARE(
         rowsOf(table),
         (QStringList{"小明 | 2024年3月8日 11:00:00 · 成绩 95 | 2 张，平均 87.5 | 2 道错题 | 1 道",
@@ -271,14 +249,14 @@ class FamilyTest : public QObject {
                      "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道"}));
     QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 1);  // the child shown
 
-    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
     const QRect row0 = table->visualRect(table->model()->index(0, 0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row0.center());
     QVERIFY(shown.wait(10000));
     QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(child<QComboBox>(*w, "childSwitcher")->currentText(), QStringLiteral("小明"));
-    QCOMPARE(child<QAbstractItemView>(*w, "paperTable")->model()->rowCount(), 7);
+    QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 7);
   }
 
   // 添加孩子… (a refused name said in the error box, the dialog stays), 改名…, 从列表里去掉…
@@ -290,16 +268,16 @@ class FamilyTest : public QObject {
     const QByteArray store = fileBytes(QDir(ming).filePath("答题记录.sqlite"));
     auto w = openWindow(home());
     QVERIFY(w);
-    auto* switcher = child<QComboBox>(*w, "childSwitcher");
+    auto* switcher = child<QComboBox>("childSwitcher");
     QVERIFY(!switcher->isVisible());
-    child<QTabWidget>(*w, "progressTabs")->setCurrentWidget(child<QWidget>(*w, "familyTab"));
-    QVERIFY(!child<QPushButton>(*w, "renameChildButton")->isEnabled());
+    child<QTabWidget>("progressTabs")->setCurrentWidget(child<QWidget>("familyTab"));
+    QVERIFY(!child<QPushButton>("renameChildButton")->isEnabled());
 
     {  // a new child with a folder of her own, after one refused name
       ModalAnswerer errors;
       ModalSteps steps({fillChildDialog("a/b"), fillChildDialog("小红")});
-      QSignalSpy shown(w.get(), &ProgressWindow::logShown);
-      QTest::mouseClick(child<QPushButton>(*w, "addChildButton"), Qt::LeftButton);
+      QSignalSpy shown(w, &ProgressWindow::logShown);
+      QTest::mouseClick(child<QPushButton>("addChildButton"), Qt::LeftButton);
       QVERIFY(steps.done());
       QCOMPARE(errors.boxes().size(), 1);
       QCOMPARE(errors.boxes()[0].text, QStringLiteral("名字里不能有“/”。"));
@@ -314,17 +292,17 @@ class FamilyTest : public QObject {
 
     {  // an existing folder adopted as it is
       ModalSteps steps({fillChildDialog("小明", ming)});
-      QSignalSpy shown(w.get(), &ProgressWindow::logShown);
-      QTest::mouseClick(child<QPushButton>(*w, "addChildButton"), Qt::LeftButton);
+      QSignalSpy shown(w, &ProgressWindow::logShown);
+      QTest::mouseClick(child<QPushButton>("addChildButton"), Qt::LeftButton);
       QVERIFY(steps.done());
       QVERIFY(shown.wait(10000));
     }
     QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));
-    QCOMPARE(child<QAbstractItemView>(*w, "paperTable")->model()->rowCount(), 1);
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
 
     {  // 改名… renames the child shown
       ModalSteps steps({fillChildDialog("明明")});
-      QTest::mouseClick(child<QPushButton>(*w, "renameChildButton"), Qt::LeftButton);
+      QTest::mouseClick(child<QPushButton>("renameChildButton"), Qt::LeftButton);
       QVERIFY(steps.done());
     }
     QCOMPARE(names(ChildrenList().children()),
@@ -335,11 +313,11 @@ class FamilyTest : public QObject {
     {  // cancelled, then done
       QString said;
       ModalSteps cancel({pressButton(&said, QStringLiteral("取消"))});
-      QTest::mouseClick(child<QPushButton>(*w, "removeChildButton"), Qt::LeftButton);
+      QTest::mouseClick(child<QPushButton>("removeChildButton"), Qt::LeftButton);
       QVERIFY(cancel.done());
       QCOMPARE(ChildrenList().children().size(), 2u);
       ModalSteps remove({pressButton(&said, QStringLiteral("从列表里去掉"))});
-      QTest::mouseClick(child<QPushButton>(*w, "removeChildButton"), Qt::LeftButton);
+      QTest::mouseClick(child<QPushButton>("removeChildButton"), Qt::LeftButton);
       QVERIFY(remove.done());
       QVERIFY2(said.contains(QStringLiteral("“明明”")) &&
                    said.contains(QStringLiteral("一个文件也不删")),
@@ -390,7 +368,7 @@ class FamilyTest : public QObject {
     QCOMPARE(names(ChildrenList().children()), children);
     QCOMPARE(fileBytes(home("题目.txt")), before);  // nothing moves
     if (!children.isEmpty() && !hasChild)
-      QCOMPARE(child<QComboBox>(*w, "childSwitcher")->currentText(), QStringLiteral("小明"));
+      QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
   }
 };
 

@@ -150,8 +150,8 @@ class TestLiveReload : public QObject {
     QFETCH(QList<int>, after);
     QFETCH(int, kept);
     LiveReload reload;
-    reload.keepPaper(papersAt({1, 5, 9}), selected);
-    QCOMPARE(reload.keptPaper(papersAt(after)), kept);
+    reload.rememberSelection(papersAt({1, 5, 9}), selected);
+    QCOMPARE(reload.rememberedPaper(papersAt(after)), kept);
   }
 
   // A file opened anew keeps nothing of the one before.
@@ -159,9 +159,9 @@ class TestLiveReload : public QObject {
     QTemporaryDir dir;
     LiveReload reload;
     const LogContents log = papersAt({1, 5, 9});
-    reload.keepPaper(log, 1);
+    reload.rememberSelection(log, 1);
     reload.watch(dir.filePath(QStringLiteral("题目.txt")));
-    QCOMPARE(reload.keptPaper(log), -1);
+    QCOMPARE(reload.rememberedPaper(log), -1);
   }
 };
 

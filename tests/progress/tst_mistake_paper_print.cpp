@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,17 +14,11 @@
 #include "cups_queue.h"
 #include "file_bytes.h"
 #include "kept_paper.h"
-#include "printer_line_device.h"
-#include "progress_window.h"
+#include "progress_fixture.h"
 
 namespace {
 
 constexpr int kWaitMs = 180000;  // busy queues take a minute or more
-
-std::chrono::system_clock::time_point noon(int daysAgo) {
-  const QDateTime t(QDate::currentDate().addDays(-daysAgo), QTime(12, 0));
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
-}
 
 }  // namespace
 
@@ -33,53 +26,28 @@ class MistakePaperPrintTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-mistake-print-test"));
-  }
-
   void mistakePaperReadBack() {
     const QString noQueue = cupsQueue::whyNoQueue();
     if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
     const QString out = cupsQueue::outputDir();
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
 
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+    ProgressFixture f;
     // Two papers: 12÷4＋7×3＝ wrong three days ago, 37＋52＝ left empty yesterday, 6×7＝ right.
-    AnswerStore store(
-        QFile::encodeName(dir.filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+    AnswerStore store(QFile::encodeName(f.storePath()).toStdString());
     store.keep(keptPaper(noon(3), {{"12÷4＋7×3＝", "24", "21"}, {"6×7＝", "42", "42"}}));
     store.keep(keptPaper(noon(1), {{"37＋52＝", "89", ""}, {"6×7＝", "42", "42"}}));
-    const QString log = dir.filePath(QStringLiteral("题目.txt"));
-    writeFile(log, gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n")));
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n"));
 
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-mistake-paper"));
-    ProgressHooks hooks;
-    hooks.printers = [job] {
-      auto device = std::make_unique<PrinterLineDevice>();
-      device->setJobName(job);
-      return device;
-    };
-    ProgressWindow window(std::move(hooks));
-    QSignalSpy shown(&window, &ProgressWindow::logShown);
-    window.openLog(log);
-    window.show();
-    QVERIFY(shown.wait(10000));
+    QVERIFY(f.open({.printers = cupsQueue::printerNamed(job)}));
 
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("printMistakesButton")),
-                      Qt::LeftButton);
+    f.press(QStringLiteral("printMistakesButton"));
 
-    const cupsQueue::JobPdf found = cupsQueue::waitForPdfOf(job, out, kWaitMs);
-    QVERIFY2(!found.path.isEmpty(), qPrintable(found.missing));
-    QVERIFY2(cupsQueue::waitForPages(found.path, kWaitMs) > 0, "the PDF never became whole");
-    const QString text =
-        cupsQueue::runTool(QStringLiteral("pdftotext"), {"-layout", found.path, "-"});
-    QFile::remove(found.path);
-    QStringList lines;
-    for (const QString& line : text.split('\n'))
-      if (!line.trimmed().isEmpty()) lines << line.trimmed().remove(' ');
+    const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
+    QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
+    QVERIFY2(printed.pages > 0, "the PDF never became whole");
+    const QStringList& lines = printed.lines;
 
     // The heading, the line of the day and the child's folder, then the due questions side by
     // side, most overdue first; never an answer. (The heading's glyphs do not read back one to

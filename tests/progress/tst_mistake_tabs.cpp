@@ -21,17 +21,11 @@
 #include "file_bytes.h"
 #include "kept_paper.h"
 #include "modal_box.h"
+#include "progress_fixture.h"
 #include "progress_window.h"
-#include "recording_device.h"
 #include "review_program.h"
 
 namespace {
-
-// Noon of the day `daysAgo` before today, local time.
-std::chrono::system_clock::time_point noon(int daysAgo) {
-  const QDateTime t(QDate::currentDate().addDays(-daysAgo), QTime(12, 0));
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(t.toMSecsSinceEpoch()));
-}
 
 QString day(int daysAgo) {
   return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
@@ -63,31 +57,11 @@ class MistakeTabsTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QList<std::shared_ptr<Printout>> printed_;
-
-  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
-
-  // Each paper also gets its block in the log, so the progress book lists it.
-  void handIn(const std::vector<KeptPaper>& papers) {
-    AnswerStore store(dir_->filePath(QStringLiteral("答题记录.sqlite")).toStdString());
-    QFile log(logPath());
-    QVERIFY(log.open(QIODevice::Append));
-    for (KeptPaper p : papers) {
-      const QDateTime at = QDateTime::fromMSecsSinceEpoch(p.handedInAtMs);
-      p.dateLine = at.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")).toStdString();
-      QString block = QString::fromStdString(p.dateLine) + '\n';
-      for (const KeptAnswer& a : p.answers) block += QString::fromStdString(a.question) + '\n';
-      if (p.score.empty()) p.score = "100";
-      block += QStringLiteral("\n成绩:%1\n用时:1分0秒\n\n").arg(QString::fromStdString(p.score));
-      log.write(gbk(block));
-      store.keep(p);
-    }
-  }
+  std::unique_ptr<ProgressFixture> f_;
 
   // Three mistakes in the book (two due), one learned; facts answered fast, slow and wrong.
   void handInHistory() {
-    handIn(
+    f_->handIn(
         {keptPaper(noon(20), {{"2＋2＝", "4", "5"}}), keptPaper(noon(20), {{"2＋2＝", "4", "4"}}),
          keptPaper(noon(19), {{"2＋2＝", "4", "4"}}), keptPaper(noon(16), {{"2＋2＝", "4", "4"}}),
          keptPaper(noon(9), {{"2＋2＝", "4", "4", 1500}}),
@@ -99,78 +73,54 @@ class MistakeTabsTest : public QObject {
          keptPaper(noon(0), {{"3×3＝", "9", "9", 2000}})});
   }
 
-  std::unique_ptr<ProgressWindow> openWindow(ProgressHooks hooks = {}) {
-    hooks.printers = [this]() -> std::unique_ptr<LineDevice> {
-      printed_.push_back(std::make_shared<Printout>());
-      return std::make_unique<RecordingDevice>(printed_.back());
-    };
-    auto window = std::make_unique<ProgressWindow>(std::move(hooks));
-    QSignalSpy shown(window.get(), &ProgressWindow::logShown);
-    window->openLog(logPath());
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
-    if (shown.isEmpty() && !shown.wait(10000)) return nullptr;
-    return window;
-  }
-
-  template <typename T>
-  static T* child(QWidget& w, const char* name) {
-    return w.findChild<T*>(QString::fromLatin1(name));
+  ProgressWindow* openWindow(ProgressOptions options = {}) {
+    return f_->open(std::move(options)) ? &f_->window() : nullptr;
   }
 
  private slots:
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-mistake-tabs-test"));
-  }
-
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->filePath("settings"));
-    printed_.clear();
-  }
+  void init() { f_ = std::make_unique<ProgressFixture>(); }
 
   void mistakeBook() {
     handInHistory();
-    auto w = openWindow();
+    // A clock of its own: an hour past today's papers, whenever the test runs.
+    auto w = openWindow({.now = [] { return noon(0) + std::chrono::hours(1); }});
     QVERIFY(w);
-    auto* tabs = child<QTabWidget>(*w, "progressTabs");
+    auto* tabs = f_->control<QTabWidget>("progressTabs");
     QVERIFY(tabs);
-    tabs->setCurrentWidget(child<QWidget>(*w, "mistakeBookTab"));
+    tabs->setCurrentWidget(f_->control<QWidget>("mistakeBookTab"));
 
     // The box in words, and the first day each can be learned: right on every due day from now.
-    QCOMPARE(rowsOf(child<QTableView>(*w, "mistakeTable")),
+    QCOMPARE(rowsOf(f_->control<QTableView>("mistakeTable")),
              (QStringList{
                  "7×8＝ | 56 | 54 | 1 | 第 1 轮，共 4 轮 | " + day(3) + " 该复习了 | " + day(-11),
                  "9＋9＝ | 18 | 18、（空） | 1 | 第 2 轮，共 4 轮 | " + day(1) + " 该复习了 | " +
                      day(-10),
                  "3×3＝ | 9 | 9、6 | 1 | 第 2 轮，共 4 轮 | " + day(-1) + " | " + day(-11)}));
-    QVERIFY(child<QLabel>(*w, "mistakeRules")->isVisible());
-    QCOMPARE(child<QLabel>(*w, "mistakeRules")->text(),
+    QVERIFY(f_->control<QLabel>("mistakeRules")->isVisible());
+    QCOMPARE(f_->control<QLabel>("mistakeRules")->text(),
              QStringLiteral("做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。"
                             "做错就从头来。"));
     // The selected paper's key and the mistakes' key are told apart by their names.
-    QCOMPARE(child<QPushButton>(*w, "printMistakeAnswersButton")->text(),
+    QCOMPARE(f_->control<QPushButton>("printMistakeAnswersButton")->text(),
              QStringLiteral("打印错题答案"));
-    QVERIFY(child<QPushButton>(*w, "answerKeyButton")->text() !=
-            child<QPushButton>(*w, "printMistakeAnswersButton")->text());
-    QCOMPARE(rowsOf(child<QTableView>(*w, "learnedTable")),
+    QVERIFY(f_->control<QPushButton>("answerKeyButton")->text() !=
+            f_->control<QPushButton>("printMistakeAnswersButton")->text());
+    QCOMPARE(rowsOf(f_->control<QTableView>("learnedTable")),
              (QStringList{"2＋2＝ | 4 | 1 | " + day(9)}));
-    QCOMPARE(child<QLabel>(*w, "mistakeSummary")->text(),
+    QCOMPARE(f_->control<QLabel>("mistakeSummary")->text(),
              QStringLiteral("今天要复习 2 道错题；错题本里共 3 道，已经学会 1 道。"));
     screenshot(*w, QStringLiteral("mistakes.png"));
 
     // The mistake paper and its key: a heading with the day and the child's folder, the due
     // items two to a line, most overdue first, the key's columns where the sheet's are.
-    QTest::mouseClick(child<QPushButton>(*w, "printMistakesButton"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*w, "printMistakeAnswersButton"), Qt::LeftButton);
-    QCOMPARE(printed_.size(), 2);
+    QTest::mouseClick(f_->control<QPushButton>("printMistakesButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("printMistakeAnswersButton"), Qt::LeftButton);
+    QCOMPARE(f_->printed.size(), 2);
     const QString dateLine =
         QStringLiteral("%1　%2").arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")),
-                                     QDir(dir_->path()).dirName());
-    const QStringList& sheet = printed_[0]->lines;
-    const QStringList& key = printed_[1]->lines;
+                                     QDir(f_->folder()).dirName());
+    const QStringList& sheet = f_->printed[0].lines;
+    const QStringList& key = f_->printed[1].lines;
     QCOMPARE(sheet.mid(0, 3), (QStringList{"错题复习", dateLine, ""}));
     QCOMPARE(key.mid(0, 3), (QStringList{"错题复习　答案", dateLine, ""}));
     QCOMPARE(sheet.size(), 4);
@@ -178,7 +128,7 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(sheet[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝", "9＋9＝"}));
     QCOMPARE(key[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝56", "9＋9＝18"}));
     QCOMPARE(key[3].indexOf("9＋9＝"), sheet[3].indexOf("9＋9＝"));
-    QCOMPARE(printed_[0]->font.pointSize(), 16);
+    QCOMPARE(f_->printed[0].font.pointSize(), 16);
   }
 
   // A hand-in that reaches the log and the store shows in the book without a click.
@@ -186,10 +136,10 @@ class MistakeTabsTest : public QObject {
     handInHistory();
     auto w = openWindow();
     QVERIFY(w);
-    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
-    handIn({keptPaper(noon(0), {{"7×8＝", "56", "56", 3000}, {"8×8＝", "64", "46", 6000}})});
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    f_->handIn({keptPaper(noon(0), {{"7×8＝", "56", "56", 3000}, {"8×8＝", "64", "46", 6000}})});
     QVERIFY(shown.wait(10000));
-    const QStringList rows = rowsOf(child<QTableView>(*w, "mistakeTable"));
+    const QStringList rows = rowsOf(f_->control<QTableView>("mistakeTable"));
     QCOMPARE(rows.size(), 4);
     QVERIFY2(rows[0].startsWith("9＋9＝"), qPrintable(rows[0]));
     QVERIFY2(rows.contains("8×8＝ | 64 | 46 | 1 | 第 1 轮，共 4 轮 | " + day(0) + " 该复习了 | " +
@@ -201,10 +151,10 @@ class MistakeTabsTest : public QObject {
     handInHistory();
     auto w = openWindow();
     QVERIFY(w);
-    auto* tabs = child<QTabWidget>(*w, "progressTabs");
-    tabs->setCurrentWidget(child<QWidget>(*w, "factMapTab"));
+    auto* tabs = f_->control<QTabWidget>("progressTabs");
+    tabs->setCurrentWidget(f_->control<QWidget>("factMapTab"));
 
-    auto* times = child<QTableWidget>(*w, "factGrid2");
+    auto* times = f_->control<QTableWidget>("factGrid2");
     QTableWidgetItem* wrong = times->item(7, 8);
     QCOMPARE(wrong->text(), QStringLiteral("56"));
     QCOMPARE(wrong->background().color(), FactMapTab::stateColour(FactState::kWrongRecently));
@@ -217,23 +167,23 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(times->item(3, 3)->background().color(),
              FactMapTab::stateColour(FactState::kWrongRecently));
     QCOMPARE(times->item(1, 1)->background().style(), Qt::NoBrush);
-    auto* plus = child<QTableWidget>(*w, "factGrid0");
+    auto* plus = f_->control<QTableWidget>("factGrid0");
     QCOMPARE(plus->item(2, 2)->background().color(),
              FactMapTab::stateColour(FactState::kRightFast));
-    auto* minus = child<QTableWidget>(*w, "factGrid1");
+    auto* minus = f_->control<QTableWidget>("factGrid1");
     QCOMPARE(minus->item(8, 5)->background().color(),
              FactMapTab::stateColour(FactState::kRightSlow));
     QVERIFY(minus->item(8, 5)->toolTip().startsWith(QStringLiteral("13－5＝8")));
 
     // The last 30 days, today included: 2＋2 five times, 9＋9 twice (once empty); 13－5 once;
     // 7×8, 6×7 and 3×3 twice; no division.
-    QCOMPARE(child<QLabel>(*w, "figures0")->text(),
+    QCOMPARE(f_->control<QLabel>("figures0")->text(),
              QStringLiteral("加法：最近 30 天 7 题，正确 71%，每题中位 1.8 秒"));
-    QCOMPARE(child<QLabel>(*w, "figures1")->text(),
+    QCOMPARE(f_->control<QLabel>("figures1")->text(),
              QStringLiteral("减法：最近 30 天 1 题，正确 100%，每题中位 6.0 秒"));
-    QCOMPARE(child<QLabel>(*w, "figures2")->text(),
+    QCOMPARE(f_->control<QLabel>("figures2")->text(),
              QStringLiteral("乘法：最近 30 天 4 题，正确 50%，每题中位 3.0 秒"));
-    QCOMPARE(child<QLabel>(*w, "figures3")->text(), QStringLiteral("除法：最近 30 天没有做过"));
+    QCOMPARE(f_->control<QLabel>("figures3")->text(), QStringLiteral("除法：最近 30 天没有做过"));
   }
 
   // Only the operations the child practises, ＋ and － up to the child's limit within 20; the
@@ -244,28 +194,28 @@ class MistakeTabsTest : public QObject {
                                              {"15－8＝", "7", "7", 9000}});
     within20.settings.addEnabled = within20.settings.subEnabled = true;
     within20.settings.addLimit = within20.settings.subLimit = "20";
-    handIn({within20});
+    f_->handIn({within20});
     auto w = openWindow();
     QVERIFY(w);
-    child<QTabWidget>(*w, "progressTabs")->setCurrentWidget(child<QWidget>(*w, "factMapTab"));
+    f_->control<QTabWidget>("progressTabs")->setCurrentWidget(f_->control<QWidget>("factMapTab"));
     for (const char* shown : {"factBox0", "factBox1"})
-      QVERIFY(child<QWidget>(*w, shown)->isVisible());
+      QVERIFY(f_->control<QWidget>(shown)->isVisible());
     for (const char* hidden : {"factBox2", "factBox3"})
-      QVERIFY(!child<QWidget>(*w, hidden)->isVisible());
+      QVERIFY(!f_->control<QWidget>(hidden)->isVisible());
     screenshot(*w, QStringLiteral("fact-map.png"));
-    child<QCheckBox>(*w, "showAllOperations")->click();
+    f_->control<QCheckBox>("showAllOperations")->click();
     for (const char* shown : {"factBox2", "factBox3"})
-      QVERIFY(child<QWidget>(*w, shown)->isVisible());
+      QVERIFY(f_->control<QWidget>(shown)->isVisible());
 
-    auto* plus = child<QTableWidget>(*w, "factGrid0");
+    auto* plus = f_->control<QTableWidget>("factGrid0");
     QCOMPARE(plus->rowCount(), 20);
     QCOMPARE(plus->item(19, 7)->background().color(),
              FactMapTab::stateColour(FactState::kRightFast));
     QCOMPARE(plus->item(16, 17)->background().color(),
              FactMapTab::stateColour(FactState::kWrongRecently));
-    QCOMPARE(child<QTableWidget>(*w, "factGrid2")->rowCount(), 10);
-    QVERIFY(child<QLabel>(*w, "factMapRule")->text().contains(QStringLiteral("最近三次都做对")));
-    QVERIFY(child<QLabel>(*w, "factMapRule")->text().contains(QStringLiteral("3 秒")));
+    QCOMPARE(f_->control<QTableWidget>("factGrid2")->rowCount(), 10);
+    QVERIFY(f_->control<QLabel>("factMapRule")->text().contains(QStringLiteral("最近三次都做对")));
+    QVERIFY(f_->control<QLabel>("factMapRule")->text().contains(QStringLiteral("3 秒")));
 
     // What QAccessible hands a screen reader: the table's name, and the cell's fact, state and
     // last answers.
@@ -279,7 +229,7 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("16＋17＝33，最近做错，最近写了 35 ×"));
     for (const char* name : {"paperTable", "mistakeTable", "learnedTable"}) {
       QAccessibleInterface* view =
-          QAccessible::queryAccessibleInterface(child<QTableView>(*w, name));
+          QAccessible::queryAccessibleInterface(f_->control<QTableView>(name));
       QVERIFY2(!view->text(QAccessible::Name).isEmpty(), name);
     }
   }
@@ -287,18 +237,16 @@ class MistakeTabsTest : public QObject {
   // "练习错题" starts 算灵宝 in review mode, detached, in the log's folder.
   void practiceStartsReview() {
     handInHistory();
-    const QString record = dir_->filePath(QStringLiteral("started.txt"));
-    const QString program = dir_->filePath(QStringLiteral("fake-suanlingbao"));
+    const QString record = f_->path(QStringLiteral("started.txt"));
+    const QString program = f_->path(QStringLiteral("fake-suanlingbao"));
     writeFile(program,
               QStringLiteral("#!/bin/sh\necho \"$(pwd) $*\" > '%1'\n").arg(record).toUtf8());
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
-    ProgressHooks hooks;
-    hooks.reviewProgram = program;
-    auto w = openWindow(std::move(hooks));
+    auto w = openWindow({.reviewProgram = program});
     QVERIFY(w);
-    QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
-    QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), dir_->path() + " --review");
+    QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), f_->folder() + " --review");
   }
 
   // 练习错题 finds 算灵宝 beside the progress book, in a build tree's sibling ui/, or on PATH.
@@ -316,7 +264,7 @@ class MistakeTabsTest : public QObject {
   void findsReviewProgram() {
     QFETCH(QStringList, programs);
     QFETCH(QString, expected);
-    const QDir root(dir_->path());
+    const QDir root(f_->folder());
     for (const char* folder : {"bin", "progress", "ui", "path"}) QVERIFY(root.mkpath(folder));
     for (const QString& program : programs) {
       writeFile(root.filePath(program), QByteArrayLiteral("#!/bin/sh\n"));
@@ -332,12 +280,10 @@ class MistakeTabsTest : public QObject {
 
   void practiceCannotStart() {
     handInHistory();
-    ProgressHooks hooks;
-    hooks.reviewProgram = dir_->filePath(QStringLiteral("no-such-program"));
-    auto w = openWindow(std::move(hooks));
+    auto w = openWindow({.reviewProgram = f_->path(QStringLiteral("no-such-program"))});
     QVERIFY(w);
     ModalAnswerer answerer;
-    QTest::mouseClick(child<QPushButton>(*w, "practiceMistakesButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QVERIFY2(answerer.boxes()[0].text.startsWith(QStringLiteral("无法启动错题复习")),
@@ -368,14 +314,14 @@ class MistakeTabsTest : public QObject {
     QFETCH(QString, errors);
     if (withStore) handInHistory();
     QProcess p;
-    p.setWorkingDirectory(dir_->path());
+    p.setWorkingDirectory(f_->folder());
     p.start(QStringLiteral(SLB_PROGRESS_BINARY), args);
     QVERIFY(p.waitForFinished(30000));
     const QString stderrText = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     QCOMPARE(p.exitCode(), status);
     QVERIFY2(errors.isEmpty() ? stderrText.isEmpty() : stderrText.contains(errors),
              qPrintable(stderrText));
-    const QByteArray csv = fileBytes(dir_->filePath(QStringLiteral("out.csv")));
+    const QByteArray csv = fileBytes(f_->path(QStringLiteral("out.csv")));
     if (status != 0) {
       QVERIFY(csv.isEmpty());
       return;
@@ -392,16 +338,16 @@ class MistakeTabsTest : public QObject {
 
   // Without a store there is no book: the tab says why and its buttons stay off.
   void noStore() {
-    QFile log(logPath());
+    QFile log(f_->logPath());
     QVERIFY(log.open(QIODevice::WriteOnly));
     log.write(gbk(QStringLiteral("2024年3月8日 14:05:09\n1＋1＝\n\n")));
     log.close();
     auto w = openWindow();
     QVERIFY(w);
-    QCOMPARE(rowsOf(child<QTableView>(*w, "mistakeTable")), QStringList());
-    QVERIFY(!child<QPushButton>(*w, "practiceMistakesButton")->isEnabled());
-    QVERIFY(!child<QPushButton>(*w, "printMistakesButton")->isEnabled());
-    QVERIFY(!child<QLabel>(*w, "mistakeSummary")->text().isEmpty());
+    QCOMPARE(rowsOf(f_->control<QTableView>("mistakeTable")), QStringList());
+    QVERIFY(!f_->control<QPushButton>("practiceMistakesButton")->isEnabled());
+    QVERIFY(!f_->control<QPushButton>("printMistakesButton")->isEnabled());
+    QVERIFY(!f_->control<QLabel>("mistakeSummary")->text().isEmpty());
   }
 };
 

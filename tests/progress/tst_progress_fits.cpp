@@ -3,14 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
-#include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include "file_bytes.h"
-#include "progress_window.h"
+#include "progress_fixture.h"
 
 namespace {
 
@@ -24,11 +20,6 @@ class ProgressFitsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-fits-test"));
-  }
-
   void fitsALaptop_data() {
     QTest::addColumn<QSize>("screen");  // in device pixels
     QTest::addColumn<qreal>("scale");
@@ -39,17 +30,10 @@ class ProgressFitsTest : public QObject {
   void fitsALaptop() {
     QFETCH(QSize, screen);
     QFETCH(qreal, scale);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
-    const QString log = dir.filePath(QStringLiteral("题目.txt"));
-    writeFile(log,
-              gbk(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n成绩:0\n用时:0分5秒\n\n")));
-    ProgressWindow w;
-    QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(log);
-    w.show();
-    QVERIFY(shown.wait(10000));
+    ProgressFixture f;
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n成绩:0\n用时:0分5秒\n\n"));
+    QVERIFY(f.open());
+    ProgressWindow& w = f.window();
 
     // The window's sizes are logical pixels, each `scale` device pixels on that screen.
     const QSize available(qFloor(screen.width() / scale), qFloor(screen.height() / scale) - kPanel);
@@ -64,7 +48,7 @@ class ProgressFitsTest : public QObject {
 
     // At that size each tab's parts are there to scroll to, none squeezed out of sight.
     w.resize(least);
-    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("progressTabs"));
+    auto* tabs = f.control<QTabWidget>(QStringLiteral("progressTabs"));
     for (int t = 0; t < tabs->count(); ++t) {
       tabs->setCurrentIndex(t);
       QApplication::processEvents();

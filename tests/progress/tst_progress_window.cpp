@@ -27,13 +27,12 @@
 
 #include "answer_password.h"
 #include "answer_store.h"
-#include "file_bytes.h"
 #include "kept_paper.h"
+#include "log_file.h"
 #include "modal_box.h"
 #include "progress_chart.h"
+#include "progress_fixture.h"
 #include "progress_window.h"
-#include "recording_device.h"
-#include "settings_folder.h"
 
 namespace {
 
@@ -102,87 +101,28 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir config_;
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<ProgressFixture> f_;
 
-  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
-
-  void writeLog(const QString& text, QIODevice::OpenMode mode = QIODevice::WriteOnly) {
-    QFile f(logPath());
-    QVERIFY(f.open(mode));
-    f.write(gbk(text));
-  }
-
-  // The window on the test's log, every print going to a recording device kept here.
-  std::unique_ptr<ProgressWindow> openWindow() {
-    ProgressHooks hooks;
-    hooks.saveFileName = [this](QWidget*, const QString&, const QString&) { return saveAs; };
-    // The window drops its device after the job; each one hands what it recorded to the test.
-    hooks.printers = [this]() -> std::unique_ptr<LineDevice> {
-      struct Keeper : RecordingDevice {
-        WindowTest* test = nullptr;
-        void close() override {
-          RecordingDevice::close();
-          test->printedLines << printed().lines;
-          test->printedFonts << printed().font;
-        }
-      };
-      auto keeper = std::make_unique<Keeper>();
-      keeper->test = this;
-      keeper->failOpen = printerMissing;
-      return keeper;
-    };
-    auto window = std::make_unique<ProgressWindow>(std::move(hooks));
-    QSignalSpy shown(window.get(), &ProgressWindow::logShown);
-    window->openLog(logPath());
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
-    if (shown.isEmpty() && !shown.wait(10000)) return nullptr;
-    return window;
-  }
-
-  template <typename T>
-  static T* child(ProgressWindow& w, const char* name) {
-    return w.findChild<T*>(QString::fromLatin1(name));
-  }
-
- public:
-  QList<QStringList> printedLines;
-  QList<QFont> printedFonts;
-  bool printerMissing = false;
-  QString saveAs;  // what the save dialog answers
+  // The window on the test's log, every print going to the fixture's recording device.
+  ProgressWindow* openWindow() { return f_->open() ? &f_->window() : nullptr; }
 
  private slots:
-  void initTestCase() {
-    keepSettingsIn(config_);  // the answer password of "修改密码…" too
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QCoreApplication::setOrganizationName(QStringLiteral("slb-progress-test"));
-  }
-
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_->filePath("settings"));
-    printedLines.clear();
-    printedFonts.clear();
-    printerMissing = false;
-    saveAs.clear();
-  }
+  void init() { f_ = std::make_unique<ProgressFixture>(); }
 
   void noLogYet() {
     auto w = openWindow();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("算灵宝成绩册"));
-    QCOMPARE(child<QLabel>(*w, "messageLabel")->text(), kEmptyText);
-    QVERIFY(child<QLabel>(*w, "messageLabel")->isVisible());
-    QCOMPARE(child<QTableView>(*w, "paperTable")->model()->rowCount(), 0);
-    QCOMPARE(child<ProgressChart>(*w, "chartView")->scoreSeries()->count(), 0);
+    QCOMPARE(f_->control<QLabel>("messageLabel")->text(), kEmptyText);
+    QVERIFY(f_->control<QLabel>("messageLabel")->isVisible());
+    QCOMPARE(f_->control<QTableView>("paperTable")->model()->rowCount(), 0);
+    QCOMPARE(f_->control<ProgressChart>("chartView")->scoreSeries()->count(), 0);
 
     // The first paper written by 算灵宝 shows up without a word from the user.
-    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
-    writeLog(fiveDays());
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    f_->writeLog(fiveDays());
     QVERIFY(shown.wait(10000));
-    QCOMPARE(child<QTableView>(*w, "paperTable")->model()->rowCount(), 5);
+    QCOMPARE(f_->control<QTableView>("paperTable")->model()->rowCount(), 5);
   }
 
   // The warning about the log reads on a light and on a dark desktop, also when the theme
@@ -200,13 +140,13 @@ class WindowTest : public QObject {
     QFETCH(bool, darkAtStart);
     QFETCH(bool, darkLater);
     const QPalette desktop = QApplication::palette();
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     QApplication::setPalette(desktopPalette(darkAtStart));
     auto w = openWindow();
     QVERIFY(w);
     QApplication::setPalette(desktopPalette(darkLater));
     QCoreApplication::processEvents();  // the new palette reaches the widgets by posted events
-    auto* message = child<QLabel>(*w, "messageLabel");
+    auto* message = f_->control<QLabel>("messageLabel");
     QVERIFY(message->isVisible());
     const double ratio = contrast(message->palette().color(QPalette::WindowText),
                                   w->palette().color(QPalette::Window));
@@ -229,10 +169,10 @@ class WindowTest : public QObject {
     QString log;
     for (const int days : daysAgo)
       log += dateLine(days, 9) + "\n2＋3＝\n\n成绩:100\n用时:0分10秒\n\n";
-    if (!log.isEmpty()) writeLog(log);
+    if (!log.isEmpty()) f_->writeLog(log);
     auto w = openWindow();
     QVERIFY(w);
-    auto* chart = child<ProgressChart>(*w, "chartView");
+    auto* chart = f_->control<ProgressChart>("chartView");
     QTRY_VERIFY(dateLabels(chart).size() >= 2);
     const QStringList labels = dateLabels(chart);
     QVERIFY2(QSet<QString>(labels.begin(), labels.end()).size() == labels.size(),
@@ -240,12 +180,13 @@ class WindowTest : public QObject {
   }
 
   void rowsPointsAndSelection() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
-    auto* table = child<QTableView>(*w, "paperTable");
-    auto* chart = child<ProgressChart>(*w, "chartView");
-    QCOMPARE(child<QLabel>(*w, "messageLabel")->text(), QStringLiteral("有 1 行无法识别，已跳过"));
+    auto* table = f_->control<QTableView>("paperTable");
+    auto* chart = f_->control<ProgressChart>("chartView");
+    QCOMPARE(f_->control<QLabel>("messageLabel")->text(),
+             QStringLiteral("有 1 行无法识别，已跳过"));
 
     // Newest first; the paper never handed in says so.
     QCOMPARE(table->model()->rowCount(), 5);
@@ -262,17 +203,17 @@ class WindowTest : public QObject {
     QCOMPARE(chart->scoreSeries()->at(0).y(), 50.0);
     QCOMPARE(chart->timeSeries()->at(0).y(), 30.0);
     QCOMPARE(chart->scoreSeries()->at(2).y(), 66.67);
-    QCOMPARE(child<QLabel>(*w, "summaryLabel")->text(),
+    QCOMPARE(f_->control<QLabel>("summaryLabel")->text(),
              QStringLiteral(
                  "共 5 张试卷，交卷 4 张 · 平均成绩 79.17 · 最高 100 · 平均每题用时 16.7 秒 · "
                  "走势：交卷超过 10 张后显示"));
 
     // A click on the third point selects the paper of three days ago.
-    QVERIFY(!child<QPushButton>(*w, "reprintButton")->isEnabled());
+    QVERIFY(!f_->control<QPushButton>("reprintButton")->isEnabled());
     clickPoint(chart, chart->scoreSeries(), 2);
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(table->selectionModel()->selectedRows().first().data().toString(), dateLine(3, 9));
-    QVERIFY(child<QPushButton>(*w, "reprintButton")->isEnabled());
+    QVERIFY(f_->control<QPushButton>("reprintButton")->isEnabled());
     QCOMPARE(chart->selectedSeries()->count(), 1);
     QCOMPARE(chart->selectedSeries()->at(0), chart->scoreSeries()->at(2));
 
@@ -298,12 +239,12 @@ class WindowTest : public QObject {
   }
 
   void sortAndRange() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
-    auto* table = child<QTableView>(*w, "paperTable");
-    auto* chart = child<ProgressChart>(*w, "chartView");
-    auto* range = child<QComboBox>(*w, "rangeBox");
+    auto* table = f_->control<QTableView>("paperTable");
+    auto* chart = f_->control<ProgressChart>("chartView");
+    auto* range = f_->control<QComboBox>("rangeBox");
     QCOMPARE(range->currentText(), QStringLiteral("全部"));
 
     // Scores sort as numbers, a paper not handed in below them all.
@@ -318,7 +259,7 @@ class WindowTest : public QObject {
     range->setCurrentIndex(range->findText(QStringLiteral("最近 7 天")));
     QCOMPARE(table->model()->rowCount(), 2);
     QCOMPARE(chart->scoreSeries()->count(), 2);
-    QVERIFY(child<QLabel>(*w, "summaryLabel")
+    QVERIFY(f_->control<QLabel>("summaryLabel")
                 ->text()
                 .startsWith(QStringLiteral("共 2 张试卷，交卷 2 张")));
     range->setCurrentIndex(range->findText(QStringLiteral("最近 30 天")));
@@ -328,15 +269,15 @@ class WindowTest : public QObject {
 
   // 算灵宝 appends a hand-in and a new paper; the window reads them and keeps the row selected.
   void appendedBlocksKeepTheSelection() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
-    auto* table = child<QTableView>(*w, "paperTable");
+    auto* table = f_->control<QTableView>("paperTable");
     w->selectPaper(2);  // ten days ago, not handed in
     QCOMPARE(table->selectionModel()->selectedRows().first().data().toString(), dateLine(10, 9));
 
-    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
-    writeLog(dateLine(0, 8) + "\n1＋1＝\n\n成绩:100\n用时:0分3秒\n\n", QIODevice::Append);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    f_->writeLog(dateLine(0, 8) + "\n1＋1＝\n\n成绩:100\n用时:0分3秒\n\n", QIODevice::Append);
     QVERIFY(shown.wait(10000));
     QCOMPARE(table->model()->rowCount(), 6);
     QCOMPARE(table->model()->index(0, 0).data().toString(), dateLine(0, 8));
@@ -345,50 +286,50 @@ class WindowTest : public QObject {
   }
 
   void reprintAndAnswerKey() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
     w->selectPaper(3);  // three days ago: 2×3－1÷3＝, 12÷4＋7×3＝, 0÷5＝
-    QTest::mouseClick(child<QPushButton>(*w, "reprintButton"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
-    QCOMPARE(printedLines.size(), 2);
+    QTest::mouseClick(f_->control<QPushButton>("reprintButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("answerKeyButton"), Qt::LeftButton);
+    QCOMPARE(f_->printed.size(), 2);
     // Both carry the paper's date line under the heading, so a key finds its paper.
     const QString date = dateLine(3, 9);
-    QCOMPARE(printedLines[0], (QStringList{"", "", "", "题目", date, "", "2×3－1÷3＝", "",
-                                           "12÷4＋7×3＝", "", "0÷5＝"}));
-    QCOMPARE(printedLines[1], (QStringList{"", "", "", "答案", date, "", "2×3－1÷3＝5.667", "",
-                                           "12÷4＋7×3＝24", "", "0÷5＝0"}));
-    for (const QFont& font : printedFonts) {
-      QCOMPARE(font.family(), QStringLiteral("宋体"));
-      QCOMPARE(font.pointSize(), 10);
+    QCOMPARE(f_->printed[0].lines, (QStringList{"", "", "", "题目", date, "", "2×3－1÷3＝", "",
+                                                "12÷4＋7×3＝", "", "0÷5＝"}));
+    QCOMPARE(f_->printed[1].lines, (QStringList{"", "", "", "答案", date, "", "2×3－1÷3＝5.667", "",
+                                                "12÷4＋7×3＝24", "", "0÷5＝0"}));
+    for (const Printout& job : f_->printed) {
+      QCOMPARE(job.font.family(), QStringLiteral("宋体"));
+      QCOMPARE(job.font.pointSize(), 10);
     }
   }
 
   void printerMissingShowsTheErrorBox() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
     w->selectPaper(0);
-    printerMissing = true;
+    f_->printerMissing = true;
     ModalAnswerer answerer;
-    QTest::mouseClick(child<QPushButton>(*w, "answerKeyButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("answerKeyButton"), Qt::LeftButton);
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("算灵宝成绩册"));
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QCOMPARE(answerer.boxes()[0].text, QString::fromUtf8(PrinterLineDevice::kNoDefaultPrinter));
-    QVERIFY(printedLines.isEmpty());
+    QVERIFY(f_->printed.isEmpty());
   }
 
   // The CSV holds the rows as the table shows them: the range's papers in the table's order.
   void exportCsvAndChart() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
-    auto* range = child<QComboBox>(*w, "rangeBox");
+    auto* range = f_->control<QComboBox>("rangeBox");
     range->setCurrentIndex(range->findText(QStringLiteral("最近 30 天")));
-    saveAs = dir_->filePath(QStringLiteral("成绩册.csv"));
-    QTest::mouseClick(child<QPushButton>(*w, "exportCsvButton"), Qt::LeftButton);
-    QFile csv(saveAs);
+    f_->saveAs = f_->path(QStringLiteral("成绩册.csv"));
+    QTest::mouseClick(f_->control<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QFile csv(f_->saveAs);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
     QCOMPARE(lines.size(), 1 + 4 + 1);  // header, four papers, the end of the last line
@@ -396,24 +337,23 @@ class WindowTest : public QObject {
     QVERIFY(lines[1].contains(",2,1,＋－,100,0分20秒,20,10.0"));  // yesterday's, newest first
     QVERIFY(lines[4].contains(",2,1,×÷,100,0分40秒,40,20.0"));
 
-    saveAs = dir_->filePath(QStringLiteral("图表.png"));
-    QTest::mouseClick(child<QPushButton>(*w, "saveChartButton"), Qt::LeftButton);
+    f_->saveAs = f_->path(QStringLiteral("图表.png"));
+    QTest::mouseClick(f_->control<QPushButton>("saveChartButton"), Qt::LeftButton);
     QImage png;
-    QVERIFY(png.load(saveAs, "PNG"));
-    QCOMPARE(png.size(), child<ProgressChart>(*w, "chartView")->size() * w->devicePixelRatio());
+    QVERIFY(png.load(f_->saveAs, "PNG"));
+    QCOMPARE(png.size(), f_->control<ProgressChart>("chartView")->size() * w->devicePixelRatio());
   }
 
   // Idle after loading beside a window that keeps papers: what the reads themselves leave on the
   // store's side files (root's reader gives them their owner again each time) reads nothing
   // again. Before, the book read every 150 ms without end.
   void idleAfterLoading() {
-    writeLog(fiveDays());
-    AnswerStore open(
-        QFile::encodeName(dir_->filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+    f_->writeLog(fiveDays());
+    AnswerStore open(QFile::encodeName(f_->path(QStringLiteral("答题记录.sqlite"))).toStdString());
     open.keep(samplePaper(10, "1", 1));
     auto w = openWindow();
     QVERIFY(w);
-    QSignalSpy shown(w.get(), &ProgressWindow::logShown);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
     QTest::qWait(3000);
     QVERIFY2(shown.count() <= 1, qPrintable(QString::number(shown.count())));
   }
@@ -428,11 +368,11 @@ class WindowTest : public QObject {
 
   void savingOverTheLogRefused() {
     QFETCH(QString, button);
-    writeLog(fiveDays());
-    const QByteArray before = fileBytes(logPath());
+    f_->writeLog(fiveDays());
+    const QByteArray before = fileBytes(f_->logPath());
     auto w = openWindow();
     QVERIFY(w);
-    saveAs = logPath();
+    f_->saveAs = f_->logPath();
     ModalAnswerer answerer;
     QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
     QTRY_COMPARE(answerer.boxes().size(), 1);
@@ -440,32 +380,29 @@ class WindowTest : public QObject {
     QCOMPARE(answerer.boxes()[0].text,
              QStringLiteral(
                  "不能写入 %1：它就是正在读的练习记录 题目.txt，写进去会把里面的记录全部换掉。")
-                 .arg(QDir::toNativeSeparators(logPath())));
-    QCOMPARE(fileBytes(logPath()), before);
+                 .arg(QDir::toNativeSeparators(f_->logPath())));
+    QCOMPARE(fileBytes(f_->logPath()), before);
   }
 
   // A folder named like the log is said to be a folder, not a place without records yet.
   void folderNamedLikeTheLog() {
-    QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("sub/题目.txt")));
-    ProgressWindow w;
-    QSignalSpy shown(&w, &ProgressWindow::logShown);
-    w.openLog(ProgressWindow::startFile(dir_->filePath(QStringLiteral("sub/题目.txt"))));
-    QVERIFY(shown.wait(10000));
-    const QString message = child<QLabel>(w, "messageLabel")->text();
+    QVERIFY(QDir(f_->folder()).mkpath(QStringLiteral("sub/题目.txt")));
+    QVERIFY(f_->open({.log = ::startFile(f_->path(QStringLiteral("sub/题目.txt")))}));
+    const QString message = f_->control<QLabel>("messageLabel")->text();
     QVERIFY2(message.contains(QStringLiteral("这是一个文件夹")), qPrintable(message));
     QVERIFY(!message.contains(kEmptyText));
   }
 
   // "只看交了的试卷" leaves out the paper never handed in, from the table and the summary.
   void handedInOnly() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
-    auto* table = child<QTableView>(*w, "paperTable");
-    auto* summary = child<QLabel>(*w, "summaryLabel");
+    auto* table = f_->control<QTableView>("paperTable");
+    auto* summary = f_->control<QLabel>("summaryLabel");
     QCOMPARE(table->model()->rowCount(), 5);
     QVERIFY(summary->text().startsWith(QStringLiteral("共 5 张试卷")));
-    auto* box = child<QCheckBox>(*w, "handedInOnlyBox");
+    auto* box = f_->control<QCheckBox>("handedInOnlyBox");
     QCOMPARE(box->text(), QStringLiteral("只看交了的试卷"));
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(table->model()->rowCount(), 4);
@@ -479,17 +416,17 @@ class WindowTest : public QObject {
 
   // A screen reader hears what the table and the chart show.
   void screenReaderNames() {
-    writeLog(fiveDays());
+    f_->writeLog(fiveDays());
     auto w = openWindow();
     QVERIFY(w);
     QAccessibleInterface* table =
-        QAccessible::queryAccessibleInterface(child<QTableView>(*w, "paperTable"));
+        QAccessible::queryAccessibleInterface(f_->control<QTableView>("paperTable"));
     QAccessibleInterface* chart =
-        QAccessible::queryAccessibleInterface(child<ProgressChart>(*w, "chartView"));
+        QAccessible::queryAccessibleInterface(f_->control<ProgressChart>("chartView"));
     QVERIFY(table && chart);
     QCOMPARE(table->text(QAccessible::Name), QStringLiteral("试卷列表"));
     QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("成绩和每题用时图"));
-    QCOMPARE(chart->text(QAccessible::Description), child<QLabel>(*w, "summaryLabel")->text());
+    QCOMPARE(chart->text(QAccessible::Description), f_->control<QLabel>("summaryLabel")->text());
     QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 5 张试卷")));
   }
 
@@ -538,7 +475,7 @@ class WindowTest : public QObject {
     });
     poll.start();
     ModalAnswerer boxes;  // the word that the password was stored
-    QTest::mouseClick(child<QPushButton>(*w, "passwordButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("passwordButton"), Qt::LeftButton);
     QVERIFY(answered);
     QCOMPARE(shown, said);
     QCOMPARE(boxes.boxes().size(), said.isEmpty() ? 1 : 0);
@@ -571,14 +508,14 @@ class WindowTest : public QObject {
     QFETCH(bool, logHere);
     QFETCH(QString, remembered);
     QFETCH(QString, expected);
-    QDir dir(dir_->path());
+    QDir dir(f_->folder());
     QVERIFY(dir.mkpath(QStringLiteral("named/题目.txt")));
     QFile(dir.filePath("named/other.txt")).open(QIODevice::WriteOnly);
-    if (logHere) writeLog(fiveDays());
+    if (logHere) f_->writeLog(fiveDays());
     if (!remembered.isEmpty()) QSettings().setValue("lastFile", dir.filePath(remembered));
     const QString cwd = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
-    const QString got = ProgressWindow::startFile(argument);
+    QDir::setCurrent(f_->folder());
+    const QString got = ::startFile(argument);
     QDir::setCurrent(cwd);
     QCOMPARE(got, dir.filePath(expected));
   }

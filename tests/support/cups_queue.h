@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -17,6 +18,10 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <atomic>
+#include <functional>
+#include <memory>
+
+#include "printer_line_device.h"
 
 namespace cupsQueue {
 
@@ -128,6 +133,36 @@ inline JobPdf waitForPdfOf(const QString& job, const QString& dir, int timeoutMs
   const QString pdf = waitForJobPdf(dir, id, timeoutMs);
   if (pdf.isEmpty()) return {QString(), QStringLiteral("no PDF of job %1 in %2").arg(id).arg(dir)};
   return {pdf, QString()};
+}
+
+// A print hook for the program under test: each job goes to the default printer under this name.
+inline std::function<std::unique_ptr<LineDevice>()> printerNamed(const QString& job) {
+  return [job]() -> std::unique_ptr<LineDevice> {
+    auto device = std::make_unique<PrinterLineDevice>();
+    device->setJobName(job);
+    return device;
+  };
+}
+
+// What came out of the job named exactly job: its page count and its lines as pdftotext -layout
+// reads them, each trimmed, its spaces taken out, the empty ones left out. The PDF is removed
+// once read.
+struct Printed {
+  QString missing;  // why there is no PDF; empty when there is one
+  int pages = -1;   // -1: the PDF never became whole
+  QStringList lines;
+};
+inline Printed waitForPrinted(const QString& job, const QString& dir, int timeoutMs) {
+  const JobPdf found = waitForPdfOf(job, dir, timeoutMs);
+  Printed printed;
+  printed.missing = found.missing;
+  if (found.path.isEmpty()) return printed;
+  printed.pages = waitForPages(found.path, timeoutMs);
+  const QString text = runTool(QStringLiteral("pdftotext"), {"-layout", found.path, "-"});
+  QFile::remove(found.path);
+  for (const QString& line : text.split(u'\n'))
+    if (!line.trimmed().isEmpty()) printed.lines << line.trimmed().remove(u' ');
+  return printed;
 }
 
 // Where the printed lines differ from the expected ones, or an empty text when they agree.

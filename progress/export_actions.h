@@ -1,0 +1,40 @@
+// "导出 CSV" and "保存图表": the table's rows as a CSV file and the chart as a PNG picture, each
+// saved where the user says, beside the log by default, and never over the records.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "kept_match.h"
+#include "log_reader.h"
+
+class QPushButton;
+class QWidget;
+
+class ExportActions {
+ public:
+  // Returns an empty name when the user cancels.
+  using SaveFileName =
+      std::function<QString(QWidget* parent, const QString& suggested, const QString& filter)>;
+
+  // saveFileName: empty: Qt's save dialog over parent.
+  ExportActions(QWidget* parent, SaveFileName saveFileName);
+
+  [[nodiscard]] QPushButton* csvButton() const { return csvButton_; }
+  [[nodiscard]] QPushButton* chartButton() const { return chartButton_; }
+
+  // The rows are indexes into log.papers in the table's order.
+  void exportCsv(const QString& logPath, const LogContents& log, const std::vector<int>& rows,
+                 const KeptDetails* kept);
+  void saveChart(const QString& logPath, QWidget* chart);
+
+ private:
+  [[nodiscard]] QString fileName(const QString& title, const QString& suggested,
+                                 const QString& filter) const;
+
+  QWidget* parent_;
+  SaveFileName saveFileName_;
+  QPushButton* csvButton_;
+  QPushButton* chartButton_;
+};

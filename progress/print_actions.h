@@ -1,0 +1,42 @@
+// The progress book's print commands: a paper of the log again, its answer key, and the mistake
+// book's due questions as a 错题卷 and its key. Each asks for a printer first; a cancelled print
+// dialog prints nothing. The child's paper actions print through the same printer.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "line_device.h"
+#include "log_reader.h"
+
+class MistakeBookTab;
+class QPushButton;
+class QWidget;
+
+class PrintActions {
+ public:
+  // printers: the device for each job; empty: Qt's print dialog over parent.
+  PrintActions(QWidget* parent, std::function<std::unique_ptr<LineDevice>()> printers);
+
+  // "重印试卷" and "打印答案", for the selected paper.
+  [[nodiscard]] QPushButton* reprintButton() const { return reprintButton_; }
+  [[nodiscard]] QPushButton* answerKeyButton() const { return answerKeyButton_; }
+
+  // The log is held through the print dialog, as a read again may replace the window's meanwhile.
+  void reprintPaper(std::shared_ptr<const LogContents> log, int paper);
+  void printAnswers(std::shared_ptr<const LogContents> log, int paper);
+  // What is due when the dialog closes, under a heading with today's date and the child's name.
+  void printMistakes(const MistakeBookTab& book, const QString& child);
+  void printMistakeAnswers(const MistakeBookTab& book, const QString& child);
+
+  // The device for a print job, through Qt's print dialog; null when the user cancels it.
+  [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName);
+
+ private:
+  QWidget* parent_;
+  std::function<std::unique_ptr<LineDevice>()> printers_;
+  QPushButton* reprintButton_;
+  QPushButton* answerKeyButton_;
+};
