@@ -11,7 +11,7 @@
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_view.h"
-#include "log_format.h"
+#include "log_path.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ const QString kFirstText = QStringLiteral(
     "这个孩子就用主文件夹 %2，文件都留在原处，什么也不搬。选“不用”就什么都不改。");
 const QString kFirstOk = QStringLiteral("算作这个孩子的");
 const QString kFirstNo = QStringLiteral("不用");
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -81,7 +80,7 @@ void FamilyActions::reload() {
   }
   switcher_->setChildren(children_);
   refreshFigures();
-  showing(folder_.isEmpty() ? QString() : QDir(folder_).filePath(kLogName));
+  showing(folder_.isEmpty() ? QString() : logPathIn(folder_));
 }
 
 void FamilyActions::refreshFigures() {
@@ -177,9 +176,9 @@ void FamilyActions::offerFirstChild() {
   if (!offer) return;
   std::optional<Child> added;
   ChildDialog dialog(
-      kFirstTitle, kFirstText.arg(shown(QDir(list.home()).filePath(kLogName)), shown(list.home())),
-      kFirstOk, {}, false,
-      [&](const QString& name, const QString&) { added = list.add(name, list.home()); }, window_);
+      kFirstTitle, kFirstText.arg(shown(logPathIn(list.home())), shown(list.home())), kFirstOk, {},
+      false, [&](const QString& name, const QString&) { added = list.add(name, list.home()); },
+      window_);
   // The cancel button says what declining means.
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
     buttons->button(QDialogButtonBox::Cancel)->setText(kFirstNo);

@@ -8,6 +8,7 @@
 
 #include "answer_store.h"
 #include "local_day.h"
+#include "log_path.h"
 #include "log_reader.h"
 #include "mistake_book.h"
 #include "paper_table_model.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 const QString kLastPaper = QStringLiteral("%1 · 成绩 %2");
 const QString kFolderGone = QStringLiteral("找不到文件夹 %1");
 const QString kLogUnread = QStringLiteral("练习记录读不出来");
@@ -36,7 +36,7 @@ FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_
   }
 
   // A folder without a log yet is a child who has not started: no papers, nothing to say.
-  const LogContents log = readExerciseLog(fsPath(QDir(child.folder).filePath(kLogName)));
+  const LogContents log = readExerciseLog(fsPath(logPathIn(child.folder)));
   if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
     f.problem = kLogUnread;
   const auto last =

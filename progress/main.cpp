@@ -19,6 +19,7 @@
 #include "csv_export.h"
 #include "kept_match.h"
 #include "log_messages.h"
+#include "log_path.h"
 #include "log_reader.h"
 #include "progress_start.h"
 #include "progress_window.h"
@@ -33,7 +34,6 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --children\n"
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n");
-const QString kLogName = QString::fromUtf8(kLogFileName.data(), kLogFileName.size());
 
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();
@@ -42,8 +42,8 @@ void say(const QString& text) {
 
 // --csv OUT [LOG]: every paper of the log in file order. 0, or the reason and 1.
 int exportCsv(const QString& out, const QString& given) {
-  const QString log = given.isEmpty() ? QDir::current().absoluteFilePath(kLogName)
-                                      : ProgressWindow::logFileFor(given);
+  const QString log =
+      given.isEmpty() ? logPathIn(QDir::currentPath()) : ProgressWindow::logFileFor(given);
   // Asked before anything is read: `--csv 题目.txt` with the output forgotten names the log.
   const QStringList records = recordFiles(log);
   if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
@@ -86,8 +86,8 @@ int exportStoreCsv(const QString& out, const QString& given,
                    QByteArray (*csv)(const std::vector<KeptPaper>& papers)) {
   const QString folderOrLog = given.isEmpty() ? QDir::currentPath() : given;
   const QString store = answerStoreBeside(folderOrLog);
-  const QStringList records = recordFiles(
-      QFileInfo(folderOrLog).isDir() ? QDir(folderOrLog).filePath(kLogName) : folderOrLog);
+  const QStringList records =
+      recordFiles(QFileInfo(folderOrLog).isDir() ? logPathIn(folderOrLog) : folderOrLog);
   if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
     say(refused);
     return 1;

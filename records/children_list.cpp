@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "log_format.h"
+#include "log_path.h"
 
 const QString ChildrenList::kChildrenFolder = QStringLiteral("算灵宝");
 
@@ -211,9 +211,7 @@ void ChildrenList::remove(const QString& name) {
 }
 
 bool ChildrenList::offersHomeFolder() const {
-  const QString homeLog =
-      QDir(home_).filePath(QString::fromUtf8(kLogFileName.data(), kLogFileName.size()));
-  if (!QFileInfo::exists(homeLog)) return false;
+  if (!QFileInfo::exists(logPathIn(home_))) return false;
   try {
     return children().empty();
   } catch (const ChildrenError&) {
