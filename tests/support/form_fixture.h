@@ -1,6 +1,7 @@
 // The real main window for a test: its log in a temporary folder, the clocks, printers, questions
 // and mode the test chooses, the user's settings out of reach, its controls found by their layout
-// names. Every window test of 算灵宝 starts here; a test that needs more adds an option.
+// names. Windows may be opened again in the same folder. Every window test of 算灵宝
+// starts here; a test that needs more adds an option.
 #pragma once
 
 #include <QApplication>
@@ -25,17 +26,28 @@ struct FormOptions {
   ExerciseLog::Clock logClock{};               // the log's date lines, else the system clock
   PaperSession::MonotonicClock steadyClock{};  // the key times, else the steady clock
   PaperSession::PrinterFactory printers{};     // else the default printer
-  bool review = false;                       // as `suanlingbao --review`
+  bool review = false;                         // as `suanlingbao --review`
   QString folder{};  // where 题目.txt and 答题记录.sqlite go, else a folder of the fixture's own
 };
 
 class FormFixture {
  public:
-  explicit FormFixture(std::vector<Question> script)
-      : FormFixture(FormOptions{.questions = scriptedQuestions(std::move(script))}) {}
-  explicit FormFixture(FormOptions options) {
+  // A folder of the fixture's own, and no window yet: open() one.
+  FormFixture() {
     keepTestSettings();
     QVERIFY(own_.isValid());
+    folder_ = own_.path();
+  }
+  explicit FormFixture(std::vector<Question> script)
+      : FormFixture(FormOptions{.questions = scriptedQuestions(std::move(script))}) {}
+  explicit FormFixture(FormOptions options) : FormFixture() { open(std::move(options)); }
+  FormFixture(FormFixture&&) = default;
+  FormFixture& operator=(FormFixture&&) = default;
+
+  // Closes the window there is and opens another with the options, in options.folder or else the
+  // fixture's own: a window opened again finds the log and the answers the last one left.
+  TForm1& open(FormOptions options) {
+    close();
     folder_ = options.folder.isEmpty() ? own_.path() : options.folder;
     const std::filesystem::path log = logPath().toStdString();
     form_ = std::make_unique<TForm1>(
@@ -44,16 +56,18 @@ class FormFixture {
         std::move(options.printers), std::move(options.steadyClock));
     if (options.review) form_->enterReviewMode();
     form_->show();
+    return *form_;
   }
 
-  FormFixture(FormFixture&&) = default;
-  FormFixture& operator=(FormFixture&&) = default;
+  void close() { form_.reset(); }
 
   [[nodiscard]] TForm1& form() const { return *form_; }
   // The fixture stands for its window where a test holds it like a pointer to it.
   [[nodiscard]] TForm1* get() const { return form_.get(); }
   TForm1* operator->() const { return form_.get(); }
   TForm1& operator*() const { return *form_; }
+  // Where the window keeps its log and answers.
+  [[nodiscard]] const QString& folder() const { return folder_; }
   [[nodiscard]] QString path(const QString& name) const { return folder_ + u'/' + name; }
   [[nodiscard]] QString logPath() const { return path(QStringLiteral("题目.txt")); }
   [[nodiscard]] QString storePath() const { return path(QStringLiteral("答题记录.sqlite")); }
