@@ -1,10 +1,11 @@
 // The real main window for a test: its log in a temporary folder, the clocks, printers, questions
 // and mode the test chooses, the user's settings out of reach, its controls found by their layout
-// names. Windows may be opened again in the same folder. Every window test of 算灵宝
-// starts here; a test that needs more adds an option.
+// names. Windows may be opened again in the same folder, or started as main() starts them. Every
+// window test of 算灵宝 starts here; a test that needs more adds an option.
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "form1.h"
 #include "local_time.h"
 #include "settings_folder.h"
+#include "window_start.h"
 #include "worksheet_fixture.h"
 
 // What a window test chooses; each left empty is what the program itself uses.
@@ -32,8 +34,8 @@ struct FormOptions {
 
 class FormFixture {
  public:
-  // A folder of the fixture's own, and no window yet: open() one.
-  FormFixture() {
+  // A folder of the fixture's own, and no window yet: open() or start() one.
+  FormFixture() : cameFrom_(QDir::currentPath()) {
     keepTestSettings();
     QVERIFY(own_.isValid());
     folder_ = own_.path();
@@ -41,6 +43,12 @@ class FormFixture {
   explicit FormFixture(std::vector<Question> script)
       : FormFixture(FormOptions{.questions = scriptedQuestions(std::move(script))}) {}
   explicit FormFixture(FormOptions options) : FormFixture() { open(std::move(options)); }
+  // A test that entered folders for started windows gets its working folder back.
+  ~FormFixture() {
+    close();
+    if (!cameFrom_.isEmpty() && QDir::currentPath() != cameFrom_) QDir::setCurrent(cameFrom_);
+  }
+
   FormFixture(FormFixture&&) = default;
   FormFixture& operator=(FormFixture&&) = default;
 
@@ -56,6 +64,18 @@ class FormFixture {
         std::move(options.printers), std::move(options.steadyClock));
     if (options.review) form_->enterReviewMode();
     form_->show();
+    return *form_;
+  }
+
+  // Closes the window there is and starts one as main() does for `suanlingbao [--child NAME]
+  // [--review]` once it is in the child's folder: in the working folder, with the program's own
+  // generator, log and clocks, the folder's 出题设置.ini and, for a child, the title and the
+  // settings kept at each 出题.
+  TForm1& start(const QString& childName = {}, bool review = false) {
+    close();
+    folder_ = QDir::currentPath();
+    form_ = std::make_unique<TForm1>();
+    showStartedWindow(*form_, startInWorkingFolder(*form_, childName, review));
     return *form_;
   }
 
@@ -90,6 +110,7 @@ class FormFixture {
   }
 
  private:
+  QString cameFrom_;
   QTemporaryDir own_;
   QString folder_;
   std::unique_ptr<TForm1> form_;
