@@ -18,9 +18,17 @@
 #include "find_control.h"
 #include "form1.h"
 #include "local_time.h"
+#include "program_start.h"
 #include "settings_folder.h"
 #include "window_start.h"
 #include "worksheet_fixture.h"
+
+// A window test's first step, in initTestCase: the user's settings out of reach, then the
+// application readied as main() readies it.
+inline void prepareWindowTests() {
+  keepTestSettings();
+  prepareApplication();
+}
 
 // What a window test chooses; each left empty is what the program itself uses.
 struct FormOptions {

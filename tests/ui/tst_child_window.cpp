@@ -20,8 +20,6 @@
 #include "form1.h"
 #include "form_fixture.h"
 #include "modal_box.h"
-#include "program_start.h"
-#include "settings_folder.h"
 #include "window_start.h"
 
 class TestChildWindow : public QObject {
@@ -91,10 +89,7 @@ class TestChildWindow : public QObject {
   static const QString kTwenty;
 
  private slots:
-  void initTestCase() {
-    keepTestSettings();
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
 
   // A family of two, 小明 and 小红, in a home folder of its own.
   void init() {

@@ -20,7 +20,6 @@
 #include "kept_paper.h"
 #include "local_time.h"
 #include "modal_box.h"
-#include "program_start.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -69,10 +68,7 @@ class TestKeptAnswers : public QObject {
   StoreContents store() const { return readAnswerStore(form_->storePath().toStdString()); }
 
  private slots:
-  void initTestCase() {
-    keepTestSettings();
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
   void init() {
     form_ = std::make_unique<FormFixture>();
     *now_ = 0;

@@ -18,8 +18,6 @@
 #include "form_fixture.h"
 #include "kept_paper.h"
 #include "modal_box.h"
-#include "program_start.h"
-#include "settings_folder.h"
 #include "window_start.h"
 
 namespace {
@@ -99,10 +97,7 @@ class TestPaperOptionsWindow : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    keepTestSettings();
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
   void init() {
     form_ = std::make_unique<FormFixture>();
     QVERIFY(QDir::setCurrent(form_->folder()));

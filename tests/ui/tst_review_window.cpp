@@ -21,7 +21,6 @@
 #include "form_fixture.h"
 #include "local_time.h"
 #include "modal_box.h"
-#include "program_start.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -77,10 +76,7 @@ class TestReviewWindow : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    keepTestSettings();
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
   void init() { form_ = std::make_unique<FormFixture>(); }
   void cleanup() { form_.reset(); }
 
