@@ -15,6 +15,7 @@
 #include "fluency.h"
 #include "kept_match.h"
 #include "log_file.h"
+#include "log_path.h"
 #include "mistake_columns.h"
 #include "mistake_tab.h"
 #include "paper_texts.h"
@@ -217,7 +218,7 @@ QStringList recordFiles(const QString& log) {
   const QString store = answerStoreBeside(log);
   QStringList files{QFileInfo(log).absoluteFilePath(), store};
   for (const QString& side : kStoreSideFiles) files << store + side;
-  const QString folderLog = logFileIn(QFileInfo(store).path());
+  const QString folderLog = logPathIn(QFileInfo(store).path());
   if (!files.contains(folderLog)) files << folderLog;
   return files;
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kOperationNames[] = {QStringLiteral("加法"), QStringLiteral("减法"),
-                                   QStringLiteral("乘法"), QStringLiteral("除法")};
 // How to read each table: the forward fact, with a subtraction or division in the cell of the
 // sum or product it undoes.
 const QString kGridCaptions[] = {

@@ -11,7 +11,7 @@
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_view.h"
-#include "log_file.h"
+#include "log_path.h"
 #include "progress_title.h"
 
 namespace {
@@ -80,7 +80,7 @@ void FamilyActions::reload() {
   }
   switcher_->setChildren(children_);
   refreshFigures();
-  showing(folder_.isEmpty() ? QString() : logFileIn(folder_));
+  showing(folder_.isEmpty() ? QString() : logPathIn(folder_));
 }
 
 void FamilyActions::refreshFigures() {
@@ -177,7 +177,7 @@ void FamilyActions::offerFirstChild() {
   if (!offer) return;
   std::optional<Child> added;
   ChildDialog dialog(
-      kFirstTitle, kFirstText.arg(shown(logFileIn(list.home())), shown(list.home())), kFirstOk, {},
+      kFirstTitle, kFirstText.arg(shown(logPathIn(list.home())), shown(list.home())), kFirstOk, {},
       false, [&](const QString& name, const QString&) { added = list.add(name, list.home()); },
       window_);
   // The cancel button says what declining means.

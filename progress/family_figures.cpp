@@ -8,7 +8,7 @@
 
 #include "answer_store.h"
 #include "local_day.h"
-#include "log_file.h"
+#include "log_path.h"
 #include "log_reader.h"
 #include "mistake_book.h"
 #include "paper_table_model.h"
@@ -36,7 +36,7 @@ FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_
   }
 
   // A folder without a log yet is a child who has not started: no papers, nothing to say.
-  const LogContents log = readExerciseLog(fsPath(logFileIn(child.folder)));
+  const LogContents log = readExerciseLog(fsPath(logPathIn(child.folder)));
   if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
     f.problem = kLogUnread;
   const auto last =

@@ -4,9 +4,6 @@
 
 #include <QString>
 
-// The log of a folder: 题目.txt in it.
-[[nodiscard]] QString logFileIn(const QString& folder);
-
 // The log a name stands for, as relative as the name: a folder stands for the log in it, unless
 // the folder itself has the log's name; then it is taken as the log, and the reader says that it
 // is a folder.

@@ -20,6 +20,7 @@
 #include "kept_match.h"
 #include "log_file.h"
 #include "log_messages.h"
+#include "log_path.h"
 #include "log_reader.h"
 #include "progress_start.h"
 #include "progress_window.h"
@@ -42,7 +43,7 @@ void say(const QString& text) {
 
 // --csv OUT [LOG]: every paper of the log in file order. 0, or the reason and 1.
 int exportCsv(const QString& out, const QString& given) {
-  const QString log = given.isEmpty() ? logFileIn(QDir::currentPath()) : logFileFor(given);
+  const QString log = given.isEmpty() ? logPathIn(QDir::currentPath()) : logFileFor(given);
   // Asked before anything is read: `--csv 题目.txt` with the output forgotten names the log.
   const QStringList records = recordFiles(log);
   if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
@@ -86,7 +87,7 @@ int exportStoreCsv(const QString& out, const QString& given,
   const QString folderOrLog = given.isEmpty() ? QDir::currentPath() : given;
   const QString store = answerStoreBeside(folderOrLog);
   const QStringList records =
-      recordFiles(QFileInfo(folderOrLog).isDir() ? logFileIn(folderOrLog) : folderOrLog);
+      recordFiles(QFileInfo(folderOrLog).isDir() ? logPathIn(folderOrLog) : folderOrLog);
   if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
     say(refused);
     return 1;

@@ -15,30 +15,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "layout_texts.h"
 #include "random_source.h"
 
 namespace {
 
 const QString kTitle = QStringLiteral("出题设置");
 const QString kFor = QStringLiteral("%1 里的孩子下一张试卷的设置");
-const QString kOperationsTitle = QStringLiteral("运算符号和范围");
 const QString kOptionsTitle = QStringLiteral("试卷要求");
-const QString kOperationNames[4] = {QStringLiteral("加法"), QStringLiteral("减法"),
-                                    QStringLiteral("乘法"), QStringLiteral("除法")};
 const QString kWithin = QStringLiteral("以内");
-const QString kCount = QStringLiteral("题量");
-const QString kSteps = QStringLiteral("运算步数");
-const QString kAllowNegative = QStringLiteral("允许负数");
 const QString kAnswerWithin = QStringLiteral("得数也在范围内");
 const QString kCarry = QStringLiteral("进位");
 const QString kBorrow = QStringLiteral("退位");
 const QString kNoRepeats = QStringLiteral("不出重复题");
 const QStringList kRuleItems = {QStringLiteral("不限"), QStringLiteral("要"),
                                 QStringLiteral("不要")};
-const QStringList kStepItems = {QStringLiteral("单步"), QStringLiteral("两步"),
-                                QStringLiteral("三步")};
-constexpr int kFirstCount = 10, kLastCount = 40, kCountStep = 5;
-const QString kCountItem = QStringLiteral("%1 道");
 const QString kBadLimit = QStringLiteral("%1的范围要是一个整数，但不要太大了哟！");
 
 // A trial paper with a source of its own: the settings' errors show here and not at 出题.
@@ -82,7 +73,8 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   setObjectName(QStringLiteral("paperSettingsDialog"));
   setWindowTitle(kTitle);
   count_->setObjectName(QStringLiteral("countBox"));
-  for (int n = kFirstCount; n <= kLastCount; n += kCountStep) count_->addItem(kCountItem.arg(n), n);
+  for (int i = 0; i < kCountItems.size(); ++i)
+    count_->addItem(kCountItems[i], kFirstCount + kCountStep * i);
   count_->setCurrentIndex(std::max(0, count_->findData(s.questionCount)));
   steps_->setObjectName(QStringLiteral("stepsBox"));
   steps_->addItems(kStepItems);
@@ -125,8 +117,8 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   }
 
   auto* type = new QFormLayout;
-  type->addRow(kCount, count_);
-  type->addRow(kSteps, steps_);
+  type->addRow(kCountName, count_);
+  type->addRow(kStepsName, steps_);
   type->addRow(negative_);
 
   auto* options = new QGroupBox(kOptionsTitle, this);

@@ -10,10 +10,10 @@
 #include <array>
 #include <stdexcept>
 
+#include "user_settings.h"
+
 namespace {
 
-const QString kOrganisation = QStringLiteral("suanlingbao");
-const QString kApplication = QStringLiteral("suanlingbao");
 const QString kSaltKey = QStringLiteral("answerPassword/salt");
 const QString kHashKey = QStringLiteral("answerPassword/hash");
 const QString kIterationsKey = QStringLiteral("answerPassword/iterations");
@@ -35,8 +35,6 @@ constexpr int kMaxIterations = 2 * AnswerPassword::kIterations;
 // The file with the salt and hash is its owner's alone, and so is its folder, whatever the umask.
 constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 constexpr QFile::Permissions kPrivateFolder = kPrivateFile | QFile::ExeOwner;
-
-QSettings settings() { return QSettings(QSettings::UserScope, kOrganisation, kApplication); }
 
 [[noreturn]] void cannotWrite(const QString& fileName) {
   throw std::runtime_error("Cannot write the settings file " + fileName.toStdString());
@@ -74,7 +72,7 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
 
 AnswerPassword::AnswerPassword()
     : salt_(kDefaultSalt), hash_(kDefaultHash), iterations_(kDefaultIterations) {
-  const QSettings s = settings();
+  const QSettings s = userSettings();
   if (!s.contains(kHashKey)) return;
   const QByteArray salt = QByteArray::fromHex(s.value(kSaltKey).toString().toLatin1());
   const QByteArray hash = QByteArray::fromHex(s.value(kHashKey).toString().toLatin1());
@@ -101,7 +99,7 @@ void AnswerPassword::store(const QString& password) {
   std::array<quint32, kSaltBytes / 4> words{};
   QRandomGenerator::system()->fillRange(words.data(), words.size());
   const QByteArray salt(reinterpret_cast<const char*>(words.data()), kSaltBytes);
-  QSettings s = settings();
+  QSettings s = userSettings();
   makePrivate(s.fileName());
   s.setValue(kSaltKey, QString::fromLatin1(salt.toHex()));
   s.setValue(kHashKey, QString::fromLatin1(derive(password, salt, kIterations).toHex()));
@@ -110,7 +108,7 @@ void AnswerPassword::store(const QString& password) {
 }
 
 void AnswerPassword::reset() {
-  QSettings s = settings();
+  QSettings s = userSettings();
   makePrivate(s.fileName());
   s.remove(QStringLiteral("answerPassword"));
   save(s);

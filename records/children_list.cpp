@@ -7,11 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 
-#include "log_format.h"
+#include "log_path.h"
+#include "user_settings.h"
 
 const QString ChildrenList::kChildrenFolder = QStringLiteral("算灵宝");
 
@@ -153,10 +153,7 @@ ChildrenList::ChildrenList(QString file, QString home)
     : file_(std::move(file)), home_(home.isEmpty() ? QDir::homePath() : std::move(home)) {}
 
 QString ChildrenList::defaultFile() {
-  const QString passwordSettings =
-      QSettings(QSettings::UserScope, QStringLiteral("suanlingbao"), QStringLiteral("suanlingbao"))
-          .fileName();
-  return QFileInfo(passwordSettings).dir().filePath(kListName);
+  return QFileInfo(userSettings().fileName()).dir().filePath(kListName);
 }
 
 std::vector<Child> ChildrenList::children() const { return readStored(file_).children; }
@@ -211,9 +208,7 @@ void ChildrenList::remove(const QString& name) {
 }
 
 bool ChildrenList::offersHomeFolder() const {
-  const QString homeLog =
-      QDir(home_).filePath(QString::fromUtf8(kLogFileName.data(), kLogFileName.size()));
-  if (!QFileInfo::exists(homeLog)) return false;
+  if (!QFileInfo::exists(logPathIn(home_))) return false;
   try {
     return children().empty();
   } catch (const ChildrenError&) {

@@ -21,28 +21,15 @@
 
 namespace {
 
-const QString kOperationsTitle = QStringLiteral("运算符号和范围");
 const QString kQuestionTypeTitle = QStringLiteral("题型设定");
-const QString kOperationNames[4] = {QStringLiteral("加法"), QStringLiteral("减法"),
-                                    QStringLiteral("乘法"), QStringLiteral("除法")};
-// What a screen reader calls the limit fields and the lists (each list's value is its item).
+// What a screen reader calls the limit fields; the lists go by their names (kStepsName,
+// kCountName), and each list's value is its item.
 const QString kSpokenLimit = QStringLiteral("%1范围");
-const QString kSpokenSteps = QStringLiteral("运算步数");
-const QString kSpokenCount = QStringLiteral("题量");
 const QString kWithin = QStringLiteral(" 以内 ");
 const QString kAllowBrackets = QStringLiteral("允许括号");
-const QString kAllowNegative = QStringLiteral("允许负数");
 const QString kAllowDecimals = QStringLiteral("允许小数");
 const QString kStepsLabel = QStringLiteral("运算步数  ");
-const QStringList kStepItems = {QStringLiteral("单步"), QStringLiteral("两步"),
-                                QStringLiteral("三步")};
 const QString kCountLabel = QStringLiteral("  题量   ");
-const QStringList kCountItems = {QStringLiteral("10 道"), QStringLiteral("15 道"),
-                                 QStringLiteral("20 道"), QStringLiteral("25 道"),
-                                 QStringLiteral("30 道"), QStringLiteral("35 道"),
-                                 QStringLiteral("40 道")};
-constexpr int kFirstCount = 10;
-constexpr int kCountStep = 5;
 
 // A limit field starts with this and falls back to it after a refused key.
 const QString kDefaultLimit = QStringLiteral("100");
@@ -142,14 +129,14 @@ SettingsGroup::SettingsGroup(QWidget* window) : QObject(window), window_(window)
   checkBox8_->setEnabled(false);
   comboBox1_ = makeList(groupBox3_, QStringLiteral("ComboBox1"), {68, 107, 60, 21}, kStepItems);
   // A reader lands in an editable list's field; on Linux the list's own name is its text.
-  comboBox1_->lineEdit()->setAccessibleName(kSpokenSteps);
+  comboBox1_->lineEdit()->setAccessibleName(kStepsName);
   label5_->setBuddy(comboBox1_);
 
   label126_ = makeLabel(panel3_, QStringLiteral("Label126"), {2, 14, 39, 16}, kCountLabel,
                         pixelFont(13, kWindowFamily), Look::Opaque);
   setTextColour(label126_, kGreen);
   comboBox2_ = makeList(panel3_, QStringLiteral("ComboBox2"), {56, 12, 73, 21}, kCountItems);
-  comboBox2_->lineEdit()->setAccessibleName(kSpokenCount);
+  comboBox2_->lineEdit()->setAccessibleName(kCountName);
   label126_->setBuddy(comboBox2_);
 
   for (QCheckBox* box : {limitBoxes_[0], limitBoxes_[1], limitBoxes_[2], limitBoxes_[3], checkBox5_,

@@ -7,53 +7,31 @@
 #include <vector>
 
 #include "fact_map.h"
-#include "generator.h"
-#include "kept_answers.h"
+#include "kept_papers.h"
 #include "mistake_book.h"
-#include "random_source.h"
 
 namespace {
 
+using kept_papers::kAnswers;
 constexpr int kPapers = 10000;
-constexpr int kAnswers = 40;
 
-// Fourteen papers a day for two years: table drills (＋ － within 11, × ÷ within 10) and
-// harder two-step papers within 100; four answers in five right, the rest wrong or empty, each
-// typed 1 to 8 s after the one before.
+// Fourteen papers a day for two years (see kept_papers), each answer typed 1 to 8 s after the
+// one before.
 const std::vector<KeptPaper>& papers() {
   static const std::vector<KeptPaper> kept = [] {
     XoshiroSource random(20261214);
-    std::vector<ExerciseSettings> kinds(5);
-    kinds[0].addLimit = kinds[0].subLimit = "11";
-    kinds[1].mulEnabled = true, kinds[1].addEnabled = kinds[1].subEnabled = false;
-    kinds[1].mulLimit = "10";
-    kinds[2].divEnabled = true, kinds[2].addEnabled = kinds[2].subEnabled = false;
-    kinds[2].divLimit = "10";
-    kinds[3].stepCount = 2, kinds[3].mulEnabled = kinds[3].divEnabled = true;
-    kinds[4].addLimit = kinds[4].subLimit = "20";
-
-    const std::int64_t start =
-        std::chrono::duration_cast<std::chrono::milliseconds>(
-            (std::chrono::system_clock::now() - std::chrono::days{730}).time_since_epoch())
-            .count();
+    const std::int64_t start = kept_papers::twoYearsAgoMs();
     std::vector<KeptPaper> out(kPapers);
     for (int p = 0; p < kPapers; ++p) {
       KeptPaper& paper = out[static_cast<std::size_t>(p)];
-      const ExerciseSettings& s = kinds[static_cast<std::size_t>(random.rnd(5))];
+      const ExerciseSettings& s = kept_papers::anyKind(random);
       paper.id = p + 1;
-      paper.handedInAtMs = start + std::int64_t{p} * 730 * 86'400'000 / kPapers;
+      paper.handedInAtMs = kept_papers::handedInAtMs(start, p, kPapers);
       paper.settings.questionCount = kAnswers;
       std::int64_t at = 0;
       for (int i = 1; i <= kAnswers; ++i) {
         random.seed64(static_cast<std::uint64_t>(p * kAnswers + i));
-        const Question q = drawQuestion(s, random);
-        KeptAnswer a;
-        a.position = i;
-        a.question = q.questionText;
-        a.answer = q.answerText;
-        const std::int64_t roll = random.rnd(10);
-        a.typed = roll < 8 ? q.answerText : roll == 8 ? "0" : "";
-        a.right = a.typed == a.answer;
+        KeptAnswer a = kept_papers::rolledAnswer(i, drawQuestion(s, random), random);
         if (!a.typed.empty()) {
           at += 1000 + random.rnd(7000);
           a.firstKeyMs = at - 300;

@@ -15,10 +15,8 @@
 #include <vector>
 
 #include "answer_store.h"
-#include "generator.h"
-#include "kept_answers.h"
+#include "kept_papers.h"
 #include "mistake_book.h"
-#include "random_source.h"
 #include "review_paper.h"
 #include "stored_mistake_book.h"
 #include "stored_mistakes.h"
@@ -26,35 +24,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kAnswers = 40;
+using kept_papers::kAnswers;
 
-// Fourteen papers a day: table drills (＋ － within 11, × ÷ within 10) and harder two-step papers
-// within 100; four answers in five right, the rest wrong or empty.
+// Paper p of a store of n over two years from startMs (see kept_papers).
 KeptPaper paperOf(int p, std::int64_t startMs, int papers, XoshiroSource& random) {
-  std::vector<ExerciseSettings> kinds(5);
-  kinds[0].addLimit = kinds[0].subLimit = "11";
-  kinds[1].mulEnabled = true, kinds[1].addEnabled = kinds[1].subEnabled = false;
-  kinds[1].mulLimit = "10";
-  kinds[2].divEnabled = true, kinds[2].addEnabled = kinds[2].subEnabled = false;
-  kinds[2].divLimit = "10";
-  kinds[3].stepCount = 2, kinds[3].mulEnabled = kinds[3].divEnabled = true;
-  kinds[4].addLimit = kinds[4].subLimit = "20";
-  const ExerciseSettings& s = kinds[static_cast<std::size_t>(random.rnd(5))];
+  const ExerciseSettings& s = kept_papers::anyKind(random);
   KeptPaper paper;
   paper.dateLine = "2024年3月8日 09:05:07";
-  paper.handedInAtMs = startMs + std::int64_t{p} * 730 * 86'400'000 / papers;
+  paper.handedInAtMs = kept_papers::handedInAtMs(startMs, p, papers);
   paper.drawnAtMs = paper.handedInAtMs - 300'000;
   paper.settings.questionCount = kAnswers;
   paper.score = "80";
   for (int i = 1; i <= kAnswers; ++i) {
-    const Question q = drawQuestion(s, random);
-    KeptAnswer a;
-    a.position = i;
-    a.question = q.questionText;
-    a.answer = q.answerText;
-    const std::int64_t roll = random.rnd(10);
-    a.typed = roll < 8 ? q.answerText : roll == 8 ? "0" : "";
-    a.right = a.typed == a.answer;
+    KeptAnswer a = kept_papers::rolledAnswer(i, drawQuestion(s, random), random);
     if (!a.typed.empty()) a.firstKeyMs = a.lastKeyMs = 1000 * i;
     paper.answers.push_back(std::move(a));
   }
@@ -71,10 +53,7 @@ fs::path storeOf(int papers) {
   fs::create_directories(folder);
   const fs::path file = folder / "答题记录.sqlite";
   XoshiroSource random(20261214);
-  const std::int64_t start =
-      std::chrono::duration_cast<std::chrono::milliseconds>(
-          (std::chrono::system_clock::now() - std::chrono::days{730}).time_since_epoch())
-          .count();
+  const std::int64_t start = kept_papers::twoYearsAgoMs();
   AnswerStore store(file);
   for (int p = 0; p < papers; ++p) store.keep(paperOf(p, start, papers, random));
   made[papers] = file;

@@ -10,7 +10,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "exercise_log.h"
 #include "file_bytes.h"
 #include "local_time.h"
+#include "test_folder.h"
 
 using TimePoint = std::chrono::system_clock::time_point;
 Q_DECLARE_METATYPE(TimePoint)
@@ -59,27 +59,22 @@ class LogTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;  // a fresh one per test function and row
-  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
-  std::filesystem::path logFile() const { return std::filesystem::path(logPath().toStdString()); }
+  std::unique_ptr<TestFolder> dir_;  // a fresh one per test function and row
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
+  void init() { dir_ = std::make_unique<TestFolder>(); }
 
   void workedExampleByteForByte() {
     const char* questions[] = {"37＋52＝", "80－15＝", "6×7＝", "56÷8＝",   "45＋9＝",
                                "71－38＝", "9×12＝",   "0÷5＝", "18＋66＝", "93－40＝"};
     {
-      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
       log.beginPaper();
       for (const char* q : questions) log.writeQuestion(q);
       log.endPaper();
     }
     {
-      ExerciseLog log(logFile());
+      ExerciseLog log(dir_->logFile());
       log.beginHandIn();
       log.writeHandIn("90", "3", "25");
     }
@@ -113,7 +108,7 @@ class LogTest : public QObject {
         "\xD3\xC3\xCA\xB1:3\xB7\xD6"
         "25\xC3\xEB\r\n"
         "\r\n";
-    const QByteArray actual = fileBytes(logPath());
+    const QByteArray actual = fileBytes(dir_->logPath());
     QCOMPARE(actual.toHex(' '), expected.toHex(' '));
     QVERIFY(actual.contains(QByteArray::fromHex("3337A3AB3532A3BD0D0A")));
     QVERIFY(actual.contains(QByteArray::fromHex("B3C9BCA83A39300D0A")));
@@ -154,14 +149,14 @@ class LogTest : public QObject {
     QFETCH(QStringList, steps);
     QFETCH(QByteArray, ended);
     QFETCH(QString, added);
-    if (!before.isEmpty()) writeFile(logPath(), before);
+    if (!before.isEmpty()) writeFile(dir_->logPath(), before);
 
     std::unique_ptr<ExerciseLog> log;
     for (const QString& step : steps) {
       const QString arg = step.mid(1);
       switch (step.at(0).toLatin1()) {
         case 'P':
-          log = std::make_unique<ExerciseLog>(logFile(), fixedClock(kPaperTime));
+          log = std::make_unique<ExerciseLog>(dir_->logFile(), fixedClock(kPaperTime));
           log->beginPaper();
           break;
         case 'Q':
@@ -172,7 +167,7 @@ class LogTest : public QObject {
           break;
         case 'H': {
           const QStringList parts = arg.split(',');
-          log = std::make_unique<ExerciseLog>(logFile());
+          log = std::make_unique<ExerciseLog>(dir_->logFile());
           log->beginHandIn();
           log->writeHandIn(parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString());
           break;
@@ -181,7 +176,7 @@ class LogTest : public QObject {
           QFAIL("unknown step");
       }
     }
-    QCOMPARE(fileBytes(logPath()), before + ended + gbk(added));
+    QCOMPARE(fileBytes(dir_->logPath()), before + ended + gbk(added));
   }
 
   void dateLine_data() {
@@ -228,11 +223,11 @@ class LogTest : public QObject {
     QFETCH(QString, setup);
     QFETCH(bool, handIn);
     QFETCH(QString, message);
-    std::filesystem::path file = logFile();
+    std::filesystem::path file = dir_->logFile();
     if (setup == "no directory")
       file = std::filesystem::path(dir_->filePath("gone").toStdString()) / "题目.txt";
     if (setup == "directory") QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("题目.txt")));
-    if (setup == "dev full") QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath()));
+    if (setup == "dev full") QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir_->logPath()));
 
     ExerciseLog log(file, fixedClock(kPaperTime));
     try {
@@ -248,16 +243,17 @@ class LogTest : public QObject {
     } catch (const FileError& e) {
       QCOMPARE(QString::fromUtf8(e.what()), message);
     }
-    if (setup == "none") QVERIFY(!QFile::exists(logPath()));
+    if (setup == "none") QVERIFY(!QFile::exists(dir_->logPath()));
     if (setup == "no directory") QVERIFY(!QFile::exists(dir_->filePath("gone")));
-    if (setup == "dev full") QCOMPARE(QFile::symLinkTarget(logPath()), QStringLiteral("/dev/full"));
+    if (setup == "dev full")
+      QCOMPARE(QFile::symLinkTarget(dir_->logPath()), QStringLiteral("/dev/full"));
   }
 
   // A real failing append in the middle of a block: the file-size limit lets part of the block
   // through, then refuses the rest. The file must be cut back to exactly what it held.
   void failedAppendLeavesFileUnchanged() {
     const QByteArray before = gbk("2024年3月8日 14:05:09\n1＋1＝\n\n");
-    writeFile(logPath(), before);
+    writeFile(dir_->logPath(), before);
 
     rlimit old{};
     QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
@@ -266,7 +262,7 @@ class LogTest : public QObject {
     low.rlim_cur = static_cast<rlim_t>(before.size() + 5);
     QString message;
     {
-      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
       QVERIFY(setrlimit(RLIMIT_FSIZE, &low) == 0);
       try {
         log.beginPaper();
@@ -279,8 +275,8 @@ class LogTest : public QObject {
     }
     std::signal(SIGXFSZ, oldHandler);
     QCOMPARE(message, QStringLiteral("I/O error 27"));
-    QCOMPARE(fileBytes(logPath()), before);
-    QVERIFY(lockIsFree(logPath()));
+    QCOMPARE(fileBytes(dir_->logPath()), before);
+    QVERIFY(lockIsFree(dir_->logPath()));
   }
 
   // Root ignores permission bits, so the access checks run in a child that gives up root.
@@ -331,8 +327,8 @@ class LogTest : public QObject {
 
   // The immutable flag refuses even root (EPERM), the way a write-protected file does.
   void immutableLog() {
-    writeFile(logPath(), "kept\r\n");
-    const int fd = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY);
+    writeFile(dir_->logPath(), "kept\r\n");
+    const int fd = ::open(QFile::encodeName(dir_->logPath()).constData(), O_RDONLY);
     QVERIFY(fd >= 0);
     int flags = 0;
     const bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
@@ -343,12 +339,12 @@ class LogTest : public QObject {
     }
     QString paper, handIn;
     try {
-      ExerciseLog(logFile(), fixedClock(kPaperTime)).beginPaper();
+      ExerciseLog(dir_->logFile(), fixedClock(kPaperTime)).beginPaper();
     } catch (const FileError& e) {
       paper = QString::fromUtf8(e.what());
     }
     try {
-      ExerciseLog(logFile()).beginHandIn();
+      ExerciseLog(dir_->logFile()).beginHandIn();
     } catch (const FileError& e) {
       handIn = QString::fromUtf8(e.what());
     }
@@ -357,7 +353,7 @@ class LogTest : public QObject {
     ::close(fd);
     QCOMPARE(paper, QStringLiteral("File access denied"));
     QCOMPARE(handIn, QStringLiteral("File access denied"));
-    QCOMPARE(fileBytes(logPath()), QByteArray("kept\r\n"));
+    QCOMPARE(fileBytes(dir_->logPath()), QByteArray("kept\r\n"));
   }
 
   void lockHeldElsewhere_data() {
@@ -368,10 +364,10 @@ class LogTest : public QObject {
 
   void lockHeldElsewhere() {
     QFETCH(bool, handIn);
-    writeFile(logPath(), "kept");  // not even the missing line end is added
-    LockHolder holder(logPath());
+    writeFile(dir_->logPath(), "kept");  // not even the missing line end is added
+    LockHolder holder(dir_->logPath());
     QVERIFY(holder.fd >= 0);
-    ExerciseLog log(logFile(), fixedClock(kPaperTime));
+    ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
     QElapsedTimer timer;
     timer.start();
     QString message;
@@ -383,20 +379,20 @@ class LogTest : public QObject {
     const qint64 waited = timer.elapsed();
     QCOMPARE(message, QStringLiteral("File access denied"));
     QVERIFY2(waited >= 1900 && waited < 5000, qPrintable(QString::number(waited)));
-    QCOMPARE(fileBytes(logPath()), QByteArray("kept"));
+    QCOMPARE(fileBytes(dir_->logPath()), QByteArray("kept"));
   }
 
   // A holder that lets go within the wait, here after a whole second, is waited for, and the
   // block is written whole.
   void lockReleasedWithinWait() {
-    writeFile(logPath(), "kept\r\n");
-    LockHolder holder(logPath());
+    writeFile(dir_->logPath(), "kept\r\n");
+    LockHolder holder(dir_->logPath());
     QVERIFY(holder.fd >= 0);
     std::thread releaser([&holder] {
       std::this_thread::sleep_for(std::chrono::milliseconds(1000));
       holder.release();
     });
-    ExerciseLog log(logFile(), fixedClock(kPaperTime));
+    ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
     bool ok = true;
     try {
       log.beginPaper();
@@ -406,32 +402,32 @@ class LogTest : public QObject {
     }
     releaser.join();
     QVERIFY(ok);
-    QCOMPARE(fileBytes(logPath()), "kept\r\n" + gbk("2024年3月8日 14:05:09\n\n"));
+    QCOMPARE(fileBytes(dir_->logPath()), "kept\r\n" + gbk("2024年3月8日 14:05:09\n\n"));
   }
 
   // Held from begin to end; an unfinished block is dropped and the lock released.
   void lockSpansTheBlock() {
     {
-      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
       log.beginPaper();
-      QVERIFY(!lockIsFree(logPath()));
+      QVERIFY(!lockIsFree(dir_->logPath()));
       log.writeQuestion("1＋1＝");
       log.endPaper();
-      QVERIFY(lockIsFree(logPath()));
+      QVERIFY(lockIsFree(dir_->logPath()));
     }
-    const QByteArray written = fileBytes(logPath());
+    const QByteArray written = fileBytes(dir_->logPath());
     {
-      ExerciseLog log(logFile());
+      ExerciseLog log(dir_->logFile());
       log.beginHandIn();
-      QVERIFY(!lockIsFree(logPath()));
+      QVERIFY(!lockIsFree(dir_->logPath()));
     }
     {
-      ExerciseLog log(logFile(), fixedClock(kPaperTime));
+      ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
       log.beginPaper();
       log.writeQuestion("2＋2＝");
     }
-    QVERIFY(lockIsFree(logPath()));
-    QCOMPARE(fileBytes(logPath()), written);
+    QVERIFY(lockIsFree(dir_->logPath()));
+    QCOMPARE(fileBytes(dir_->logPath()), written);
   }
 
   // Eight copies of the program write at once, each holding the lock for 100 ms as a slow disk
@@ -449,7 +445,7 @@ class LogTest : public QObject {
         char go;
         [[maybe_unused]] auto n = ::read(start[0], &go, 1);  // returns when the parent lets go
         try {
-          ExerciseLog log(logFile(), fixedClock(kPaperTime));
+          ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
           log.beginPaper();
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
           const std::string question = std::to_string(k) + "＋" + std::to_string(k) + "＝";
@@ -473,7 +469,7 @@ class LogTest : public QObject {
     }
     QCOMPARE(refused, 0);
 
-    const QByteArray log = fileBytes(logPath());
+    const QByteArray log = fileBytes(dir_->logPath());
     qsizetype expectedSize = 0;
     for (int k = 1; k <= kWriters; ++k) {
       const QString q = QStringLiteral("%1＋%1＝\n").arg(k);

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "local_time.h"
 #include "log_reader.h"
 #include "seeded_source.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -71,15 +71,10 @@ class LogReaderTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString logPath() const { return dir_->filePath(QStringLiteral("题目.txt")); }
-  std::filesystem::path logFile() const { return std::filesystem::path(logPath().toStdString()); }
+  std::unique_ptr<TestFolder> dir_;  // a fresh one per test function and row
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-  }
+  void init() { dir_ = std::make_unique<TestFolder>(); }
 
   void blocks_data() {
     QTest::addColumn<QString>("text");
@@ -147,8 +142,8 @@ class LogReaderTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, crlf);
     QFETCH(QStringList, papers);
-    writeFile(logPath(), gbk(text, crlf));
-    const LogContents log = readExerciseLog(logFile());
+    writeFile(dir_->logPath(), gbk(text, crlf));
+    const LogContents log = readExerciseLog(dir_->logFile());
     QCOMPARE(log.problem, LogProblem::kNone);
     QCOMPARE(describe(log), papers);
   }
@@ -188,8 +183,8 @@ class LogReaderTest : public QObject {
   void pairing() {
     QFETCH(QString, text);
     QFETCH(QStringList, papers);
-    writeFile(logPath(), gbk(text));
-    QCOMPARE(handInsOf(readExerciseLog(logFile())), papers);
+    writeFile(dir_->logPath(), gbk(text));
+    QCOMPARE(handInsOf(readExerciseLog(dir_->logFile())), papers);
   }
 
   // Three windows of different question counts, 100 papers each, with papers left undone: the
@@ -198,8 +193,8 @@ class LogReaderTest : public QObject {
     SeededSource random;
     random.reseed();
     const InterleavedWindows windows = interleavedWindows(random, {11, 13, 17}, 100);
-    writeFile(logPath(), gbk(windows.log));
-    QCOMPARE(handInsOf(readExerciseLog(logFile())), windows.handIns);
+    writeFile(dir_->logPath(), gbk(windows.log));
+    QCOMPARE(handInsOf(readExerciseLog(dir_->logFile())), windows.handIns);
   }
 
   // What the writer writes, the reader reads, question texts included.
@@ -207,14 +202,14 @@ class LogReaderTest : public QObject {
     const std::vector<std::string> questions = {"37＋52＝", "12÷4＋7×3＝", "8×6－15＝"};
     const auto when = localTime(2024, 3, 8, 9, 5, 7);
     {
-      ExerciseLog writer(logFile(), [when] { return when; });
+      ExerciseLog writer(dir_->logFile(), [when] { return when; });
       writer.beginPaper();
       for (const auto& q : questions) writer.writeQuestion(q);
       writer.endPaper();
       writer.beginHandIn();
       writer.writeHandIn("66.67", "1", "5");
     }
-    const LogContents log = readExerciseLog(logFile());
+    const LogContents log = readExerciseLog(dir_->logFile());
     QCOMPARE(log.papers.size(), std::size_t{1});
     QCOMPARE(log.papers[0].when, LogTime::localAt(when));
     QCOMPARE(log.papers[0].line, std::uint64_t{1});
@@ -237,11 +232,11 @@ class LogReaderTest : public QObject {
   void notALog() {
     QFETCH(QString, what);
     QFETCH(LogProblem, problem);
-    const QByteArray path = QFile::encodeName(logPath());
-    if (what == "folder") QVERIFY(QDir().mkdir(logPath()));
+    const QByteArray path = QFile::encodeName(dir_->logPath());
+    if (what == "folder") QVERIFY(QDir().mkdir(dir_->logPath()));
     if (what == "fifo") QCOMPARE(mkfifo(path.constData(), 0600), 0);
     if (what == "unreadable") {
-      writeFile(logPath(), gbk(kWorkedExample));
+      writeFile(dir_->logPath(), gbk(kWorkedExample));
       QCOMPARE(chmod(path.constData(), 0200), 0);
       // Root reads every file: the read is then made by a child that has become nobody.
       if (geteuid() == 0) {
@@ -249,7 +244,7 @@ class LogReaderTest : public QObject {
         const pid_t child = fork();
         if (child == 0) {
           if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-          const LogContents log = readExerciseLog(logFile());
+          const LogContents log = readExerciseLog(dir_->logFile());
           _exit(log.papers.empty() ? static_cast<int>(log.problem) : 101);
         }
         int status = 0;
@@ -259,7 +254,7 @@ class LogReaderTest : public QObject {
         return;
       }
     }
-    const LogContents log = readExerciseLog(logFile());
+    const LogContents log = readExerciseLog(dir_->logFile());
     QCOMPARE(log.problem, problem);
     QVERIFY(log.papers.empty());
   }
@@ -296,8 +291,8 @@ class LogReaderTest : public QObject {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(qulonglong, skipped);
-    writeFile(logPath(), before + gbk(kWorkedExample) + after);
-    const LogContents log = readExerciseLog(logFile());
+    writeFile(dir_->logPath(), before + gbk(kWorkedExample) + after);
+    const LogContents log = readExerciseLog(dir_->logFile());
     QCOMPARE(log.problem, LogProblem::kNone);
     QVERIFY(!log.utf8);
     const QStringList got = describe(log);
@@ -314,8 +309,8 @@ class LogReaderTest : public QObject {
 
   void utf8File() {
     QFETCH(QByteArray, bytes);
-    writeFile(logPath(), bytes);
-    const LogContents log = readExerciseLog(logFile());
+    writeFile(dir_->logPath(), bytes);
+    const LogContents log = readExerciseLog(dir_->logFile());
     QVERIFY(log.utf8);
     QCOMPARE(describe(log), (QStringList{kWorkedPaper, "skipped 0"}));
   }
@@ -325,8 +320,8 @@ class LogReaderTest : public QObject {
   void fileGrowingWhileRead() {
     QByteArray many;
     for (int i = 0; i < 20000; ++i) many += gbk(kWorkedExample);  // well over one piece
-    writeFile(logPath(), many);
-    QFile appender(logPath());
+    writeFile(dir_->logPath(), many);
+    QFile appender(dir_->logPath());
     QVERIFY(appender.open(QIODevice::Append));
     int calls = 0;
     LogReadOptions options;
@@ -337,7 +332,7 @@ class LogReaderTest : public QObject {
       appender.write(gbk(kWorkedExample));
       appender.flush();
     };
-    const LogContents log = readExerciseLog(logFile(), options);
+    const LogContents log = readExerciseLog(dir_->logFile(), options);
     QVERIFY(calls > 1);
     QCOMPARE(log.papers.size(), std::size_t{20000});
     QCOMPARE(log.bytesRead, std::uint64_t(many.size()));
@@ -347,8 +342,8 @@ class LogReaderTest : public QObject {
   // A copy of 算灵宝 appending a block holds the log's lock: the reader waits for the whole block
   // rather than reading half of it as a skipped line and a shortened paper.
   void waitsForABlockBeingWritten() {
-    writeFile(logPath(), gbk(kWorkedExample));
-    const int writer = ::open(QFile::encodeName(logPath()).constData(), O_WRONLY | O_APPEND);
+    writeFile(dir_->logPath(), gbk(kWorkedExample));
+    const int writer = ::open(QFile::encodeName(dir_->logPath()).constData(), O_WRONLY | O_APPEND);
     QVERIFY(writer >= 0);
     QCOMPARE(flock(writer, LOCK_EX), 0);
     const QByteArray block = gbk(kWorkedExample);
@@ -359,7 +354,7 @@ class LogReaderTest : public QObject {
     LogContents log;
     std::thread reader([&] {
       started = true;
-      log = readExerciseLog(logFile());
+      log = readExerciseLog(dir_->logFile());
       readAfterRelease = released.load();
     });
     while (!started) std::this_thread::yield();
@@ -375,11 +370,11 @@ class LogReaderTest : public QObject {
   // A lock held past the writers' own wait is not a block being written: the log is read as it
   // stands rather than never.
   void readsPastALockHeldTooLong() {
-    writeFile(logPath(), gbk(kWorkedExample));
-    const int holder = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY);
+    writeFile(dir_->logPath(), gbk(kWorkedExample));
+    const int holder = ::open(QFile::encodeName(dir_->logPath()).constData(), O_RDONLY);
     QVERIFY(holder >= 0);
     QCOMPARE(flock(holder, LOCK_EX), 0);
-    const LogContents log = readExerciseLog(logFile());
+    const LogContents log = readExerciseLog(dir_->logFile());
     ::close(holder);
     QCOMPARE(log.problem, LogProblem::kNone);
     QCOMPARE(describe(log), (QStringList{kWorkedPaper, "skipped 0"}));
@@ -388,12 +383,12 @@ class LogReaderTest : public QObject {
   void cancelKeepsWhatWasRead() {
     QByteArray many;
     for (int i = 0; i < 20000; ++i) many += gbk(kWorkedExample);
-    writeFile(logPath(), many);
+    writeFile(dir_->logPath(), many);
     std::atomic<bool> cancel = false;
     LogReadOptions options;
     options.cancel = &cancel;
     options.progress = [&](std::uint64_t, std::uint64_t) { cancel = true; };
-    const LogContents log = readExerciseLog(logFile(), options);
+    const LogContents log = readExerciseLog(dir_->logFile(), options);
     QVERIFY(log.cancelled);
     QVERIFY(!log.papers.empty());
     QVERIFY(log.papers.size() < 20000);

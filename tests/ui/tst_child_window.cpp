@@ -18,18 +18,15 @@
 #include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "modal_box.h"
-#include "program_start.h"
-#include "settings_folder.h"
 #include "window_start.h"
 
 class TestChildWindow : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
   std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<TForm1> form_;
-  QString startFolder_;
+  std::unique_ptr<FormFixture> form_;  // gives back the working folder the test entered
 
   QString home() const { return dir_->filePath(QStringLiteral("home")); }
   QString folderOf(const QString& name) const {
@@ -42,7 +39,7 @@ class TestChildWindow : public QObject {
   // As main() does for suanlingbao [--child NAME] [--review]: the child's folder, then the
   // window readied for it and shown. Returns what the start said instead, if it did not start.
   QString start(const QString& child, bool review = false) {
-    form_.reset();
+    form_->close();
     QString name;
     if (!child.isEmpty()) {
       const std::variant<Child, QString> found = childNamed(ChildrenList(), child);
@@ -50,18 +47,15 @@ class TestChildWindow : public QObject {
       if (!QDir::setCurrent(std::get<Child>(found).folder)) return QStringLiteral("no folder");
       name = std::get<Child>(found).name;
     }
-    form_ = std::make_unique<TForm1>();
-    showStartedWindow(*form_, startInWorkingFolder(*form_, name, review));
+    form_->start(name, review);
     return {};
   }
 
   template <typename T = QWidget>
   T* control(const QString& name) const {
-    T* w = findControl<T>(form_.get(), name);
-    if (w == nullptr) qFatal("no control %s", qPrintable(name));
-    return w;
+    return form_->control<T>(name);
   }
-  void press(const QString& name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
+  void press(const QString& name) const { form_->press(name); }
 
   QString settingsShown() const {
     return QStringLiteral("%1 %2 +%3:%4 -%5:%6 负%7")
@@ -95,14 +89,11 @@ class TestChildWindow : public QObject {
   static const QString kTwenty;
 
  private slots:
-  void initTestCase() {
-    keepSettingsIn(config_);
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
 
   // A family of two, 小明 and 小红, in a home folder of its own.
   void init() {
-    startFolder_ = QDir::currentPath();
+    form_ = std::make_unique<FormFixture>();
     QFile::remove(ChildrenList::defaultFile());
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
@@ -112,26 +103,23 @@ class TestChildWindow : public QObject {
     ChildrenList().add(QStringLiteral("小红"));
   }
 
-  void cleanup() {
-    form_.reset();
-    QDir::setCurrent(startFolder_);
-  }
+  void cleanup() { form_.reset(); }
 
   void childStartsWithLastPaper() {
     QCOMPARE(start(QStringLiteral("小明")), QString());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 小明"));
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝 · 小明"));
     QCOMPARE(settingsShown(), kDefaults);  // no paper yet: the layout's first states
     chooseTwentyWithinTwenty();
     press(QStringLiteral("Button1"));
     QCOMPARE(questionsShown(), 20);
     QVERIFY(QFile::exists(folderOf(QStringLiteral("小明")) + QStringLiteral("/题目.txt")));
     press(QStringLiteral("Button7"));
-    QVERIFY(!form_->isVisible());
+    QVERIFY(!form_->form().isVisible());
 
     // 小红 starts with her own, and her folder gets nothing from 小明's paper.
     QCOMPARE(QDir(folderOf(QStringLiteral("小红"))).entryList(QDir::Files), QStringList());
     QCOMPARE(start(QStringLiteral("小红")), QString());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 小红"));
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝 · 小红"));
     QCOMPARE(settingsShown(), kDefaults);
     const QByteArray his = fileBytes(settingsIn(folderOf(QStringLiteral("小明"))));
     press(QStringLiteral("Button1"));
@@ -155,7 +143,7 @@ class TestChildWindow : public QObject {
     chooseTwentyWithinTwenty();
     press(QStringLiteral("Button1"));
     QCOMPARE(start(QStringLiteral("小明"), true), QString());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝 · 小明 · 错题复习"));
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝 · 小明 · 错题复习"));
     QCOMPARE(settingsShown(), kTwenty);
     ModalAnswerer boxes;
     press(QStringLiteral("Button1"));  // nothing due: a box, then an ordinary paper
@@ -168,7 +156,7 @@ class TestChildWindow : public QObject {
   void withoutAChild() {
     QVERIFY(QDir::setCurrent(folderOf(QStringLiteral("小红"))));
     QCOMPARE(start(QString()), QString());
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝"));
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝"));
     QCOMPARE(settingsShown(), kDefaults);
     chooseTwentyWithinTwenty();
     press(QStringLiteral("Button1"));
@@ -179,7 +167,7 @@ class TestChildWindow : public QObject {
     press(QStringLiteral("Button1"));
     const QByteArray his = fileBytes(settingsIn(folderOf(QStringLiteral("小明"))));
     QCOMPARE(start(QString()), QString());  // in 小明's folder, not as 小明
-    QCOMPARE(form_->windowTitle(), QStringLiteral("算灵宝"));
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝"));
     QCOMPARE(settingsShown(), kTwenty);
     press(QStringLiteral("CheckBox2"));
     press(QStringLiteral("Button1"));

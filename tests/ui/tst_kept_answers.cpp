@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <chrono>
@@ -21,7 +20,6 @@
 #include "kept_paper.h"
 #include "local_time.h"
 #include "modal_box.h"
-#include "program_start.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -39,23 +37,16 @@ QStringList handedInLog(const QString& score) {
 class TestKeptAnswers : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> work_;
-  std::unique_ptr<FormFixture> form_;
+  std::unique_ptr<FormFixture> form_;  // a folder per test function, its windows opened in it
   std::shared_ptr<std::int64_t> now_ = std::make_shared<std::int64_t>(0);  // the steady clock, ms
 
-  QString path(const QString& name) const { return work_->filePath(name); }
-  QString logPath() const { return path(QStringLiteral("题目.txt")); }
-  QString storePath() const { return path(QStringLiteral("答题记录.sqlite")); }
-
   TForm1& makeForm() {
-    form_ =
-        std::make_unique<FormFixture>(FormOptions{.questions = scriptedQuestions(tenQuestions(2)),
-                                                  .logClock = march8,
-                                                  .steadyClock = [now = now_] { return *now; },
-                                                  .folder = work_->path()});
+    TForm1& form = form_->open(FormOptions{.questions = scriptedQuestions(tenQuestions(2)),
+                                           .logClock = march8,
+                                           .steadyClock = [now = now_] { return *now; }});
     // The time shown stays 0分0秒.
     form_->timer(QStringLiteral("Timer1"))->setInterval(3600000);
-    return form_->form();
+    return form;
   }
 
   template <typename T = QWidget>
@@ -74,31 +65,24 @@ class TestKeptAnswers : public QObject {
     for (int i = 1; i <= 10; ++i) texts += control<QLabel>(QStringLiteral("ju%1").arg(i))->text();
     return texts;
   }
-  StoreContents store() const { return readAnswerStore(storePath().toStdString()); }
+  StoreContents store() const { return readAnswerStore(form_->storePath().toStdString()); }
 
  private slots:
-  void initTestCase() {
-    keepTestSettings();
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
   void init() {
-    work_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(work_->isValid());
+    form_ = std::make_unique<FormFixture>();
     *now_ = 0;
   }
-  void cleanup() {
-    form_.reset();
-    work_.reset();
-  }
+  void cleanup() { form_.reset(); }
 
   // Typed out of row order, one row left alone, one typed and deleted again, one with a leading
   // zero: every row kept as typed and marked, with its first and last key.
   void handInKeepsEveryAnswer() {
     makeForm();
-    QVERIFY(!QFile::exists(storePath()));
+    QVERIFY(!QFile::exists(form_->storePath()));
     *now_ = 1000;
     press(QStringLiteral("Button1"));
-    QVERIFY(!QFile::exists(storePath()));  // opened at the first hand-in, not before
+    QVERIFY(!QFile::exists(form_->storePath()));  // opened at the first hand-in, not before
 
     keyAt(3000, 1, "5");
     keyAt(4000, 3, "5");   // before row 2
@@ -118,7 +102,7 @@ class TestKeptAnswers : public QObject {
 
     QCOMPARE(marks(), QStringLiteral("√×√××√×√√√"));
     QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("60"));
-    QCOMPARE(fileBytes(logPath()), gbkLines(handedInLog(QStringLiteral("60"))));
+    QCOMPARE(fileBytes(form_->logPath()), gbkLines(handedInLog(QStringLiteral("60"))));
 
     const StoreContents contents = store();
     QCOMPARE(contents.problem, StoreProblem::kNone);
@@ -225,13 +209,13 @@ class TestKeptAnswers : public QObject {
   void cutShortPaperKeepsOnlyItsDrawnRows() {
     int drawn = 0;
     const PaperSession::QuestionSource script = scriptedQuestions(tenQuestions(2));
-    FormFixture f(FormOptions{.questions =
-                                  [&drawn, script](const ExerciseSettings& s) {
-                                    if (++drawn == 14) (void)toLimit(s.addLimit);
-                                    return script(s);
-                                  },
-                              .logClock = march8,
-                              .folder = work_->path()});
+    FormFixture& f = *form_;
+    f.open(FormOptions{.questions =
+                           [&drawn, script](const ExerciseSettings& s) {
+                             if (++drawn == 14) (void)toLimit(s.addLimit);
+                             return script(s);
+                           },
+                       .logClock = march8});
     f.timer(QStringLiteral("Timer1"))->setInterval(3600000);
     f.press(QStringLiteral("Button1"));
     for (int i = 1; i <= 10; ++i)
@@ -290,9 +274,11 @@ class TestKeptAnswers : public QObject {
   void storeFails() {
     QFETCH(QString, setup);
     QFETCH(QString, reason);
-    if (setup == "garbage") writeFile(storePath(), "not a database, a family's shopping list\n");
-    if (setup == "directory") QVERIFY(QDir(work_->path()).mkdir(QStringLiteral("答题记录.sqlite")));
-    const QByteArray storeBefore = fileBytes(storePath());
+    if (setup == "garbage")
+      writeFile(form_->storePath(), "not a database, a family's shopping list\n");
+    if (setup == "directory")
+      QVERIFY(QDir(form_->folder()).mkdir(QStringLiteral("答题记录.sqlite")));
+    const QByteArray storeBefore = fileBytes(form_->storePath());
     makeForm();
     press(QStringLiteral("Button1"));
     QTest::keyClicks(entry(1), QStringLiteral("5"));
@@ -300,7 +286,7 @@ class TestKeptAnswers : public QObject {
     bool handInDoneFirst = false;
     ModalAnswerer answerer([&](QMessageBox&) {
       handInDoneFirst = control<QLabel>(QStringLiteral("Lfen"))->isVisible() &&
-                        fileBytes(logPath()) == gbkLines(handedInLog(QStringLiteral("10")));
+                        fileBytes(form_->logPath()) == gbkLines(handedInLog(QStringLiteral("10")));
     });
     press(QStringLiteral("Button2"));
     QTRY_COMPARE(answerer.boxes().size(), 1);
@@ -314,8 +300,8 @@ class TestKeptAnswers : public QObject {
     QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("10"));
     QCOMPARE(control<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("☹"));
     QVERIFY(!form_->timer(QStringLiteral("Timer1"))->isActive());
-    QCOMPARE(fileBytes(logPath()), gbkLines(handedInLog(QStringLiteral("10"))));
-    QCOMPARE(fileBytes(storePath()), storeBefore);
+    QCOMPARE(fileBytes(form_->logPath()), gbkLines(handedInLog(QStringLiteral("10"))));
+    QCOMPARE(fileBytes(form_->storePath()), storeBefore);
   }
 
   // A log that cannot be opened ends the hand-in as before: the error box, nothing marked,
@@ -336,8 +322,8 @@ class TestKeptAnswers : public QObject {
     makeForm();
     press(QStringLiteral("Button1"));
     QTest::keyClicks(entry(1), QStringLiteral("5"));
-    QVERIFY(QFile::remove(logPath()));
-    if (!logDeleted) QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath()));
+    QVERIFY(QFile::remove(form_->logPath()));
+    if (!logDeleted) QVERIFY(QFile::link(QStringLiteral("/dev/full"), form_->logPath()));
 
     ModalAnswerer answerer;
     press(QStringLiteral("Button2"));
@@ -349,7 +335,7 @@ class TestKeptAnswers : public QObject {
     QCOMPARE(answerer.boxes().first().text, error);
     QCOMPARE(control<QLabel>(QStringLiteral("ju1"))->isVisible(), !logDeleted);
     QCOMPARE(store().papers.size(), std::size_t(kept));
-    if (logDeleted) QVERIFY(!QFile::exists(storePath()));
+    if (logDeleted) QVERIFY(!QFile::exists(form_->storePath()));
   }
 };
 

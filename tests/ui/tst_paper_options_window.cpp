@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
 #include <memory>
@@ -16,10 +15,9 @@
 #include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
+#include "form_fixture.h"
 #include "kept_paper.h"
 #include "modal_box.h"
-#include "program_start.h"
-#include "settings_folder.h"
 #include "window_start.h"
 
 namespace {
@@ -64,25 +62,19 @@ std::chrono::system_clock::time_point daysAgo(int days) {
 class TestPaperOptionsWindow : public QObject {
   Q_OBJECT
 
-  QTemporaryDir config_;
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<TForm1> form_;
-  QString startFolder_;
+  std::unique_ptr<FormFixture> form_;  // its folder is the working folder, as 小明's
 
   // The window as `suanlingbao --child 小明 [--review]` starts it in the child's folder.
   void start(const ExerciseSettings& file, bool review = false) {
-    ChildSettings(dir_->path()).save(file);
-    form_ = std::make_unique<TForm1>();
-    showStartedWindow(*form_, startInWorkingFolder(*form_, QStringLiteral("小明"), review));
+    ChildSettings(form_->folder()).save(file);
+    form_->start(QStringLiteral("小明"), review);
   }
 
   template <typename T = QWidget>
   T* control(const QString& name) const {
-    T* w = findControl<T>(form_.get(), name);
-    if (w == nullptr) qFatal("no control %s", qPrintable(name));
-    return w;
+    return form_->control<T>(name);
   }
-  void press(const QString& name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
+  void press(const QString& name) const { form_->press(name); }
 
   QList<Shown> paperShown() const {
     QList<Shown> rows;
@@ -105,20 +97,12 @@ class TestPaperOptionsWindow : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    keepSettingsIn(config_);
-    prepareApplication();
-  }
+  void initTestCase() { prepareWindowTests(); }
   void init() {
-    startFolder_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    form_ = std::make_unique<FormFixture>();
+    QVERIFY(QDir::setCurrent(form_->folder()));
   }
-  void cleanup() {
-    form_.reset();
-    QDir::setCurrent(startFolder_);
-  }
+  void cleanup() { form_.reset(); }
 
   // Every question of several papers keeps the file's options, by its own text.
   void papersKeepTheOptions_data() {
@@ -153,8 +137,8 @@ class TestPaperOptionsWindow : public QObject {
       }
     }
     // The window keeps its paper's settings and leaves the file's options as they were.
-    QCOMPARE(ChildSettings(dir_->path()).settings().carry, file.carry);
-    QVERIFY(ChildSettings(dir_->path()).settings().noRepeats);
+    QCOMPARE(ChildSettings(form_->folder()).settings().carry, file.carry);
+    QVERIFY(ChildSettings(form_->folder()).settings().noRepeats);
   }
 
   // ＋ within 4 never carries: the error box says so, as for a bad limit.

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <chrono>
@@ -22,7 +21,6 @@
 #include "form_fixture.h"
 #include "local_time.h"
 #include "modal_box.h"
-#include "program_start.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -38,20 +36,12 @@ std::vector<Question> firstAndNineMore(const char* first, const char* answer) {
 class TestReviewWindow : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> work_;
-  std::unique_ptr<FormFixture> form_;
-
-  QString logPath() const { return work_->filePath(QStringLiteral("题目.txt")); }
-  QString storePath() const { return work_->filePath(QStringLiteral("答题记录.sqlite")); }
+  std::unique_ptr<FormFixture> form_;  // a folder per test function, its windows opened in it
 
   // The window as `suanlingbao` (or with review, `suanlingbao --review`) in the test's folder.
   TForm1& makeForm(std::vector<Question> script, bool review) {
-    form_ =
-        std::make_unique<FormFixture>(FormOptions{.questions = scriptedQuestions(std::move(script)),
-                                                  .logClock = march8,
-                                                  .review = review,
-                                                  .folder = work_->path()});
-    return form_->form();
+    return form_->open(FormOptions{
+        .questions = scriptedQuestions(std::move(script)), .logClock = march8, .review = review});
   }
 
   template <typename T = QWidget>
@@ -77,7 +67,7 @@ class TestReviewWindow : public QObject {
   QStringList lastPaperBlock() const {
     QStringDecoder gbkDecoder("GBK");
     const QStringList lines =
-        QString(gbkDecoder(fileBytes(logPath()))).split(QStringLiteral("\r\n"));
+        QString(gbkDecoder(fileBytes(form_->logPath()))).split(QStringLiteral("\r\n"));
     const qsizetype date = lines.lastIndexOf(QRegularExpression(QStringLiteral("\\d{4}年.*")));
     QStringList questions;
     for (qsizetype i = date + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
@@ -86,24 +76,15 @@ class TestReviewWindow : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    keepTestSettings();
-    prepareApplication();
-  }
-  void init() {
-    work_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(work_->isValid());
-  }
-  void cleanup() {
-    form_.reset();
-    work_.reset();
-  }
+  void initTestCase() { prepareWindowTests(); }
+  void init() { form_ = std::make_unique<FormFixture>(); }
+  void cleanup() { form_.reset(); }
 
   void wrongAnswerComesBack() {
     makeForm(firstAndNineMore("7×8＝", "56"), false);
     QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝"));
     handInFirstWrong();
-    form_.reset();
+    form_->close();
 
     makeForm(firstAndNineMore("3＋4＝", "7"), true);
     QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝 · 错题复习"));
@@ -119,7 +100,7 @@ class TestReviewWindow : public QObject {
     // Handed in right, the review paper is kept as one; the question waits a day in box 2.
     typeInto(control(QStringLiteral("s1")), QStringLiteral("56"));
     press(QStringLiteral("Button2"));
-    const StoreContents kept = readAnswerStore(storePath().toStdString());
+    const StoreContents kept = readAnswerStore(form_->storePath().toStdString());
     QCOMPARE(kept.papers.size(), std::size_t(2));
     QCOMPARE(kept.papers[0].mode, PaperMode::kOrdinary);
     QCOMPARE(kept.papers[1].mode, PaperMode::kReview);
@@ -137,7 +118,7 @@ class TestReviewWindow : public QObject {
     QCOMPARE(lastPaperBlock().size(), 10);
     typeInto(control(QStringLiteral("s1")), QStringLiteral("7"));
     press(QStringLiteral("Button2"));
-    const StoreContents kept = readAnswerStore(storePath().toStdString());
+    const StoreContents kept = readAnswerStore(form_->storePath().toStdString());
     QCOMPARE(kept.papers.size(), std::size_t(1));
     QCOMPARE(kept.papers[0].mode, PaperMode::kOrdinary);
   }

@@ -8,6 +8,7 @@
 
 #include "file_bytes.h"
 #include "settings_folder.h"
+#include "test_folder.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -40,17 +41,13 @@ class AnswerViewTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir config_;
-  std::unique_ptr<QTemporaryDir> work_;
+  std::unique_ptr<TestFolder> work_;  // the working folder, where the log goes
 
  private slots:
   void initTestCase() { keepSettingsIn(config_); }
-  void init() {
-    work_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(work_->path()));
-  }
+  void init() { work_ = std::make_unique<TestFolder>(TestFolder::Enter::kYes); }
   void cleanup() {
     AnswerPassword::reset();
-    QDir::setCurrent(QDir::tempPath());
     work_.reset();
   }
 

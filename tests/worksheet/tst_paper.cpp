@@ -1,6 +1,5 @@
 // The paper from "出题" to "交卷": rows, settings, clock, watcher, marks, score, log and printing.
 #include <QDir>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
 
@@ -9,6 +8,7 @@
 #include "modal_box.h"
 #include "recording_device.h"
 #include "seeded_source.h"
+#include "test_folder.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -44,18 +44,11 @@ int filledRows(const WorksheetFixture& f) {
 class PaperTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TestFolder> dir_;  // the working folder, where the log goes
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
-  }
-  void cleanup() {
-    QDir::setCurrent(QDir::tempPath());
-    dir_.reset();
-  }
+  void init() { dir_ = std::make_unique<TestFolder>(TestFolder::Enter::kYes); }
+  void cleanup() { dir_.reset(); }
 
   void rowLayout_data() {
     QTest::addColumn<int>("row");

@@ -3,7 +3,6 @@
 // friendly box and an ordinary paper.
 #include <QDir>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <ctime>
 
@@ -11,6 +10,7 @@
 #include "kept_paper.h"
 #include "local_time.h"
 #include "modal_box.h"
+#include "test_folder.h"
 #include "worksheet_fixture.h"
 
 namespace {
@@ -40,20 +40,15 @@ QStringList logQuestions(const QString& path) {
 class ReviewSessionTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TestFolder> dir_;  // the working folder, where the log goes
 
  private slots:
   void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<TestFolder>(TestFolder::Enter::kYes);
     qputenv("TZ", "Asia/Shanghai");
     tzset();
   }
-  void cleanup() {
-    QDir::setCurrent(QDir::tempPath());
-    dir_.reset();
-  }
+  void cleanup() { dir_.reset(); }
 
   void paper_data() {
     QTest::addColumn<bool>("review");
