@@ -43,10 +43,11 @@ const QString kPrintPaper = QStringLiteral("打印试卷");
 const QString kQuit = QStringLiteral("退出");
 const QString kSpokenPassword = QStringLiteral("看答案的密码");
 constexpr int kClockInterval = 1000;
-// The layout's place of the window's top-left corner, and the height a window manager adds to
-// the window (a title bar, a border) before it has told its own.
+// The layout's place of the window's top-left corner, and the height and width a window manager
+// adds to the window (a title bar, borders) before it has told its own.
 constexpr QPoint kLayoutPlace(190, 101);
 constexpr int kFrameGuess = 34;
+constexpr int kFrameSideGuess = 4;
 // The score card's border in Image2 lies 2 to 5 pixels in from its left edge, as does Label6's.
 constexpr QMargins kInsideScoreCard(5, 1, 0, 0);
 constexpr int kWatcherInterval = 100;
@@ -162,16 +163,21 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
 
 TForm1::~TForm1() = default;
 
-// The layout's place where the window fits the screen's free area, else moved up only as far as
-// it must: a window taller than that area opens with its top at the area's top, so 出题 and 交卷
-// show as far as they can and nothing is lost above the screen.
+// The layout's place where the window fits the screen's free area, else moved up (or left) only
+// as far as it must: a window taller than that area opens with its top at the area's top, so 出题
+// and 交卷 show as far as they can and nothing is lost above the screen; on a narrow area (960
+// wide at 2× on 1920) it moves left so 退出 and the clock stay on the screen.
 void TForm1::placeOnScreen() {
   const QRect free = screen()->availableGeometry();
-  const int frameTop = geometry().top() - frameGeometry().top();
-  const int frameBottom = frameGeometry().bottom() - geometry().bottom();
-  const int outerHeight = height() + (frameTop > 0 ? frameTop + frameBottom : kFrameGuess);
+  const QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const bool framed = frame.top() > 0;
+  const int outerWidth = width() + (framed ? frame.left() + frame.right() : kFrameSideGuess);
+  const int outerHeight = height() + (framed ? frame.top() + frame.bottom() : kFrameGuess);
+  const int left = std::max(free.left(), std::min(kLayoutPlace.x(), free.right() + 1 - outerWidth));
   const int top = std::max(free.top(), std::min(kLayoutPlace.y(), free.bottom() + 1 - outerHeight));
-  move(kLayoutPlace.x(), top);
+  move(left, top);
 }
 
 void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
