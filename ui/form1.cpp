@@ -1,7 +1,5 @@
 #include "form1.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -22,6 +20,7 @@
 #include "light_palette.h"
 #include "settings_group.h"
 #include "stored_mistake_book.h"
+#include "window_reader.h"
 #include "worksheet.h"
 
 namespace {
@@ -73,13 +72,6 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   return button;
 }
 
-// A screen reader meets the main window as a window (a bare QWidget would be a "filler").
-QAccessibleInterface* mainWindowReader(const QString& /*className*/, QObject* object) {
-  auto* w = qobject_cast<QWidget*>(object);
-  if (w == nullptr || !w->isWindow() || w->objectName() != QLatin1String("Form1")) return nullptr;
-  return new QAccessibleWidget(w, QAccessible::Window);
-}
-
 bool isEnter(const QEvent* event) {
   const int key = static_cast<const QKeyEvent*>(event)->key();
   return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -126,11 +118,8 @@ class EnterAfterPassword : public QObject {
 
 TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory logs,
                PaperSession::PrinterFactory printers, PaperSession::MonotonicClock clock) {
-  static const bool readerInstalled = [] {
-    QAccessible::installFactory(mainWindowReader);
-    return true;
-  }();
-  (void)readerInstalled;
+  // A screen reader meets the main window as a window (a bare QWidget would be a "filler").
+  readWindowsAsWindows();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kProgramName);
   // The icon comes from the application (prepareApplication): decoding it once is enough.

@@ -2,11 +2,11 @@
 """What a screen reader finds in the real 算灵宝 over AT-SPI, asked as Orca asks: through pyatspi,
 on a session bus of its own with the accessibility bus it starts.
 
-    tst_at_spi.py SUANLINGBAO       (on an X display: scripts/x11-desktop)
+    tst_at_spi.py SUANLINGBAO SUANLINGBAO-PROGRESS      (on an X display: scripts/x11-desktop)
 
-The program runs in a temporary folder with a temporary home. The test sets a paper of ten
+The programs run in a temporary folder with a temporary home. The test sets a paper of ten
 questions, answers some right, one wrong and leaves the rest empty, hands it in and reads the
-window's tree. It exits 77 (skipped) where no session bus, no accessibility bus or no pyatspi is
+window's tree; then it finds the progress book's window. It exits 77 (skipped) where no session bus, no accessibility bus or no pyatspi is
 at hand.
 """
 import os
@@ -113,25 +113,43 @@ def solve(question):
     return str(value.numerator) if value.denominator == 1 else str(float(value))
 
 
-def main(program):
-    work = tempfile.mkdtemp(prefix="slb-at-spi-")
+def start(program, work):
+    """The program started in work with a home of its own, and a way to find its window."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"),
                XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
     env.pop("QT_QPA_PLATFORMTHEME", None)
-    app_process = subprocess.Popen([program], cwd=work, env=env)
+    process = subprocess.Popen([program], cwd=work, env=env)
+
+    def window_named(title):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == process.pid:
+                return next((w for w in app if w is not None and w.name == title), None)
+        return None
+
+    return process, window_named
+
+
+def end(process):
+    process.terminate()
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
-        def our_window():
-            for app in desktop:
-                if app is not None and app.get_process_id() == app_process.pid:
-                    return next((w for w in app if w is not None and w.name == "算灵宝"), None)
-            return None
 
-        window = wait_for(our_window, "the window 算灵宝 on the accessibility bus")
-        check(window.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW),
-              f"the window is a frame or window (it is a {window.getRoleName()})")
+def check_is_window(window, title):
+    check(window.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW),
+          f"{title} is a frame or window to a reader (it is a {window.getRoleName()})")
+
+
+def main(program, progress):
+    work = tempfile.mkdtemp(prefix="slb-at-spi-")
+    app_process, window_named = start(program, work)
+    try:
+        window = wait_for(lambda: window_named("算灵宝"), "the window 算灵宝 on the accessibility bus")
+        check_is_window(window, "算灵宝")
 
         names = {n.name: n for n in tree(window) if n.getRole() == pyatspi.ROLE_TEXT}
         for limit in ("加法范围", "减法范围", "乘法范围", "除法范围"):
@@ -185,12 +203,14 @@ def main(program):
         scores = [n.name for n in tree(window) if (n.name or "").startswith("成绩")]
         check(scores == ["成绩50分"], f"the score says 成绩50分 ({scores})")
     finally:
-        app_process.terminate()
-        try:
-            app_process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            app_process.kill()
-            app_process.wait()
+        end(app_process)
+
+    book_process, window_named = start(progress, work)
+    try:
+        book = wait_for(lambda: window_named("算灵宝成绩册"), "the progress book's window")
+        check_is_window(book, "算灵宝成绩册")
+    finally:
+        end(book_process)
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"Totals: {len(failures)} failed")
@@ -198,7 +218,7 @@ def main(program):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))
