@@ -6,6 +6,7 @@
 #include "printed_paper.h"
 #include "progress_title.h"
 #include "qt_texts.h"
+#include "window_reader.h"
 
 namespace {
 // The progress book's own picture, the one its menu entry shows, not 算灵宝's.
@@ -20,4 +21,5 @@ void prepareProgressApplication() {
   QApplication::setWindowIcon(QIcon(kIcon));
   loadQtChineseTexts();        // the file and print dialogs speak the window's language
   registerPrintedPaperFont();  // as 算灵宝 itself prints
+  readWindowsAsWindows();      // a screen reader hears a window, not a "filler"
 }

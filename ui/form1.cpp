@@ -1,7 +1,5 @@
 #include "form1.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -22,6 +20,7 @@
 #include "light_palette.h"
 #include "settings_group.h"
 #include "stored_mistake_book.h"
+#include "window_reader.h"
 #include "worksheet.h"
 
 namespace {
@@ -43,10 +42,11 @@ const QString kPrintPaper = QStringLiteral("打印试卷");
 const QString kQuit = QStringLiteral("退出");
 const QString kSpokenPassword = QStringLiteral("看答案的密码");
 constexpr int kClockInterval = 1000;
-// The layout's place of the window's top-left corner, and the height a window manager adds to
-// the window (a title bar, a border) before it has told its own.
+// The layout's place of the window's top-left corner, and the height and width a window manager
+// adds to the window (a title bar, borders) before it has told its own.
 constexpr QPoint kLayoutPlace(190, 101);
 constexpr int kFrameGuess = 34;
+constexpr int kFrameSideGuess = 4;
 // The score card's border in Image2 lies 2 to 5 pixels in from its left edge, as does Label6's.
 constexpr QMargins kInsideScoreCard(5, 1, 0, 0);
 constexpr int kWatcherInterval = 100;
@@ -70,13 +70,6 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   // Enter presses the focused button, as Space does, whatever the desktop's theme.
   button->setAutoDefault(true);
   return button;
-}
-
-// A screen reader meets the main window as a window (a bare QWidget would be a "filler").
-QAccessibleInterface* mainWindowReader(const QString& /*className*/, QObject* object) {
-  auto* w = qobject_cast<QWidget*>(object);
-  if (w == nullptr || !w->isWindow() || w->objectName() != QLatin1String("Form1")) return nullptr;
-  return new QAccessibleWidget(w, QAccessible::Window);
 }
 
 bool isEnter(const QEvent* event) {
@@ -125,11 +118,8 @@ class EnterAfterPassword : public QObject {
 
 TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory logs,
                PaperSession::PrinterFactory printers, PaperSession::MonotonicClock clock) {
-  static const bool readerInstalled = [] {
-    QAccessible::installFactory(mainWindowReader);
-    return true;
-  }();
-  (void)readerInstalled;
+  // A screen reader meets the main window as a window (a bare QWidget would be a "filler").
+  readWindowsAsWindows();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(kProgramName);
   // The icon comes from the application (prepareApplication): decoding it once is enough.
@@ -162,16 +152,21 @@ TForm1::TForm1(PaperSession::QuestionSource questions, PaperSession::LogFactory 
 
 TForm1::~TForm1() = default;
 
-// The layout's place where the window fits the screen's free area, else moved up only as far as
-// it must: a window taller than that area opens with its top at the area's top, so 出题 and 交卷
-// show as far as they can and nothing is lost above the screen.
+// The layout's place where the window fits the screen's free area, else moved up (or left) only
+// as far as it must: a window taller than that area opens with its top at the area's top, so 出题
+// and 交卷 show as far as they can and nothing is lost above the screen; on a narrow area (960
+// wide at 2× on 1920) it moves left so 退出 and the clock stay on the screen.
 void TForm1::placeOnScreen() {
   const QRect free = screen()->availableGeometry();
-  const int frameTop = geometry().top() - frameGeometry().top();
-  const int frameBottom = frameGeometry().bottom() - geometry().bottom();
-  const int outerHeight = height() + (frameTop > 0 ? frameTop + frameBottom : kFrameGuess);
+  const QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  const bool framed = frame.top() > 0;
+  const int outerWidth = width() + (framed ? frame.left() + frame.right() : kFrameSideGuess);
+  const int outerHeight = height() + (framed ? frame.top() + frame.bottom() : kFrameGuess);
+  const int left = std::max(free.left(), std::min(kLayoutPlace.x(), free.right() + 1 - outerWidth));
   const int top = std::max(free.top(), std::min(kLayoutPlace.y(), free.bottom() + 1 - outerHeight));
-  move(kLayoutPlace.x(), top);
+  move(left, top);
 }
 
 void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {

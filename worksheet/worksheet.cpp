@@ -11,6 +11,7 @@
 #include <string>
 
 #include "answer_entry.h"
+#include "answer_reader.h"
 #include "layout_texts.h"
 #include "looks.h"
 #include "spoken_label.h"
@@ -78,9 +79,22 @@ QAccessibleInterface* panelReaders(const QString& /*className*/, QObject* object
   return new PanelReader(w);
 }
 
+QAccessibleInterface* answerReaders(const QString& className, QObject* object) {
+  if (className != QLatin1String("QLineEdit") || !object->property(kRowProperty).isValid())
+    return nullptr;
+  return makeAnswerReader(static_cast<QLineEdit*>(object));
+}
+
 }  // namespace
 
 Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
+  // Before the first row: a reader asked for early would be Qt's own, and Qt keeps it.
+  static const bool readersInstalled = [] {
+    QAccessible::installFactory(panelReaders);
+    QAccessible::installFactory(answerReaders);
+    return true;
+  }();
+  (void)readersInstalled;
   const QFont questionFont = pixelFont(kFontPixels, kQuestionFamily);
   const QFont plainFont = pixelFont(kFontPixels, kWindowFamily);
   const QFont markFont = pixelFont(kFontPixels, kMarkFamily, true, true);
@@ -101,6 +115,7 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
 
     row.entry = new QLineEdit(panel);
     row.entry->setObjectName("s" + n);
+    row.entry->setProperty(kRowProperty, i);
     row.entry->setGeometry(244, top, 45, kRowHeight);
     row.entry->setFixedSize(45, kRowHeight);
     row.entry->setFrame(false);
@@ -125,11 +140,6 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
     previous = row.entry;
   }
   keys_ = new AnswerKeys(entries, panel1);
-  static const bool readersInstalled = [] {
-    QAccessible::installFactory(panelReaders);
-    return true;
-  }();
-  (void)readersInstalled;
   for (int i = 1; i <= kRows; ++i) {
     const WorksheetRow& r = rows_[i - 1];
     for (QWidget* w : std::initializer_list<QWidget*>{r.question, r.entry, r.result, r.mark})

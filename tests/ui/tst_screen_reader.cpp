@@ -179,14 +179,40 @@ class TestScreenReader : public QObject {
     auto* s1 = QAccessible::queryAccessibleInterface(f.control(QStringLiteral("s1")));
     QCOMPARE(s1->text(QAccessible::Description), QString());
     QVERIFY(s1->state().editable);
+    QVERIFY(!s1->state().readOnly);
+    QVERIFY(s1->editableTextInterface() != nullptr);
     f.press(QStringLiteral("Button2"));
     const QStringList said = {"对", "错", "错"};
+    const QStringList typed = {"5", "6", ""};
     for (int i = 1; i <= 3; ++i) {
       QAccessibleInterface* reader =
           QAccessible::queryAccessibleInterface(f.control(QStringLiteral("s%1").arg(i)));
       QCOMPARE(reader->text(QAccessible::Description), said[i - 1]);
       QVERIFY(reader->state().readOnly);
+      QVERIFY(!reader->state().editable);
+      QVERIFY(reader->editableTextInterface() == nullptr);
+      QCOMPARE(reader->textInterface()->text(0, reader->textInterface()->characterCount()),
+               typed[i - 1]);
+      QCOMPARE(reader->text(QAccessible::Value), typed[i - 1]);
     }
+  }
+
+  // A reader that types (voice control) types as the keyboard does: what the field takes, and
+  // marked; nothing once the paper is handed in.
+  void readerTypesAnswers() {
+    FormFixture f(spokenPaper());
+    f.press(QStringLiteral("Button1"));
+    auto* s1 = f.control<QLineEdit>(QStringLiteral("s1"));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(s1);
+    reader->editableTextInterface()->insertText(0, QStringLiteral("x"));
+    QCOMPARE(s1->text(), QString());
+    reader->editableTextInterface()->insertText(0, QStringLiteral("5"));
+    QCOMPARE(s1->text(), QStringLiteral("5"));
+    QCOMPARE(reader->textInterface()->characterCount(), 1);
+    f.press(QStringLiteral("Button2"));
+    QCOMPARE(f.control<QLabel>(QStringLiteral("ju1"))->text(), QStringLiteral("√"));
+    reader->setText(QAccessible::Value, QStringLiteral("7"));
+    QCOMPARE(s1->text(), QStringLiteral("5"));
   }
 
   void clockSaysMinutesAndSeconds() {
