@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -82,7 +83,14 @@ ProgressWindow::ProgressWindow(ProgressHooks hooks, QWidget* parent)
   buildControls();
   wire();
   updateButtons();
-  resize(1000, 720);
+  // The first size where the screen has room for it; the parts scroll below that.
+  resize(QSize(1000, 720).boundedTo(firstRoom()));
+}
+
+QSize ProgressWindow::firstRoom() const {
+  // A title bar and frame the window manager adds around the window.
+  constexpr QSize kFrame(16, 40);
+  return (screen()->availableGeometry().size() - kFrame).expandedTo(minimumSizeHint());
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -152,17 +160,21 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(rangeBox_);
   buttons->addWidget(handedInBox_);
   buttons->addStretch(1);
-  buttons->addWidget(printing_->reprintButton());
-  buttons->addWidget(printing_->answerKeyButton());
-  buttons->addWidget(exports_->csvButton());
-  buttons->addWidget(exports_->chartButton());
-  buttons->addWidget(password_->button());
+  // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
+  // with the child's name shown before 打开.
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  actions->addWidget(printing_->reprintButton());
+  actions->addWidget(printing_->answerKeyButton());
+  actions->addWidget(exports_->csvButton());
+  actions->addWidget(exports_->chartButton());
+  actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
       this, [this] { return logFolder(); },
       [this](const QString& job) { return printing_->printer(job); });
-  buttons->addWidget(childPapers_->settingsButton());
-  buttons->addWidget(childPapers_->stackButton());
+  actions->addWidget(childPapers_->settingsButton());
+  actions->addWidget(childPapers_->stackButton());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -191,6 +203,7 @@ void ProgressWindow::buildControls() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
+  layout->addLayout(actions);
   layout->addWidget(fileLabel_);
   layout->addWidget(messageLabel_);
   layout->addWidget(progressBar_);

@@ -117,5 +117,6 @@ class ProgressWindow : public QWidget {
 
   // The family: the child switcher, the 全家 tab and its dialogs.
   void buildFamily(QHBoxLayout* buttons);
+  [[nodiscard]] QSize firstRoom() const;
   FamilyActions* family_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "children_list.h"
 #include "progress_fixture.h"
 
 namespace {
@@ -23,17 +24,24 @@ class ProgressFitsTest : public QObject {
   void fitsALaptop_data() {
     QTest::addColumn<QSize>("screen");  // in device pixels
     QTest::addColumn<qreal>("scale");
-    QTest::newRow("1366×768 with a panel") << QSize(1366, 768) << 1.0;
-    QTest::newRow("1920×1080 at 2×") << QSize(1920, 1080) << 2.0;
+    QTest::addColumn<bool>("child");  // a child's name shown before 打开
+    QTest::newRow("1366×768 with a panel") << QSize(1366, 768) << 1.0 << false;
+    QTest::newRow("1920×1080 at 2×") << QSize(1920, 1080) << 2.0 << false;
+    QTest::newRow("1366×768, a child") << QSize(1366, 768) << 1.0 << true;
+    QTest::newRow("1920×1080 at 2×, a child") << QSize(1920, 1080) << 2.0 << true;
   }
 
   void fitsALaptop() {
     QFETCH(QSize, screen);
     QFETCH(qreal, scale);
+    QFETCH(bool, child);
     ProgressFixture f;
+    QFile::remove(ChildrenList::defaultFile());
+    if (child) ChildrenList().add(QStringLiteral("欧阳小明明"), f.folder());
     f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n成绩:0\n用时:0分5秒\n\n"));
     QVERIFY(f.open());
     ProgressWindow& w = f.window();
+    QCOMPARE(f.control(QStringLiteral("childSwitcher"))->isVisible(), child);
 
     // The window's sizes are logical pixels, each `scale` device pixels on that screen.
     const QSize available(qFloor(screen.width() / scale), qFloor(screen.height() / scale) - kPanel);
@@ -60,6 +68,20 @@ class ProgressFitsTest : public QObject {
             qPrintable(part->objectName() + QStringLiteral(" is squeezed")));
       }
     }
+  }
+
+  // It opens within the screen it is on (each run gives the test a screen of its own), with room
+  // for the title bar; the parts scroll below the size it would like.
+  void opensWithinTheScreen() {
+    ProgressFixture f;
+    QFile::remove(ChildrenList::defaultFile());
+    ChildrenList().add(QStringLiteral("欧阳小明明"), f.folder());
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n37＋52＝\n\n成绩:0\n用时:0分5秒\n\n"));
+    QVERIFY(f.open());
+    const QSize room = f->screen()->availableGeometry().size() - QSize(0, kTitleBar);
+    qInfo("opened %d×%d on %d×%d", f->width(), f->height(), room.width(), room.height());
+    QVERIFY(f->width() <= room.width());
+    QVERIFY(f->height() <= room.height());
   }
 };
 
