@@ -56,7 +56,11 @@ std::vector<std::optional<double>> secondsPerAnswer(const KeptPaper& paper) {
   std::int64_t previous = 0;
   for (const std::size_t i : touched) {
     const std::int64_t last = *answers[i].lastKeyMs;
-    seconds[i] = static_cast<double>(last - previous) / 1000.0;
+    // The first answer typed in the row the cursor waited in at 出题 is timed from its own first
+    // key (0): how long the child thought before that key is not known, so neither is its time.
+    // Counting only its typing would make it the fastest answer of every paper.
+    const bool startedAtItsFirstKey = i == touched.front() && answers[i].firstKeyMs == 0;
+    if (!startedAtItsFirstKey) seconds[i] = static_cast<double>(last - previous) / 1000.0;
     previous = last;
   }
   return seconds;

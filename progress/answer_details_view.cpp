@@ -14,7 +14,8 @@ const QString kNoDetails =
     QStringLiteral("这张试卷没有答题明细：它是在有答题记录之前交的卷，或者当时明细没能保存。");
 // What the seconds column counts, said under the table.
 const QString kSecondsCounted = QStringLiteral(
-    "用时（秒）：从进入这一题算起（光标来到这一行，或写完上一题），到这一题最后一次改动为止。");
+    "用时（秒）：从进入这一题算起（光标来到这一行，或写完上一题），到这一题最后一次改动为止；"
+    "出题后直接在第一行作答的那一题，不知道想了多久，不计用时。");
 const QString kChooseAPaper = QStringLiteral("选中一张试卷，这里显示每道题的答案和用时。");
 
 QTableWidgetItem* cell(const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {

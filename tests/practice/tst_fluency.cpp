@@ -115,6 +115,15 @@ class FluencyTest : public QObject {
     KeptPaper together;
     together.answers = {answer(1, "1", "1", 2000), answer(2, "2", "2", 2000)};
     QTest::newRow("two finished at the same moment") << together << Seconds{2.0, 0.0};
+    // The first answer begun at its own first key (the row the cursor waited in): not timed.
+    KeptPaper waited;
+    waited.answers = {answer(1, "1", "1", 500), answer(2, "2", "2", 3500)};
+    waited.answers[0].firstKeyMs = 0;
+    QTest::newRow("first typed where the cursor waited") << waited << Seconds{std::nullopt, 3.0};
+    KeptPaper laterRow = waited;  // only the first finished answer can have begun at its key
+    laterRow.answers[1].firstKeyMs = 0;
+    laterRow.answers[0].firstKeyMs = 100;
+    QTest::newRow("a later answer from 0 is timed") << laterRow << Seconds{0.5, 3.0};
     QTest::newRow("no rows") << KeptPaper{} << Seconds{};
   }
 

@@ -165,14 +165,15 @@ class TestKeptAnswers : public QObject {
   }
 
   // Reading the paper first is no answer's time: the first answer counts from when the child
-  // began it (a click into its row, or its first key in the row the cursor waited in), each
-  // later one from the answer before; so the seconds per answer are the answers' own.
+  // began it (a click into its row), each later one from the answer before; so the seconds per
+  // answer are the answers' own. Typed at once in the row the cursor waited in, the first
+  // answer's thinking time is unknown, and so it has no seconds (-1 below).
   void readingThePaperIsNoAnswersTime_data() {
     QTest::addColumn<int>(
         "row");  // the first row answered: row 1 where the cursor waits, or clicked
     QTest::addColumn<std::int64_t>("first");
     QTest::addColumn<double>("firstSeconds");
-    QTest::newRow("typed where the cursor waited") << 1 << std::int64_t{0} << 0.5;
+    QTest::newRow("typed where the cursor waited") << 1 << std::int64_t{0} << -1.0;
     QTest::newRow("clicked into row 3 after reading") << 3 << std::int64_t{1500} << 2.0;
   }
   void readingThePaperIsNoAnswersTime() {
@@ -199,7 +200,8 @@ class TestKeptAnswers : public QObject {
     const KeptPaper& paper = contents.papers[0];
     QCOMPARE(paper.answers[row - 1].firstKeyMs, std::optional<std::int64_t>(first));
     const std::vector<std::optional<double>> seconds = secondsPerAnswer(paper);
-    QCOMPARE(seconds[row - 1], std::optional<double>(firstSeconds));
+    QCOMPARE(seconds[row - 1],
+             firstSeconds < 0 ? std::nullopt : std::optional<double>(firstSeconds));
     QCOMPARE(seconds[row], std::optional<double>(3.0));
   }
 
