@@ -17,7 +17,6 @@
 #include "log_file.h"
 #include "log_path.h"
 #include "mistake_columns.h"
-#include "mistake_tab.h"
 #include "paper_texts.h"
 
 namespace {

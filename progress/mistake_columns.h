@@ -1,8 +1,11 @@
-// The mistake book's columns, each with its one title: the 错题本 tab and the mistakes CSV show
-// them in orders of their own.
+// The mistake book's columns, each with its one title, and what their cells say: the 错题本 tab
+// and the mistakes CSV show them in orders of their own.
 #pragma once
 
 #include <QString>
+
+#include "local_day.h"
+#include "mistake_book.h"
 
 enum class MistakeColumn {
   kQuestion,
@@ -39,3 +42,10 @@ enum class MistakeColumn {
   }
   return {};
 }
+
+// "2026-12-15", the day as the tab and the CSV write it.
+[[nodiscard]] QString dayText(LocalDay day);
+// "第 2 轮，共 4 轮": the box as the tab and the CSV say it.
+[[nodiscard]] QString boxText(int box);
+// "56、54、（空）": the last typed texts, newest first.
+[[nodiscard]] QString lastTypedText(const MistakeItem& item);

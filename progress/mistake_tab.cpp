@@ -16,14 +16,11 @@ const QString kPractice = QStringLiteral("练习错题");
 const QString kPrintPaper = QStringLiteral("打印错题卷");
 const QString kPrintAnswers = QStringLiteral("打印错题答案");
 const QString kLearnedTitle = QStringLiteral("已经学会的题");
-const QString kEmptyTyped = QStringLiteral("（空）");
-const QString kTypedSeparator = QStringLiteral("、");
 const QString kDueNow = QStringLiteral("%1 该复习了");
 const QString kSummary = QStringLiteral("今天要复习 %1 道错题；错题本里共 %2 道，已经学会 %3 道。");
 // The schedule of practice/mistake_book in one line a parent reads at a glance.
 const QString kHowItWorks = QStringLiteral(
     "做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。做错就从头来。");
-const QString kBoxText = QStringLiteral("第 %1 轮，共 %2 轮");
 const MistakeColumn kInBookColumns[] = {
     MistakeColumn::kQuestion,       MistakeColumn::kAnswer, MistakeColumn::kLastTyped,
     MistakeColumn::kTimesWrong,     MistakeColumn::kBox,    MistakeColumn::kDue,
@@ -48,23 +45,6 @@ QTableView* makeView(QWidget* parent, const QString& name, QAbstractItemModel* m
 }
 
 }  // namespace
-
-QString dayText(LocalDay day) {
-  const std::chrono::year_month_day d{day};
-  return QStringLiteral("%1-%2-%3")
-      .arg(static_cast<int>(d.year()))
-      .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
-      .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'));
-}
-
-QString lastTypedText(const MistakeItem& item) {
-  QStringList typed;
-  for (const std::string& t : item.lastTyped)
-    typed << (t.empty() ? kEmptyTyped : QString::fromStdString(t));
-  return typed.join(kTypedSeparator);
-}
-
-QString boxText(int box) { return kBoxText.arg(box).arg(kLastBox); }
 
 MistakeTableModel::MistakeTableModel(Kind kind, QObject* parent)
     : QAbstractTableModel(parent), kind_(kind) {}

@@ -69,10 +69,3 @@ class MistakeBookTab : public QWidget {
   QStringList dueQuestions_;
   QStringList dueAnswers_;
 };
-
-// "2026-12-15", the day as the tab and the CSV write it.
-[[nodiscard]] QString dayText(LocalDay day);
-// "第 2 轮，共 4 轮": the box as the tab and the CSV say it.
-[[nodiscard]] QString boxText(int box);
-// "56、54、（空）": the last typed texts, newest first.
-[[nodiscard]] QString lastTypedText(const MistakeItem& item);
