@@ -29,6 +29,12 @@ struct OperandCaps {
   // A question that starts A － B ± C: the range of A − B, when it has one.
   bool band = false;
   std::int64_t bandLow = 0, bandHigh = 0;
+  // A question that starts A ＋ B ± C or A － B ± C (without a band) under a carry (borrow) rule:
+  // A and B are drawn among the pairs whose first step keeps it, and for ＋ keeps A + B at most
+  // sumAtMost.
+  bool columns = false;
+  ColumnRule rule = ColumnRule::kAny;
+  std::int64_t sumAtMost = kNoCap;
 };
 inline const OperandCaps kNoCaps{};
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "draws.h"
+#include "paper_options.h"
 #include "repeats.h"
 
 namespace {
@@ -77,11 +78,13 @@ double bandPair(Draws& r, double& x, double& y) {
 double pair(Draws& r, double& x, double& y, Op op) {
   switch (op) {
     case Op::kPlus:
+      if (r.caps().columns) return columnPair(r, x, y, true);
       x = r.add(Slot::kA);
       y = r.add(Slot::kB);
       return x + y;
     case Op::kMinus:
       if (r.caps().band) return bandPair(r, x, y);
+      if (r.caps().columns) return columnPair(r, x, y, false);
       for (;;) {
         x = r.sub(Slot::kA);
         y = r.sub(Slot::kB);

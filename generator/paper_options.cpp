@@ -272,7 +272,10 @@ bool oneStepByDeck(const ExerciseSettings& s, Op op) {
   return false;
 }
 
-OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
+namespace {
+
+// The caps and the band of the answer range alone.
+OperandCaps rangeCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
   OperandCaps caps = kNoCaps;
   if (!s.answerWithin) return caps;
   // The terms between ＋ and － (× and ÷ join an operand to the term before it), and for each
@@ -323,8 +326,54 @@ OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
     caps.band = true;
     caps.bandLow = lo[1];
     caps.bandHigh = hi[1];
+    // With negatives, A − B ＋ C is bounded below, and C is a plain draw under addLimit, so
+    // A − B is at least that bound less the largest C.
+    if (joins[1] == Op::kPlus && size[2] == 1) {
+      const std::int64_t largestC =
+          std::min<std::int64_t>(caps.below[2], std::max(1, toLimit(s.addLimit))) - 1;
+      caps.bandLow = std::max(caps.bandLow, lo[2] - largestC);
+    }
   }
   return caps;
+}
+
+}  // namespace
+
+OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
+  OperandCaps caps = rangeCaps(s, ops);
+  // A op1 B as the first of several steps, A and B standing alone.
+  const bool firstPair = ops[1] == Op::kPlus || ops[1] == Op::kMinus;
+  const ColumnRule rule = ops[0] == Op::kPlus ? s.carry : s.borrow;
+  if (!firstPair || rule == ColumnRule::kAny || caps.band) return caps;
+  if (ops[0] != Op::kPlus && ops[0] != Op::kMinus) return caps;
+  caps.columns = true;
+  caps.rule = rule;
+  // The range caps B at the most that A + B may be (A is at least 0).
+  if (ops[0] == Op::kPlus && caps.below[1] != kNoCap) caps.sumAtMost = caps.below[1] - 1;
+  return caps;
+}
+
+double columnPair(Draws& r, double& x, double& y, bool plus) {
+  const OperandCaps& caps = r.caps();
+  const std::int64_t na = plus ? r.addCount(Slot::kA) : r.subCount(Slot::kA);
+  const std::int64_t nb = plus ? r.addCount(Slot::kB) : r.subCount(Slot::kB);
+  std::optional<std::int64_t> sumAtMost;
+  if (plus && caps.sumAtMost != kNoCap) sumAtMost = caps.sumAtMost;
+  const auto columns =
+      columnsFor(plus ? PairColumns::Kind::kSum : PairColumns::Kind::kDifference,
+                 std::max(na, nb) - 1, sumAtMost, caps.rule, !plus && r.negative());
+  x = y = 0;
+  // No such pair: then no question keeps the options, and the try is refused.
+  if (columns->count() == 0) return 0;
+  for (;;) {
+    const auto [a, b] = columns->at(r.rnd(columns->count()));
+    if (a < na && b < nb) {
+      x = static_cast<double>(a);
+      y = static_cast<double>(b);
+      return plus ? x + y : x - y;
+    }
+    r.again();
+  }
 }
 
 bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3> ops) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "paper_options.h"
+
 namespace {
 
 std::optional<SumMinus> passing(const SumMinus& s, const Draws& r) {
@@ -20,12 +22,21 @@ std::optional<Group> notAbove(const Group& g, double left, const Draws& r) {
   return g;
 }
 
+// A and B, under a carry rule among the pairs whose A ＋ B keeps it.
+void firstTwo(Draws& r, SumMinus& s) {
+  if (r.caps().columns) {
+    (void)columnPair(r, s.a, s.b, true);
+    return;
+  }
+  s.a = r.add(Slot::kA);
+  s.b = r.add(Slot::kB);
+}
+
 }  // namespace
 
 std::optional<SumMinus> sumMinusTry(Draws& r) {
   SumMinus s;
-  s.a = r.add(Slot::kA);
-  s.b = r.add(Slot::kB);
+  firstTwo(r, s);
   s.c = r.sub(Slot::kC);
   return passing(s, r);
 }
@@ -35,8 +46,7 @@ std::optional<SumMinus> sumMinusTry(Draws& r) {
 // under the caps of the answer range when they are less.)
 std::optional<SumMinus> sumMinusDirectTry(Draws& r) {
   SumMinus s;
-  s.a = r.add(Slot::kA);
-  s.b = r.add(Slot::kB);
+  firstTwo(r, s);
   const std::int64_t sums = r.addCount(Slot::kA) + r.addCount(Slot::kB) - 1;
   s.c = static_cast<double>(r.rnd(std::min(r.subCount(Slot::kC), sums)));
   return passing(s, r);
