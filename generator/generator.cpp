@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <string_view>
 
 #include "operand_rules.h"
@@ -16,8 +17,11 @@ constexpr const char* kNoOperationMessage = "请至少选择一种运算哟！";
 // Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
 constexpr std::size_t kTextRoom = 80;
 // Tries of a rule of several steps for a question that keeps the options: each try takes well
-// under 0.5 us, so a question that is not found gives up within a millisecond.
-constexpr int kOptionTries = 2000;
+// under 0.3 us, so a question that is not found gives up within a millisecond.
+constexpr int kOptionTries = 3000;
+// Draw sequences walked to list the questions of several steps that keep the options; past this
+// many the count is not worked out (it takes some 20 ms).
+constexpr std::int64_t kListedPaths = 100000;
 // Below this many questions per operation, the operation of a question without repeats is chosen
 // by one weighted draw; the product of four such counts stays below 2^63.
 constexpr std::int64_t kSmallDeck = std::int64_t{1} << 15;
@@ -67,10 +71,25 @@ Question questionOf(const Operands& o, Op first, Op second, Op third) {
   return q;
 }
 
+// One question of several steps that keeps the options and passes `wanted`, or nothing after
+// kOptionTries. Each try is the rule with its lone ＋ － operands drawn below their caps: that is
+// the rule's own distribution given that every capped operand is below its cap, which every
+// question that keeps the options is, so a try that keeps them gives each such question with the
+// chance the rule gives it, conditioned on the options.
+template <class Wanted>
+std::optional<Operands> severalStepTry(const ExerciseSettings& settings, RandomSource& random,
+                                       std::array<Op, 3> ops, Wanted wanted) {
+  const OperandCaps caps = operandCaps(settings, ops);
+  for (int i = 0; i < kOptionTries; ++i) {
+    const Operands o = drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
+    if (keepsOptions(settings, o, ops) && wanted(o)) return o;
+  }
+  return std::nullopt;
+}
+
 // The rule of the combination, conditioned on the options: one step of ＋ or － draws among the
-// allowed pairs with one draw; several steps draw by the rule until the question keeps the
-// options, which is the rule's own distribution given the options, and give up after
-// kOptionTries. Without options touching the combination, exactly the rule's draws.
+// allowed pairs with one draw; several steps as severalStepTry, giving up after kOptionTries.
+// Without options touching the combination, exactly the rule's draws.
 Operands optionedOperands(const ExerciseSettings& settings, RandomSource& random, Op first,
                           Op second, Op third) {
   if (!optionsTouch(settings, first, second, third)) {
@@ -81,11 +100,10 @@ Operands optionedOperands(const ExerciseSettings& settings, RandomSource& random
     if (deck.count() == 0) throw PaperOptionsError(emptyDeckMessage(settings, first));
     return deck.at(random.rnd(deck.count()));
   }
-  for (int i = 0; i < kOptionTries; ++i) {
-    const Operands o = drawOperands(settings, random, first, second, third);
-    if (keepsOptions(settings, o, {first, second, third})) return o;
-  }
-  throw PaperOptionsError(kTooRareMessage);
+  const auto o = severalStepTry(settings, random, {first, second, third},
+                                [](const Operands&) { return true; });
+  if (!o) throw PaperOptionsError(kTooRareMessage);
+  return *o;
 }
 
 Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, Op first, Op second,
@@ -204,15 +222,17 @@ Question PaperDraw::next(RandomSource& random) {
     const Op second = drawOp(enabled, random);
     const Op third = settings_.stepCount == 3 ? drawOp(enabled, random) : Op::kNone;
     std::optional<Question> kept;
-    for (int i = 0; i < kOptionTries; ++i) {
-      const Operands o = drawOperands(settings_, random, first, second, third);
-      if (!keepsOptions(settings_, o, {first, second, third})) continue;
-      Question q = questionOf(o, first, second, third);
-      if (!seen_.contains(q.questionText) && !avoid_.contains(q.questionText)) {
-        seen_.insert(q.questionText);
-        return q;
-      }
-      kept = std::move(q);
+    const auto fresh =
+        severalStepTry(settings_, random, {first, second, third}, [&](const auto& o) {
+          Question q = questionOf(o, first, second, third);
+          if (!seen_.contains(q.questionText) && !avoid_.contains(q.questionText)) return true;
+          kept = std::move(q);
+          return false;
+        });
+    if (fresh) {
+      Question q = questionOf(*fresh, first, second, third);
+      seen_.insert(q.questionText);
+      return q;
     }
     if (!kept) throw PaperOptionsError(kTooRareMessage);
     return *kept;
@@ -304,9 +324,81 @@ std::vector<Question> drawPaper(const ExerciseSettings& settings, RandomSource& 
   return questions;
 }
 
+namespace {
+
+// Hands out every sequence of draws in turn, depth first: each run of a rule follows one, and
+// the next raises the last draw that can still be raised. A rule draws the same bounds after the
+// same draws, so every sequence it can make comes once.
+class EverySequence final : public RandomSource {
+ public:
+  void reseed() override {}
+  std::int64_t rnd(std::int64_t bound) override {
+    if (depth_ == path_.size()) path_.push_back({std::max<std::int64_t>(bound, 1), 0});
+    return path_[depth_++].value;
+  }
+  // After a run: false when every sequence has been run.
+  bool next() {
+    path_.resize(depth_);
+    depth_ = 0;
+    while (!path_.empty() && path_.back().value + 1 == path_.back().bound) path_.pop_back();
+    if (path_.empty()) return false;
+    ++path_.back().value;
+    return true;
+  }
+
+ private:
+  struct Draw {
+    std::int64_t bound, value;
+  };
+  std::vector<Draw> path_;
+  std::size_t depth_ = 0;
+};
+
+// The different questions of several steps that keep the options, listed by walking every first
+// pass of every enabled combination's rule (a repeat only draws again what a first pass can give;
+// the capped operands of a question that keeps the answer range never lie beyond their caps).
+// Nothing when more than kListedPaths sequences would be walked: then the settings allow so many
+// questions, or ones so spread out, that the count is not worked out.
+std::optional<std::int64_t> severalStepCount(const ExerciseSettings& settings,
+                                             const std::array<bool, 4>& enabled) {
+  std::vector<Op> ops;
+  for (int k = 0; k < 4; ++k) {
+    if (enabled[static_cast<std::size_t>(k)]) ops.push_back(static_cast<Op>(k));
+  }
+  const bool three = settings.stepCount == 3;
+  std::set<std::string> texts;
+  std::int64_t walked = 0;
+  for (const Op first : ops) {
+    for (const Op second : ops) {
+      for (const Op third : three ? ops : std::vector<Op>{Op::kNone}) {
+        const std::array<Op, 3> combination{first, second, third};
+        const OperandCaps caps = operandCaps(settings, combination);
+        EverySequence every;
+        do {
+          if (++walked > kListedPaths) return std::nullopt;
+          try {
+            const Operands o = drawOperands(settings, every, first, second, third, caps, true);
+            if (keepsOptions(settings, o, combination)) {
+              texts.insert(questionOf(o, first, second, third).questionText);
+            }
+          } catch (const RepeatCut&) {
+          } catch (const FloatingPointError&) {
+            // That question would end the paper; it is not one of its questions.
+          }
+        } while (every.next());
+      }
+    }
+  }
+  return static_cast<std::int64_t>(texts.size());
+}
+
+}  // namespace
+
 std::optional<std::int64_t> differentQuestionCount(const ExerciseSettings& settings) {
   const std::array<bool, 4> enabled = enabledOf(settings);
-  if (settings.stepCount == 2 || settings.stepCount == 3) return std::nullopt;
+  if (settings.stepCount == 2 || settings.stepCount == 3) {
+    return severalStepCount(settings, enabled);
+  }
   std::int64_t total = 0;
   for (int k = 0; k < 4; ++k) {
     if (!enabled[k]) continue;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "draws.h"
+#include "paper_options.h"
 #include "repeats.h"
 
 namespace {
@@ -43,31 +44,64 @@ double product(Draws& r, std::initializer_list<double*> operands, std::initializ
   return value;
 }
 
-// x op y as a question starts it, and C op3 D of the × ÷ rows: ＋ and × draw both operands,
-// － draws them again while x − y < 0 without negatives (at least half the pairs pass), ÷ builds
-// x from a drawn divisor y and quotient. Returns its value.
+// A and B of A － B ± C when the answer range bounds A − B: drawn among the pairs in that band,
+// each as likely as any other, as the table's A and B are among all pairs (without negatives,
+// those with A ≥ B). B and the difference are drawn over a rectangle that holds the band and
+// again while A = B + difference lies outside A's draws: at least about half the tries pass.
+double bandPair(Draws& r, double& x, double& y) {
+  const OperandCaps& caps = r.caps();
+  const std::int64_t na = r.subCount(Slot::kA), nb = r.subCount(Slot::kB);
+  const std::int64_t low = std::max(caps.bandLow, r.negative() ? 1 - nb : 0);
+  const std::int64_t high = std::min(caps.bandHigh, na - 1);
+  const std::int64_t bFirst = std::max<std::int64_t>(0, -high);
+  const std::int64_t bEnd = std::min(nb, na - low);
+  if (low > high || bFirst >= bEnd) {
+    // No pair lies in the band, so no question keeps the range.
+    x = y = 0;
+    return 0;
+  }
+  for (;;) {
+    const std::int64_t b = bFirst + r.rnd(bEnd - bFirst);
+    const std::int64_t a = b + low + r.rnd(high - low + 1);
+    if (a >= 0 && a < na) {
+      x = static_cast<double>(a);
+      y = static_cast<double>(b);
+      return x - y;
+    }
+    r.again();
+  }
+}
+
+// x op y as a question starts it (x is A), and C op3 D of the × ÷ rows: ＋ and × draw both
+// operands, － draws them again while x − y < 0 without negatives (at least half the pairs pass),
+// ÷ builds x from a drawn divisor y and quotient. Returns its value.
 double pair(Draws& r, double& x, double& y, Op op) {
   switch (op) {
     case Op::kPlus:
-      x = r.add();
-      y = r.add();
+      if (r.caps().columns) return columnPair(r, x, y, true);
+      x = r.add(Slot::kA);
+      y = r.add(Slot::kB);
       return x + y;
     case Op::kMinus:
-      do {
-        x = r.sub();
-        y = r.sub();
-      } while (x - y < 0 && !r.negative());
-      return x - y;
+      if (r.caps().band) return bandPair(r, x, y);
+      if (r.caps().columns) return columnPair(r, x, y, false);
+      for (;;) {
+        x = r.sub(Slot::kA);
+        y = r.sub(Slot::kB);
+        if (x - y >= 0 || r.negative()) return x - y;
+        r.again();
+      }
     default:
       return product(r, {&x, &y}, {op});
   }
 }
 
 // C = rnd(trunc(t)) while t is below subLimit, else rnd(subLimit); with negatives always the
-// latter.
+// latter (only then is C's draw the same on every pass, and so kept under C's cap).
 double subtrahendBelow(Draws& r, double t) {
-  if (!r.negative() && t < r.subLimit()) return r.below(t);
-  return r.sub();
+  if (r.negative()) return r.sub(Slot::kC);
+  if (t < r.subLimit()) return r.below(t);
+  return r.sub(Slot::kFree);
 }
 
 // The margin of a built minuend plus what it loses: trunc, then integer addition.
@@ -144,7 +178,7 @@ Operands twoStep(Draws& r, Op op1, Op op2) {
   switch (kTwoStep[rowIndex(op1, op2)].shape) {
     case TwoStepShape::kPairPlusAddend: {
       const double x = pair(r, o.a, o.b, op1);
-      o.c = r.add();
+      o.c = r.add(Slot::kC);
       o.answer = x + o.c;
       break;
     }
@@ -158,7 +192,7 @@ Operands twoStep(Draws& r, Op op1, Op op2) {
     }
     case TwoStepShape::kDifferenceMinusBelow: {
       const double x = pair(r, o.a, o.b, Op::kMinus);
-      o.c = r.negative() ? r.sub() : r.below(x);
+      o.c = r.negative() ? r.sub(Slot::kC) : r.below(x);
       o.answer = x - o.c;
       break;
     }
@@ -169,14 +203,15 @@ Operands twoStep(Draws& r, Op op1, Op op2) {
       break;
     }
     case TwoStepShape::kAddendPlusGroup: {
-      o.a = r.add();
+      o.a = r.add(Slot::kA);
       const double t = product(r, {&o.b, &o.c}, {op2});
       o.answer = t + o.a;
       break;
     }
     case TwoStepShape::kRaisedMinusGroup: {
       const double t = product(r, {&o.b, &o.c}, {op2});
-      o.a = r.negative() ? r.sub() : r.sub() + t;
+      // Without negatives the drawn answer is at most A, so A's cap holds for it too.
+      o.a = r.negative() ? r.sub(Slot::kA) : r.sub(Slot::kA) + t;
       o.answer = o.a - t;
       break;
     }
@@ -195,10 +230,10 @@ Operands threeStepAddSub(Draws& r, Op op1, Op op2, Op op3) {
   Operands o = twoStep(r, op1, op2);
   const double x = o.answer;
   if (op3 == Op::kPlus) {
-    o.d = r.add();
+    o.d = r.add(Slot::kD);
     o.answer = x + o.d;
   } else {
-    o.d = r.negative() ? r.sub() : r.below(x);
+    o.d = r.negative() ? r.sub(Slot::kD) : r.below(x);
     o.answer = x - o.d;
   }
   return o;
@@ -304,10 +339,10 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
       break;
     }
     case MulDivShape::kSumMinusGroup: {
-      o.a = r.add();
+      o.a = r.add(Slot::kA);
       const double right = pair(r, o.c, o.d, op3);
       if (r.negative()) {
-        o.b = row.variant == Variant::kPlainFromSub ? r.sub() : r.add();
+        o.b = row.variant == Variant::kPlainFromSub ? r.sub(Slot::kB) : r.add(Slot::kB);
       } else {
         o.b = marginPlus(r.margin(), right);
       }
@@ -315,9 +350,9 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
       break;
     }
     case MulDivShape::kDifferenceMinusGroup: {
-      o.b = r.sub();
+      o.b = r.sub(Slot::kB);
       const double right = pair(r, o.c, o.d, op3);
-      o.a = r.negative() ? r.sub() : marginPlus(r.margin(), right) + o.b;
+      o.a = r.negative() ? r.sub(Slot::kA) : marginPlus(r.margin(), right) + o.b;
       o.answer = (o.a - o.b) - right;
       break;
     }
@@ -330,7 +365,7 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
       break;
     }
     case MulDivShape::kAddendPlusProduct: {
-      o.a = r.add();
+      o.a = r.add(Slot::kA);
       const double value = product(r, {&o.b, &o.c, &o.d}, {op2, op3});
       o.answer = value + o.a;
       break;
@@ -338,7 +373,7 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
     case MulDivShape::kRaisedMinusProduct: {
       const double value = product(r, {&o.b, &o.c, &o.d}, {op2, op3});
       if (r.negative()) {
-        o.a = r.sub();
+        o.a = r.sub(Slot::kA);
       } else {
         // The margin is drawn before the product is converted, as the row reads.
         const std::int64_t margin =
@@ -358,8 +393,8 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
 }  // namespace
 
 Operands drawOperands(const ExerciseSettings& settings, RandomSource& random, Op op1, Op op2,
-                      Op op3) {
-  Draws r(settings, random);
+                      Op op3, const OperandCaps& caps, bool firstPassOnly) {
+  Draws r(settings, random, caps, firstPassOnly);
   if (op2 == Op::kNone) return oneStep(r, op1);
   if (op3 == Op::kNone) return twoStep(r, op1, op2);
   if (op3 == Op::kPlus || op3 == Op::kMinus) return threeStepAddSub(r, op1, op2, op3);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "draws.h"
 #include "generator.h"
 
 // Operators by their index in kSigns: the order ＋, －, ×, ÷ is also the order in which the rule
@@ -15,6 +16,8 @@ struct Operands {
 };
 
 // Draws the operands of the question whose operators are given (op2 and op3 kNone for fewer
-// steps) and computes its answer, converting each limit at the draw that needs it.
+// steps) and computes its answer, converting each limit at the draw that needs it. Plain draws of
+// A..D stay below `caps`; with `firstPassOnly` a repeat throws RepeatCut instead of drawing again.
 [[nodiscard]] Operands drawOperands(const ExerciseSettings& settings, RandomSource& random, Op op1,
-                                    Op op2, Op op3);
+                                    Op op2, Op op3, const OperandCaps& caps = kNoCaps,
+                                    bool firstPassOnly = false);

@@ -272,6 +272,110 @@ bool oneStepByDeck(const ExerciseSettings& s, Op op) {
   return false;
 }
 
+namespace {
+
+// The caps and the band of the answer range alone.
+OperandCaps rangeCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
+  OperandCaps caps = kNoCaps;
+  if (!s.answerWithin) return caps;
+  // The terms between ＋ and － (× and ÷ join an operand to the term before it), and for each
+  // value V0 = term 0, Vj = Vj−1 ± term j, the range [lo, hi] the answer range leaves it. Terms
+  // are never below 0. Values far beyond any limit stand for "no bound".
+  constexpr std::int64_t kFar = std::int64_t{1} << 60;
+  std::array<int, 4> termOf{};
+  std::array<int, 4> size{1, 0, 0, 0};
+  std::vector<Op> joins;
+  for (int i = 0; i < 3 && ops[i] != Op::kNone; ++i) {
+    if (ops[i] == Op::kPlus || ops[i] == Op::kMinus) joins.push_back(ops[i]);
+    termOf[i + 1] = static_cast<int>(joins.size());
+    ++size[termOf[i + 1]];
+  }
+  const std::size_t k = joins.size();
+  std::vector<std::int64_t> lo(k + 1, -kFar), hi(k + 1, kFar);
+  lo[0] = 0;
+  for (std::size_t j = 1; j <= k; ++j) {
+    const bool plus = joins[j - 1] == Op::kPlus;
+    const std::int64_t limit = std::max(0, toLimit(plus ? s.addLimit : s.subLimit));
+    const std::int64_t floor = s.allowNegative ? -limit : 0;
+    lo[j] = std::max(lo[j], floor);
+    std::int64_t& top = plus ? hi[j] : hi[j - 1];  // ＋: the result; －: the minuend
+    top = std::min(top, limit);
+  }
+  // A ＋ step never lowers the value and a － step never raises it; three rounds settle it.
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t j = 1; j <= k; ++j) {
+      if (joins[j - 1] == Op::kPlus) {
+        hi[j - 1] = std::min(hi[j - 1], hi[j]);
+        lo[j] = std::max(lo[j], lo[j - 1]);
+      } else {
+        hi[j] = std::min(hi[j], hi[j - 1]);
+        lo[j - 1] = std::max(lo[j - 1], lo[j]);
+      }
+    }
+  }
+  for (int slot = 0; slot < 4; ++slot) {
+    const auto j = static_cast<std::size_t>(termOf[slot]);
+    if (size[j] != 1 || (slot > 0 && ops[slot - 1] == Op::kNone)) continue;
+    std::int64_t top = hi[0];
+    if (j > 0) top = joins[j - 1] == Op::kPlus ? hi[j] - lo[j - 1] : hi[j - 1] - lo[j];
+    if (top < kFar / 2)
+      caps.below[static_cast<std::size_t>(slot)] = std::max<std::int64_t>(top, 0) + 1;
+  }
+  // A － B as the first step of two: A − B is V1.
+  if (k >= 2 && joins[0] == Op::kMinus && size[0] == 1 && size[1] == 1 && hi[1] < kFar / 2) {
+    caps.band = true;
+    caps.bandLow = lo[1];
+    caps.bandHigh = hi[1];
+    // With negatives, A − B ＋ C is bounded below, and C is a plain draw under addLimit, so
+    // A − B is at least that bound less the largest C.
+    if (joins[1] == Op::kPlus && size[2] == 1) {
+      const std::int64_t largestC =
+          std::min<std::int64_t>(caps.below[2], std::max(1, toLimit(s.addLimit))) - 1;
+      caps.bandLow = std::max(caps.bandLow, lo[2] - largestC);
+    }
+  }
+  return caps;
+}
+
+}  // namespace
+
+OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
+  OperandCaps caps = rangeCaps(s, ops);
+  // A op1 B as the first of several steps, A and B standing alone.
+  const bool firstPair = ops[1] == Op::kPlus || ops[1] == Op::kMinus;
+  const ColumnRule rule = ops[0] == Op::kPlus ? s.carry : s.borrow;
+  if (!firstPair || rule == ColumnRule::kAny || caps.band) return caps;
+  if (ops[0] != Op::kPlus && ops[0] != Op::kMinus) return caps;
+  caps.columns = true;
+  caps.rule = rule;
+  // The range caps B at the most that A + B may be (A is at least 0).
+  if (ops[0] == Op::kPlus && caps.below[1] != kNoCap) caps.sumAtMost = caps.below[1] - 1;
+  return caps;
+}
+
+double columnPair(Draws& r, double& x, double& y, bool plus) {
+  const OperandCaps& caps = r.caps();
+  const std::int64_t na = plus ? r.addCount(Slot::kA) : r.subCount(Slot::kA);
+  const std::int64_t nb = plus ? r.addCount(Slot::kB) : r.subCount(Slot::kB);
+  std::optional<std::int64_t> sumAtMost;
+  if (plus && caps.sumAtMost != kNoCap) sumAtMost = caps.sumAtMost;
+  const auto columns =
+      columnsFor(plus ? PairColumns::Kind::kSum : PairColumns::Kind::kDifference,
+                 std::max(na, nb) - 1, sumAtMost, caps.rule, !plus && r.negative());
+  x = y = 0;
+  // No such pair: then no question keeps the options, and the try is refused.
+  if (columns->count() == 0) return 0;
+  for (;;) {
+    const auto [a, b] = columns->at(r.rnd(columns->count()));
+    if (a < na && b < nb) {
+      x = static_cast<double>(a);
+      y = static_cast<double>(b);
+      return plus ? x + y : x - y;
+    }
+    r.again();
+  }
+}
+
 bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3> ops) {
   // × and ÷ first into terms, then the ＋ and － steps left to right, as the answer is worked.
   const double operands[4] = {o.a, o.b, o.c, o.d};

@@ -63,6 +63,16 @@ class OneStepDeck {
 [[nodiscard]] bool optionsTouch(const ExerciseSettings& settings, Op op1, Op op2, Op op3);
 // Whether the one-step rule of op draws from its deck rather than by its table.
 [[nodiscard]] bool oneStepByDeck(const ExerciseSettings& settings, Op op);
+// Under the answer range, the caps of the operands that stand alone between ＋ and －: every
+// question that keeps the range has each such operand below its cap, whatever the other operands
+// are. Each cap is fixed for the combination, so drawing those operands below it keeps the odds of
+// every question that keeps the range as they are. No caps without the answer range.
+[[nodiscard]] OperandCaps operandCaps(const ExerciseSettings& settings, std::array<Op, 3> ops);
+// A and B of a question whose first step is A ＋ B (plus) or A － B, under caps with `columns`:
+// drawn among the pairs the rule's own draws give (for － without negatives, those with A ≥ B)
+// whose first step keeps the carry or borrow rule and the sum's cap, each as likely as any other.
+// Returns A op B.
+double columnPair(Draws& r, double& x, double& y, bool plus);
 // The options' test of one question's operands.
 [[nodiscard]] bool keepsOptions(const ExerciseSettings& settings, const Operands& o,
                                 std::array<Op, 3> ops);

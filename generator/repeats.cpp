@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "paper_options.h"
+
 namespace {
 
 std::optional<SumMinus> passing(const SumMinus& s, const Draws& r) {
@@ -20,28 +22,39 @@ std::optional<Group> notAbove(const Group& g, double left, const Draws& r) {
   return g;
 }
 
+// A and B, under a carry rule among the pairs whose A ＋ B keeps it.
+void firstTwo(Draws& r, SumMinus& s) {
+  if (r.caps().columns) {
+    (void)columnPair(r, s.a, s.b, true);
+    return;
+  }
+  s.a = r.add(Slot::kA);
+  s.b = r.add(Slot::kB);
+}
+
 }  // namespace
 
 std::optional<SumMinus> sumMinusTry(Draws& r) {
   SumMinus s;
-  s.a = r.add();
-  s.b = r.add();
-  s.c = r.sub();
+  firstTwo(r, s);
+  s.c = r.sub(Slot::kC);
   return passing(s, r);
 }
 
-// A + B is at most 2 × (addCount − 1), so no C from 2 × addCount − 1 on passes. Below that
-// bound a C passes for at least half of the pairs A, B.
+// A + B is at most (addCount − 1) × 2, so no C from 2 × addCount − 1 on passes. Below that
+// bound a C passes for at least half of the pairs A, B. (The counts are those of each operand,
+// under the caps of the answer range when they are less.)
 std::optional<SumMinus> sumMinusDirectTry(Draws& r) {
   SumMinus s;
-  s.a = r.add();
-  s.b = r.add();
-  s.c = static_cast<double>(r.rnd(std::min(r.subCount(), 2 * r.addCount() - 1)));
+  firstTwo(r, s);
+  const std::int64_t sums = r.addCount(Slot::kA) + r.addCount(Slot::kB) - 1;
+  s.c = static_cast<double>(r.rnd(std::min(r.subCount(Slot::kC), sums)));
   return passing(s, r);
 }
 
 SumMinus drawSumMinus(Draws& r) {
-  return firstPassing([&] { return sumMinusTry(r); }, [&] { return sumMinusDirectTry(r); });
+  return firstPassing(
+      r, [&] { return sumMinusTry(r); }, [&] { return sumMinusDirectTry(r); });
 }
 
 std::optional<Group> productTry(Draws& r, double left) {
@@ -87,8 +100,8 @@ std::optional<Group> productDirectTry(Draws& r, double left) {
 }
 
 Group drawProductNotAbove(Draws& r, double left) {
-  return firstPassing([&] { return productTry(r, left); },
-                      [&] { return productDirectTry(r, left); });
+  return firstPassing(
+      r, [&] { return productTry(r, left); }, [&] { return productDirectTry(r, left); });
 }
 
 std::optional<Group> quotientTry(Draws& r, double left) {
@@ -112,8 +125,8 @@ std::optional<Group> quotientDirectTry(Draws& r, double left) {
 }
 
 Group drawQuotientNotAbove(Draws& r, double left) {
-  return firstPassing([&] { return quotientTry(r, left); },
-                      [&] { return quotientDirectTry(r, left); });
+  return firstPassing(
+      r, [&] { return quotientTry(r, left); }, [&] { return quotientDirectTry(r, left); });
 }
 
 std::optional<Group> plainQuotientTry(Draws& r, double left) {
@@ -134,6 +147,7 @@ std::optional<Group> plainQuotientDirectTry(Draws& r, double left) {
 }
 
 Group drawPlainQuotientNotAbove(Draws& r, double left) {
-  return firstPassing([&] { return plainQuotientTry(r, left); },
-                      [&] { return plainQuotientDirectTry(r, left); });
+  return firstPassing(
+      r, [&] { return plainQuotientTry(r, left); },
+      [&] { return plainQuotientDirectTry(r, left); });
 }

@@ -15,9 +15,10 @@ inline constexpr int kLiteralTries = 64;
 // Tries `literal` up to kLiteralTries times, then `direct` until it passes. Both give an
 // std::optional that is empty when the try failed.
 template <class Literal, class Direct>
-auto firstPassing(Literal literal, Direct direct) {
+auto firstPassing(const Draws& r, Literal literal, Direct direct) {
   for (int i = 0; i < kLiteralTries; ++i) {
     if (auto passed = literal()) return *passed;
+    r.again();
   }
   for (;;) {
     if (auto passed = direct()) return *passed;

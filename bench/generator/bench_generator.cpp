@@ -377,6 +377,7 @@ struct OptionCase {
   bool negative, within;
   ColumnRule carry, borrow;
   bool noRepeats;
+  const char* subLimit = nullptr;  // when － has a limit of its own
 };
 
 ExerciseSettings settingsOf(const OptionCase& c, bool options) {
@@ -387,6 +388,7 @@ ExerciseSettings settingsOf(const OptionCase& c, bool options) {
   s.mulEnabled = std::strchr(c.ops, 'm') != nullptr;
   s.divEnabled = std::strchr(c.ops, 'd') != nullptr;
   s.addLimit = s.subLimit = s.mulLimit = s.divLimit = c.limit;
+  if (c.subLimit != nullptr) s.subLimit = c.subLimit;
   s.allowNegative = c.negative;
   if (options) {
     s.answerWithin = c.within;
@@ -408,6 +410,9 @@ const OptionCase kOptionCases[] = {
     {"1step_asmd_2^31_no_repeats", 1, "asmd", "2147483647", false, false, kAny, kAny, true},
     // Several steps: the rule again until the question keeps the options.
     {"2step_as_20_within", 2, "as", "20", false, true, kAny, kAny, false},
+    {"2step_as_1000_sub_37_within", 2, "as", "1000", false, true, kAny, kAny, false, "37"},
+    {"3step_as_2^31_sub_20_within", 3, "as", "2147483647", false, true, kAny, kAny, false, "20"},
+    {"3step_as_2^31_sub_20_within_neg", 3, "as", "2147483647", true, true, kAny, kAny, false, "20"},
     {"3step_as_20_within_no_repeats", 3, "as", "20", false, true, kAny, kAny, true},
     {"3step_asmd_100_within", 3, "asmd", "100", false, true, kAny, kAny, false},
     {"3step_as_100_carry_borrow", 3, "as", "100", false, false, kYes, kYes, false},
@@ -415,17 +420,22 @@ const OptionCase kOptionCases[] = {
 };
 
 // A 40-question paper as the paper command draws it; a question the options cannot find ends the
-// paper as it ends the command, and is counted.
-long long givenUp = 0;
+// paper as it ends the command (so the paper's time is short), and is counted for its case.
+struct Papers {
+  long long drawn = 0, givenUp = 0;
+};
+std::map<std::string, Papers> optionPapers;
 void optionPaper(benchmark::State& state, const OptionCase& c, bool options) {
   const ExerciseSettings s = settingsOf(c, options);
   XoshiroSource random;
+  Papers& papers = optionPapers[std::string(options ? "options/" : "plain/") + c.name];
   for (auto _ : state) {
     PaperDraw paper(s);
+    ++papers.drawn;
     try {
       for (int i = 0; i < kPaper; ++i) benchmark::DoNotOptimize(paper.next(random));
     } catch (const PaperOptionsError&) {
-      ++givenUp;
+      ++papers.givenUp;
     } catch (const FloatingPointError&) {
     }
   }
@@ -472,6 +482,17 @@ void optionWorst() {
     s.borrow = kYes;
     try {
       benchmark::DoNotOptimize(drawQuestion(s, random));
+    } catch (const PaperOptionsError&) {
+    }
+  });
+  timed("2 steps ＋－ within, ＋ 1000, － 37: a 40-question paper", [&](int) {
+    ExerciseSettings s;
+    s.stepCount = 2;
+    s.addLimit = "1000";
+    s.subLimit = "37";
+    s.answerWithin = true;
+    try {
+      benchmark::DoNotOptimize(drawPaper(s, random, kPaper));
     } catch (const PaperOptionsError&) {
     }
   });
@@ -538,14 +559,15 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "\nratio of a 40-question paper with the options to the same paper without them, fastest "
-      "of 5 in CPU time (%lld papers ended by a question the options could not keep):\n",
-      givenUp);
+      "of 5 in CPU time, and the papers ended by a question the options could not keep:\n");
   for (const OptionCase& c : kOptionCases) {
     const double optionNs = reporter.timeNs[std::string("options/") + c.name];
     const double plainNs = reporter.timeNs[std::string("plain/") + c.name];
     if (optionNs == 0 || plainNs == 0) continue;
-    std::printf("  %-32s paper %8.2f us, %7.2f us a question  ratio %.2f\n", c.name,
-                optionNs / 1000, optionNs / 1000 / kPaper, optionNs / plainNs);
+    const Papers& papers = optionPapers[std::string("options/") + c.name];
+    std::printf("  %-32s paper %8.2f us, %7.2f us a question  ratio %6.2f  given up %lld of %lld\n",
+                c.name, optionNs / 1000, optionNs / 1000 / kPaper, optionNs / plainNs,
+                papers.givenUp, papers.drawn);
   }
   optionWorst();
   std::printf("\n");

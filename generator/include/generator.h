@@ -144,7 +144,8 @@ class PaperDraw {
                                               const std::set<std::string>& avoid = {});
 
 // How many different questions these settings allow, for the 友情提示 of a paper that must repeat
-// some: known for one step; nothing for more steps, whose count is not worked out.
+// some: always for one step; for several steps when they can be listed by walking at most 100,000
+// draw sequences (a few steps under small limits or a narrow answer range), else nothing.
 [[nodiscard]] std::optional<std::int64_t> differentQuestionCount(const ExerciseSettings& settings);
 
 [[nodiscard]] std::string formatOperand(double value);  // shortest general form, 15 digits

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 
+#include "option_check.h"
 #include "question_eval.h"
 #include "random_source.h"
 #include "repeats.h"
@@ -20,6 +21,8 @@
 #include "seeded_source.h"
 
 namespace {
+
+using namespace option_check;
 
 // An exact chance: a reduced fraction that fails the test rather than overflow.
 struct Chance {
@@ -56,8 +59,13 @@ using Distribution = std::map<Outcome, Chance>;
 // one path, and the next path raises the last draw that can still be raised.
 class EveryPath final : public RandomSource {
  public:
+  // Thrown by the draw after the first `maxDraws` of a path.
+  struct Cut {};
+  explicit EveryPath(std::size_t maxDraws = SIZE_MAX) : maxDraws_(maxDraws) {}
+
   void reseed() override {}
   std::int64_t rnd(std::int64_t bound) override {
+    if (depth_ == maxDraws_) throw Cut{};
     const std::int64_t values = std::max<std::int64_t>(bound, 1);
     if (depth_ == path_.size()) path_.push_back({values, 0});
     if (path_[depth_].bound != values) throw std::logic_error("a path changed its bounds");
@@ -72,7 +80,11 @@ class EveryPath final : public RandomSource {
     path_.clear();
     for (;;) {
       depth_ = 0;
-      const auto outcome = once(*this);
+      std::optional<Outcome> outcome;
+      try {
+        outcome = once(*this);
+      } catch (const Cut&) {
+      }
       std::uint64_t den = 1;
       for (const Draw& d : path_) den = times(den, static_cast<std::uint64_t>(d.bound));
       if (outcome) {
@@ -91,6 +103,7 @@ class EveryPath final : public RandomSource {
   };
   std::vector<Draw> path_;
   std::size_t depth_ = 0;
+  std::size_t maxDraws_;
 };
 
 Outcome outcomeOf(const SumMinus& s) { return {s.a, s.b, s.c}; }
@@ -172,6 +185,8 @@ class TestOdds : public QObject {
   void noRepeatsOdds();
   void severalStepOptions_data();
   void severalStepOptions();
+  void severalStepExact_data();
+  void severalStepExact();
   void everyPath_data();
   void everyPath();
   void largeLimits_data();
@@ -331,37 +346,29 @@ Distribution walked(Once once) {
 
 void TestOdds::oneStepOptions_data() {
   QTest::addColumn<QString>("sign");
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  QTest::addColumn<bool>("within");
-  QTest::addColumn<ColumnRule>("rule");
+  addOptionColumns();
   const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
   const QStringList l20 = {"20", "20", "1", "1"}, l57 = {"57", "43", "1", "1"};
-  QTest::newRow("＋ 20 within") << "＋" << l20 << false << true << any;
-  QTest::newRow("＋ 20 within, carry") << "＋" << l20 << false << true << yes;
-  QTest::newRow("＋ 20 within, no carry") << "＋" << l20 << false << true << no;
-  QTest::newRow("＋ 57 carry") << "＋" << l57 << false << false << yes;
-  QTest::newRow("＋ 57 within, no carry") << "＋" << l57 << false << true << no;
+  QTest::newRow("＋ 20 within") << "＋" << l20 << false << true << any << any;
+  QTest::newRow("＋ 20 within, carry") << "＋" << l20 << false << true << yes << any;
+  QTest::newRow("＋ 20 within, no carry") << "＋" << l20 << false << true << no << any;
+  QTest::newRow("＋ 57 carry") << "＋" << l57 << false << false << yes << any;
+  QTest::newRow("＋ 57 within, no carry") << "＋" << l57 << false << true << no << any;
   QTest::newRow("＋ 10 within, carry: only 5＋5 and the like")
-      << "＋" << QStringList{"10", "1", "1", "1"} << false << true << yes;
-  QTest::newRow("＋ 1 within") << "＋" << QStringList{"1", "1", "1", "1"} << false << true << any;
-  QTest::newRow("－ 20 borrow") << "－" << l20 << false << false << yes;
-  QTest::newRow("－ 43 no borrow") << "－" << l57 << false << true << no;
-  QTest::newRow("－ 43 borrow, negatives") << "－" << l57 << true << false << yes;
-  QTest::newRow("－ 20 no borrow, negatives") << "－" << l20 << true << true << no;
+      << "＋" << QStringList{"10", "1", "1", "1"} << false << true << yes << any;
+  QTest::newRow("＋ 1 within") << "＋" << QStringList{"1", "1", "1", "1"} << false << true << any
+                               << any;
+  QTest::newRow("－ 20 borrow") << "－" << l20 << false << false << any << yes;
+  QTest::newRow("－ 43 no borrow") << "－" << l57 << false << true << any << no;
+  QTest::newRow("－ 43 borrow, negatives") << "－" << l57 << true << false << any << yes;
+  QTest::newRow("－ 20 no borrow, negatives") << "－" << l20 << true << true << any << no;
 }
 
 // One draw among the allowed pairs: each has the chance 1 / their number, as under the plain
 // rule given the options.
 void TestOdds::oneStepOptions() {
   QFETCH(QString, sign);
-  QFETCH(QStringList, limits);
-  QFETCH(bool, negative);
-  QFETCH(bool, within);
-  QFETCH(ColumnRule, rule);
-  ExerciseSettings s = settingsWith(limits, negative);
-  s.answerWithin = within;
-  (sign == "＋" ? s.carry : s.borrow) = rule;
+  const ExerciseSettings s = optionRow(sign == "＋" ? "a" : "s", 1);
   const OperatorSign op = sign.toStdString();
   const std::set<Outcome> allowed = allowedPairs(s, op);
   QVERIFY(!allowed.empty());
@@ -442,11 +449,7 @@ void TestOdds::noRepeatsOdds() {
 
 void TestOdds::severalStepOptions_data() {
   QTest::addColumn<QString>("signs");
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  QTest::addColumn<bool>("within");
-  QTest::addColumn<ColumnRule>("carry");
-  QTest::addColumn<ColumnRule>("borrow");
+  addOptionColumns();
   const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
   QTest::newRow("A＋B－C 15, within")
       << "＋－" << QStringList{"15", "15", "1", "1"} << false << true << any << any;
@@ -465,16 +468,10 @@ void TestOdds::severalStepOptions_data() {
 // every question that came.
 void TestOdds::severalStepOptions() {
   QFETCH(QString, signs);
-  QFETCH(QStringList, limits);
-  QFETCH(bool, negative);
-  QFETCH(bool, within);
-  QFETCH(ColumnRule, carry);
-  QFETCH(ColumnRule, borrow);
-  const ExerciseSettings plain = settingsWith(limits, negative);
-  ExerciseSettings s = plain;
-  s.answerWithin = within;
-  s.carry = carry;
-  s.borrow = borrow;
+  const ExerciseSettings s = optionRow("as", 2);
+  ExerciseSettings plain = s;
+  plain.answerWithin = false;
+  plain.carry = plain.borrow = ColumnRule::kAny;
   const std::vector<OperatorSign> ops = signsOf(signs);
   constexpr int kSamples = 40000;
   const std::uint64_t seed = 20261215;
@@ -501,6 +498,63 @@ void TestOdds::severalStepOptions() {
   const double dof = double(cells.size()) - 1;
   QVERIFY2(chi < dof + 6 * std::sqrt(2 * dof) + 10,
            qPrintable(QString("chi-square %1 over %2 cells").arg(chi).arg(cells.size())));
+}
+
+void TestOdds::severalStepExact_data() {
+  QTest::addColumn<QString>("signs");
+  addOptionColumns();
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
+  // clang-format off
+  QTest::newRow("A＋B＋C 12, within, no carry") << "＋＋" << QStringList{"12", "1", "1", "1"} << false << true << no << any;
+  QTest::newRow("A＋B＋C 11, carry")            << "＋＋" << QStringList{"11", "1", "1", "1"} << false << false << yes << any;
+  QTest::newRow("A＋B－C ＋19 －17, within, borrow") << "＋－" << QStringList{"19", "17", "1", "1"} << false << true << any << yes;
+  QTest::newRow("A＋B－C ＋6 －8, within, neg.") << "＋－" << QStringList{"6", "8", "1", "1"} << true << true << any << any;
+  QTest::newRow("A－B＋C －12 ＋5, within")      << "－＋" << QStringList{"5", "12", "1", "1"} << false << true << any << any;
+  QTest::newRow("A－B＋C －8 ＋6, within, neg.") << "－＋" << QStringList{"6", "8", "1", "1"} << true << true << no << any;
+  QTest::newRow("A－B－C 11, within, no borrow") << "－－" << QStringList{"1", "11", "1", "1"} << false << true << any << no;
+  QTest::newRow("A－B－C 9, within, neg.")      << "－－" << QStringList{"1", "9", "1", "1"} << true << true << any << any;
+  // clang-format on
+}
+
+// Every sequence of draws of one pass of the rule under the options (three draws; any repeat,
+// inner or outer, starts again from the first draw, so one pass that keeps the options has the
+// odds of the whole draw), against the rule table read alone and kept to the options: each
+// question's chance, exactly.
+void TestOdds::severalStepExact() {
+  QFETCH(QString, signs);
+  const ExerciseSettings s = optionRow("as", 2);
+  const std::vector<OperatorSign> ops = signsOf(signs);
+  EveryPath paths(3);
+  Chance passing;
+  const Distribution got = paths.walk(
+      [&](RandomSource& r) {
+        const Question q = drawQuestionFor(s, r, ops[0], ops[1]);
+        return std::optional<Outcome>({q.a, q.b, q.c});
+      },
+      passing);
+  std::map<std::string, Chance> want;
+  Chance kept;
+  for (const Odds& o :
+       everyQuestion(s, [&](const Question& q) { return optionProblem(q, s).isEmpty(); })) {
+    long double value = 0;
+    const std::vector<Step> steps = stepsOf(QString::fromStdString(o.text), value);
+    if (QString(steps[0].op) + steps[1].op != signs) continue;
+    want[o.text] = Chance{1, o.odds};
+    kept = kept + Chance{1, o.odds};
+  }
+  QVERIFY(!want.empty());
+  std::map<std::string, Chance> have;
+  for (const auto& [o, chance] : got) {
+    have[formatOperand(o[0]) + ops[0] + formatOperand(o[1]) + ops[1] + formatOperand(o[2]) + "＝"] =
+        ratio(chance, passing);
+  }
+  QCOMPARE(have.size(), want.size());
+  for (const auto& [t, chance] : want) {
+    const Chance expected = ratio(chance, kept);
+    const Chance drawn = have.contains(t) ? have[t] : Chance{};
+    QVERIFY2(drawn == expected, qPrintable(QString::fromStdString(t) + ": " + text(drawn) +
+                                           ", not " + text(expected)));
+  }
 }
 
 int runOddsTests(int argc, char** argv) {

@@ -8,153 +8,22 @@
 #include <map>
 #include <set>
 
-#include "question_eval.h"
-#include "rule_script.h"
+#include "option_check.h"
 #include "seeded_source.h"
 
 namespace {
 
+using namespace option_check;
+
 constexpr int kPapers = 25;
 constexpr int kPaperCount = 40;
 
-struct Step {
-  QChar op;          // ＋ or －
-  long double x, y;  // left side and the term taken in
-};
-
-// The ＋ and － steps of a question text, × and ÷ worked first; the value in `value`.
-std::vector<Step> stepsOf(const QString& text, long double& value) {
-  std::vector<long double> operands;
-  QString ops, number;
-  for (const QChar ch : text) {
-    if (ch.isDigit()) {
-      number += ch;
-    } else {
-      operands.push_back(number.toDouble());
-      number.clear();
-      if (ch != u'＝') ops += ch;
-    }
-  }
-  std::vector<long double> terms{operands[0]};
-  QString joins;
-  for (int i = 0; i < ops.size(); ++i) {
-    if (ops[i] == u'×') {
-      terms.back() *= operands[i + 1];
-    } else if (ops[i] == u'÷') {
-      terms.back() /= operands[i + 1];
-    } else {
-      joins += ops[i];
-      terms.push_back(operands[i + 1]);
-    }
-  }
-  std::vector<Step> steps;
-  value = terms[0];
-  for (int i = 0; i < joins.size(); ++i) {
-    steps.push_back({joins[i], value, terms[i + 1]});
-    value = joins[i] == u'＋' ? value + terms[i + 1] : value - terms[i + 1];
-  }
-  return steps;
-}
-
-QString digits(long double v) {
-  return QString::number(static_cast<qulonglong>(std::floor(std::fabs(v))));
-}
-
-// Adds the columns of |x| and |y| as written.
-bool carriesInColumns(long double x, long double y) {
-  const QString a = digits(x), b = digits(y);
-  int carry = 0;
-  for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const int da = i < a.size() ? a[a.size() - 1 - i].digitValue() : 0;
-    const int db = i < b.size() ? b[b.size() - 1 - i].digitValue() : 0;
-    carry = da + db + carry >= 10;
-    if (carry) return true;
-  }
-  return false;
-}
-
-// Takes the smaller of |x| and |y| from the larger, column by column.
-bool borrowsInColumns(long double x, long double y) {
-  if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
-  const QString a = digits(x), b = digits(y);
-  int borrow = 0;
-  for (int i = 0; i < a.size(); ++i) {
-    const int da = a[a.size() - 1 - i].digitValue();
-    const int db = i < b.size() ? b[b.size() - 1 - i].digitValue() : 0;
-    borrow = da - db - borrow < 0;
-    if (borrow) return true;
-  }
-  return false;
-}
-
-bool meets(ColumnRule rule, bool did) {
-  return rule == ColumnRule::kAny || did == (rule == ColumnRule::kYes);
-}
-
-// What is wrong with q under the options, or empty.
-QString optionProblem(const Question& q, const ExerciseSettings& s) {
-  long double value = 0;
-  const std::vector<Step> steps = stepsOf(QString::fromStdString(q.questionText), value);
-  if (std::fabs(value - q.answer) > 1e-9L * std::max(1.0L, std::fabs(value))) return "answer";
-  const long double addTop = std::max(0, atoi(s.addLimit.c_str()));
-  const long double subTop = std::max(0, atoi(s.subLimit.c_str()));
-  bool carried = false, borrowed = false, anyPlus = false, anyMinus = false;
-  for (const Step& st : steps) {
-    if (st.op == u'＋') {
-      anyPlus = true;
-      carried |= carriesInColumns(st.x, st.y);
-      const long double r = st.x + st.y;
-      if (s.answerWithin && (r > addTop || r < (s.allowNegative ? -addTop : 0))) return "＋ range";
-    } else {
-      anyMinus = true;
-      borrowed |= borrowsInColumns(st.x, st.y);
-      const long double r = st.x - st.y;
-      if (s.answerWithin && (st.x > subTop || r < (s.allowNegative ? -subTop : 0))) {
-        return "－ range";
-      }
-    }
-  }
-  if (anyPlus && !meets(s.carry, carried)) return "carry";
-  if (anyMinus && !meets(s.borrow, borrowed)) return "borrow";
-  return {};
-}
-
-ExerciseSettings optionSettings(const QString& ops, int steps, const QStringList& limits,
-                                bool negative) {
-  ExerciseSettings s = settingsWith(limits, negative);
-  s.stepCount = steps;
-  s.addEnabled = ops.contains('a');
-  s.subEnabled = ops.contains('s');
-  s.mulEnabled = ops.contains('m');
-  s.divEnabled = ops.contains('d');
-  return s;
-}
-
-// Every text of one step the settings allow, read from the settings alone.
-std::set<std::string> everyOneStepText(const ExerciseSettings& s) {
+// Every text the settings allow, read from the settings alone.
+std::set<std::string> everyAllowedText(const ExerciseSettings& s) {
   std::set<std::string> texts;
-  const auto add = [&](long long a, const char* sign, long long b) {
-    const std::string text = std::to_string(a) + sign + std::to_string(b) + "＝";
-    Question q;
-    q.questionText = text;
-    q.answer = static_cast<double>(*evaluateQuestion(text));
-    if (optionProblem(q, s).isEmpty()) texts.insert(text);
-  };
-  const auto n = [](const std::string& limit) { return std::max(1, atoi(limit.c_str())); };
-  for (long long a = 0; s.addEnabled && a < n(s.addLimit); ++a) {
-    for (long long b = 0; b < n(s.addLimit); ++b) add(a, "＋", b);
-  }
-  for (long long a = 0; s.subEnabled && a < n(s.subLimit); ++a) {
-    for (long long b = 0; b < n(s.subLimit); ++b) {
-      if (a >= b || s.allowNegative) add(a, "－", b);
-    }
-  }
-  for (long long a = 0; s.mulEnabled && a < n(s.mulLimit); ++a) {
-    for (long long b = 0; b < n(s.mulLimit); ++b) add(a, "×", b);
-  }
-  const int div = n(s.divLimit);
-  for (long long b = 1; s.divEnabled && b <= std::max(1, div - 1); ++b) {
-    for (long long q = 0; q < (div == 1 ? 1 : div); ++q) add(b * q, "÷", b);
+  for (const Odds& o :
+       everyQuestion(s, [&](const Question& q) { return optionProblem(q, s).isEmpty(); })) {
+    texts.insert(o.text);
   }
   return texts;
 }
@@ -172,6 +41,7 @@ class TestOptions : public QObject {
   void avoidedTextsComeLast();
   void differentQuestionCounts_data();
   void differentQuestionCounts();
+  void threeStepCounts();
   void impossibleSettings_data();
   void impossibleSettings();
 };
@@ -179,11 +49,7 @@ class TestOptions : public QObject {
 void TestOptions::everyQuestionKeepsTheOptions_data() {
   QTest::addColumn<QString>("ops");
   QTest::addColumn<int>("steps");
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  QTest::addColumn<bool>("within");
-  QTest::addColumn<ColumnRule>("carry");
-  QTest::addColumn<ColumnRule>("borrow");
+  addOptionColumns();
   QTest::addColumn<bool>("noRepeats");
   const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
   const QStringList l20 = {"20", "20", "20", "20"}, l100 = {"100", "100", "100", "100"};
@@ -213,22 +79,32 @@ void TestOptions::everyQuestionKeepsTheOptions_data() {
   QTest::newRow("3 steps ＋－ 100 no carry, no borrow") << "as" << 3 << l100 << false << false << no << no << false;
   QTest::newRow("3 steps all 20 within, neg.") << "asmd" << 3 << l20 << true << true << any << any << true;
   QTest::newRow("3 steps ＋× large, carry")    << "am" << 3 << big << false << false << yes << any << true;
+  // A narrow range for one operation beside a wide one for the other.
+  const QStringList l1000 = {"1000", "37", "12", "9"}, wideSub = {"20", "2147483647", "12", "9"};
+  const QStringList wideAdd = {"2147483647", "20", "12", "9"};
+  QTest::newRow("2 steps ＋ 1000, － 37 within") << "as" << 2 << l1000 << false << true << any << any << false;
+  QTest::newRow("2 steps ＋ 1000, － 37 within, no repeats") << "as" << 2 << l1000 << false << true << any << any << true;
+  QTest::newRow("2 steps ＋ 1000, － 37 within, neg.") << "as" << 2 << l1000 << true << true << any << any << false;
+  QTest::newRow("2 steps all, ＋ 1000, － 37 within") << "asmd" << 2 << l1000 << false << true << any << any << false;
+  QTest::newRow("3 steps ＋－ 1000, 37 within, no carry") << "as" << 3 << l1000 << false << true << no << any << false;
+  QTest::newRow("2 steps ＋ 20, － 2^31-1 within") << "as" << 2 << wideSub << false << true << any << any << false;
+  QTest::newRow("2 steps ＋ 20, － 2^31-1 within, neg.") << "as" << 2 << wideSub << true << true << any << any << false;
+  QTest::newRow("3 steps ＋ 2^31-1, － 20 within") << "as" << 3 << wideAdd << false << true << any << any << false;
+  QTest::newRow("3 steps ＋ 2^31-1, － 20 within, neg.") << "as" << 3 << wideAdd << true << true << any << any << true;
+  // Each column rule alone over several steps.
+  QTest::newRow("2 steps ＋－ 100 carry")      << "as" << 2 << l100 << false << false << yes << any << false;
+  QTest::newRow("2 steps ＋－ 100 no carry")   << "as" << 2 << l100 << false << false << no << any << false;
+  QTest::newRow("2 steps ＋－ 100 borrow")     << "as" << 2 << l100 << false << false << any << yes << false;
+  QTest::newRow("3 steps ＋－ 100 no borrow, neg.") << "as" << 3 << l100 << true << false << any << no << false;
+  QTest::newRow("3 steps all 100 carry")       << "asmd" << 3 << l100 << false << false << yes << any << false;
   // clang-format on
 }
 
 void TestOptions::everyQuestionKeepsTheOptions() {
   QFETCH(QString, ops);
   QFETCH(int, steps);
-  QFETCH(QStringList, limits);
-  QFETCH(bool, negative);
-  ExerciseSettings s = optionSettings(ops, steps, limits, negative);
-  QFETCH(bool, within);
-  QFETCH(ColumnRule, carry);
-  QFETCH(ColumnRule, borrow);
   QFETCH(bool, noRepeats);
-  s.answerWithin = within;
-  s.carry = carry;
-  s.borrow = borrow;
+  ExerciseSettings s = optionRow(ops, steps);
   s.noRepeats = noRepeats;
   SeededSource random;
   std::set<std::string> signsSeen;
@@ -258,27 +134,26 @@ void TestOptions::everyQuestionKeepsTheOptions() {
 // once, and only then do they come again.
 void TestOptions::papersThatMustRepeat_data() {
   QTest::addColumn<QString>("ops");
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  QTest::addColumn<bool>("within");
+  QTest::addColumn<int>("steps");
+  addOptionColumns();
   QTest::addColumn<int>("count");
-  QTest::newRow("＋ within 3") << "a" << QStringList{"3", "1", "1", "1"} << false << true << 20;
-  QTest::newRow("＋ 3, － 4") << "as" << QStringList{"3", "4", "1", "1"} << false << true << 40;
-  QTest::newRow("－ 3 negatives") << "s" << QStringList{"1", "3", "1", "1"} << true << false << 25;
-  QTest::newRow("all four, limits 2 and 3")
-      << "asmd" << QStringList{"2", "2", "2", "3"} << false << false << 40;
+  const ColumnRule any = ColumnRule::kAny;
+  const QStringList l34 = {"3", "4", "1", "1"};
+  // clang-format off
+  QTest::newRow("＋ within 3")              << "a" << 1 << QStringList{"3", "1", "1", "1"} << false << true << any << any << 20;
+  QTest::newRow("＋ 3, － 4")               << "as" << 1 << l34 << false << true << any << any << 40;
+  QTest::newRow("－ 3 negatives")           << "s" << 1 << QStringList{"1", "3", "1", "1"} << true << false << any << any << 25;
+  QTest::newRow("all four, limits 2 and 3") << "asmd" << 1 << QStringList{"2", "2", "2", "3"} << false << false << any << any << 40;
+  // clang-format on
 }
 
 void TestOptions::papersThatMustRepeat() {
   QFETCH(QString, ops);
-  QFETCH(QStringList, limits);
-  QFETCH(bool, negative);
-  QFETCH(bool, within);
+  QFETCH(int, steps);
   QFETCH(int, count);
-  ExerciseSettings s = optionSettings(ops, 1, limits, negative);
-  s.answerWithin = within;
+  ExerciseSettings s = optionRow(ops, steps);
   s.noRepeats = true;
-  const std::set<std::string> every = everyOneStepText(s);
+  const std::set<std::string> every = everyAllowedText(s);
   QCOMPARE(differentQuestionCount(s), std::optional<std::int64_t>(every.size()));
   SeededSource random;
   for (int p = 0; p < 20; ++p) {
@@ -301,7 +176,7 @@ void TestOptions::avoidedTextsComeLast() {
   s.answerWithin = true;
   s.noRepeats = true;
   const std::set<std::string> avoid = {"1＋1＝", "2－2＝", "0＋0＝", "not a question", "7＋7＝"};
-  const std::set<std::string> every = everyOneStepText(s);  // 8 sums and 6 differences
+  const std::set<std::string> every = everyAllowedText(s);  // 8 sums and 6 differences
   SeededSource random;
   for (int p = 0; p < 20; ++p) {
     const std::vector<Question> paper = drawPaper(s, random, int(every.size()), avoid);
@@ -326,51 +201,66 @@ void TestOptions::avoidedTextsComeLast() {
 
 void TestOptions::differentQuestionCounts_data() {
   QTest::addColumn<QString>("ops");
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  QTest::addColumn<bool>("within");
-  QTest::addColumn<ColumnRule>("carry");
-  QTest::addColumn<ColumnRule>("borrow");
+  QTest::addColumn<int>("steps");
+  addOptionColumns();
   const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
   const QStringList l = {"57", "64", "13", "11"};
-  QTest::newRow("＋ 20 within") << "a" << QStringList{"20", "1", "1", "1"} << false << true << any
-                                << any;
-  QTest::newRow("＋ 57 within, carry") << "a" << l << false << true << yes << any;
-  QTest::newRow("＋ 57 no carry") << "a" << l << false << false << no << any;
-  QTest::newRow("－ 64 borrow") << "s" << l << false << false << any << yes;
-  QTest::newRow("－ 64 borrow, negatives") << "s" << l << true << false << any << yes;
-  QTest::newRow("－ 64 no borrow, negatives") << "s" << l << true << true << any << no;
-  QTest::newRow("× 13, ÷ 11") << "md" << l << false << true << yes << yes;
-  QTest::newRow("÷ 1") << "d" << QStringList{"1", "1", "1", "1"} << false << false << any << any;
+  QTest::newRow("＋ 20 within") << "a" << 1 << QStringList{"20", "1", "1", "1"} << false << true
+                                << any << any;
+  QTest::newRow("＋ 57 within, carry") << "a" << 1 << l << false << true << yes << any;
+  QTest::newRow("＋ 57 no carry") << "a" << 1 << l << false << false << no << any;
+  QTest::newRow("－ 64 borrow") << "s" << 1 << l << false << false << any << yes;
+  QTest::newRow("－ 64 borrow, negatives") << "s" << 1 << l << true << false << any << yes;
+  QTest::newRow("－ 64 no borrow, negatives") << "s" << 1 << l << true << true << any << no;
+  QTest::newRow("× 13, ÷ 11") << "md" << 1 << l << false << true << yes << yes;
+  QTest::newRow("÷ 1") << "d" << 1 << QStringList{"1", "1", "1", "1"} << false << false << any
+                       << any;
   QTest::newRow("all, limits 0 and -3")
-      << "asmd" << QStringList{"0", "-3", "0", "0"} << false << true << no << no;
+      << "asmd" << 1 << QStringList{"0", "-3", "0", "0"} << false << true << no << no;
+  const QStringList small = {"5", "6", "1", "1"};
+  QTest::newRow("2 steps ＋－ within") << "as" << 2 << small << false << true << any << any;
+  QTest::newRow("2 steps ＋－ within, negatives")
+      << "as" << 2 << small << true << true << any << any;
+  QTest::newRow("2 steps ＋－ carry, no borrow")
+      << "as" << 2 << small << false << false << yes << no;
+  QTest::newRow("2 steps ＋－ 12, no carry, borrow")
+      << "as" << 2 << QStringList{"12", "12", "1", "1"} << false << true << no << yes;
+  QTest::newRow("2 steps ＋ 30, － 37 within")
+      << "as" << 2 << QStringList{"30", "37", "1", "1"} << false << true << any << any;
+  QTest::newRow("2 steps － 9, borrow, negatives")
+      << "s" << 2 << QStringList{"1", "9", "1", "1"} << true << true << any << yes;
 }
 
-// The count the 友情提示 gives equals the texts found by trying every pair.
+// The count the 友情提示 gives equals the texts found by trying every pair (every triple for two
+// steps).
 void TestOptions::differentQuestionCounts() {
   QFETCH(QString, ops);
-  QFETCH(QStringList, limits);
-  QFETCH(bool, negative);
-  QFETCH(bool, within);
-  QFETCH(ColumnRule, carry);
-  QFETCH(ColumnRule, borrow);
-  ExerciseSettings s = optionSettings(ops, 1, limits, negative);
-  s.answerWithin = within;
-  s.carry = carry;
-  s.borrow = borrow;
-  QCOMPARE(differentQuestionCount(s), std::optional<std::int64_t>(everyOneStepText(s).size()));
-  s.stepCount = 2;
+  QFETCH(int, steps);
+  const ExerciseSettings s = optionRow(ops, steps);
+  QCOMPARE(differentQuestionCount(s), std::optional<std::int64_t>(everyAllowedText(s).size()));
+}
+
+// Three steps under tiny limits: the count is the number of texts that many papers bring. Settings
+// with more questions than can be listed quickly give no count, and so no 友情提示.
+void TestOptions::threeStepCounts() {
+  ExerciseSettings s = optionSettings("asm", 3, {"3", "2", "2", "1"}, false);
+  s.answerWithin = true;
+  s.carry = ColumnRule::kNo;
+  SeededSource random;
+  std::set<std::string> seen;
+  for (int p = 0; p < 200; ++p) {
+    for (const Question& q : drawPaper(s, random, kPaperCount)) seen.insert(q.questionText);
+  }
+  QCOMPARE(differentQuestionCount(s), std::optional<std::int64_t>(seen.size()));
+  s = optionSettings("asmd", 3, {"100", "100", "100", "100"}, false);
+  s.answerWithin = true;
   QCOMPARE(differentQuestionCount(s), std::nullopt);
 }
 
 void TestOptions::impossibleSettings_data() {
   QTest::addColumn<QString>("ops");
   QTest::addColumn<int>("steps");
-  QTest::addColumn<QStringList>("limits");
-  QTest::addColumn<bool>("negative");
-  QTest::addColumn<bool>("within");
-  QTest::addColumn<ColumnRule>("carry");
-  QTest::addColumn<ColumnRule>("borrow");
+  addOptionColumns();
   QTest::addColumn<bool>("noRepeats");
   QTest::addColumn<QString>("message");
   const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes;
@@ -398,17 +288,9 @@ void TestOptions::impossibleSettings_data() {
 void TestOptions::impossibleSettings() {
   QFETCH(QString, ops);
   QFETCH(int, steps);
-  QFETCH(QStringList, limits);
-  QFETCH(bool, negative);
-  ExerciseSettings s = optionSettings(ops, steps, limits, negative);
-  QFETCH(bool, within);
-  QFETCH(ColumnRule, carry);
-  QFETCH(ColumnRule, borrow);
   QFETCH(bool, noRepeats);
   QFETCH(QString, message);
-  s.answerWithin = within;
-  s.carry = carry;
-  s.borrow = borrow;
+  ExerciseSettings s = optionRow(ops, steps);
   s.noRepeats = noRepeats;
   SeededSource random;
   try {
