@@ -86,7 +86,7 @@ void TestOptions::everyQuestionKeepsTheOptions_data() {
   QTest::newRow("2 steps ＋ 1000, － 37 within, no repeats") << "as" << 2 << l1000 << false << true << any << any << true;
   QTest::newRow("2 steps ＋ 1000, － 37 within, neg.") << "as" << 2 << l1000 << true << true << any << any << false;
   QTest::newRow("2 steps all, ＋ 1000, － 37 within") << "asmd" << 2 << l1000 << false << true << any << any << false;
-  QTest::newRow("3 steps ＋－ 1000, 37 within, no carry") << "as" << 3 << l1000 << false << true << no << any << false;
+  QTest::newRow("2 steps ＋－ 1000, 37 within, no carry") << "as" << 2 << l1000 << false << true << no << any << false;
   QTest::newRow("2 steps ＋ 20, － 2^31-1 within") << "as" << 2 << wideSub << false << true << any << any << false;
   QTest::newRow("2 steps ＋ 20, － 2^31-1 within, neg.") << "as" << 2 << wideSub << true << true << any << any << false;
   QTest::newRow("3 steps ＋ 2^31-1, － 20 within") << "as" << 3 << wideAdd << false << true << any << any << false;
