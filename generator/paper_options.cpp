@@ -346,6 +346,9 @@ OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
   const ColumnRule rule = ops[0] == Op::kPlus ? s.carry : s.borrow;
   if (!firstPair || rule == ColumnRule::kAny || caps.band) return caps;
   if (ops[0] != Op::kPlus && ops[0] != Op::kMinus) return caps;
+  // 要 asks it of some step of that sign: only when A op1 B is the question's one such step
+  // must that pair carry (borrow).
+  if (rule == ColumnRule::kYes && std::count(ops.begin() + 1, ops.end(), ops[0]) > 0) return caps;
   caps.columns = true;
   caps.rule = rule;
   // The range caps B at the most that A + B may be (A is at least 0).
@@ -392,7 +395,10 @@ bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3
       terms.push_back(x);
     }
   }
+  // 不要 holds when no step carries (borrows); 要 when some step of that sign does, and says
+  // nothing of a question without one.
   double value = terms[0];
+  bool plus = false, minus = false, carried = false, borrowed = false;
   for (std::size_t i = 0; i < joins.size(); ++i) {
     const double x = value, y = terms[i + 1];
     if (joins[i] == Op::kPlus) {
@@ -401,17 +407,21 @@ bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3
         const double limit = static_cast<double>(std::max(0, toLimit(s.addLimit)));
         if (value > limit || value < (s.allowNegative ? -limit : 0)) return false;
       }
-      if (!ruleHolds(s.carry, carries(x, y))) return false;
+      plus = true;
+      if (s.carry != ColumnRule::kAny) carried |= carries(x, y);
+      if (carried && s.carry == ColumnRule::kNo) return false;
     } else {
       value = x - y;
       if (s.answerWithin) {
         const double limit = static_cast<double>(std::max(0, toLimit(s.subLimit)));
         if (x > limit || value < (s.allowNegative ? -limit : 0)) return false;
       }
-      if (!ruleHolds(s.borrow, borrows(x, y))) return false;
+      minus = true;
+      if (s.borrow != ColumnRule::kAny) borrowed |= borrows(x, y);
+      if (borrowed && s.borrow == ColumnRule::kNo) return false;
     }
   }
-  return true;
+  return (!plus || ruleHolds(s.carry, carried)) && (!minus || ruleHolds(s.borrow, borrowed));
 }
 
 std::string emptyDeckMessage(const ExerciseSettings& s, Op op) {

@@ -43,8 +43,10 @@ struct ExerciseSettings {
   // them. 得数也在范围内: every ＋ step's result at most addLimit, every － step's minuend at most
   // subLimit, and no step below zero (with negatives, none below minus the limit).
   bool answerWithin = false;
-  ColumnRule carry = ColumnRule::kAny;   // 进位, judged on every ＋ step
-  ColumnRule borrow = ColumnRule::kAny;  // 退位, judged on every － step
+  // 进位 (退位) of a question: 要 when a column of some ＋ (－) step carries (borrows), 不要 when
+  // none does; a question without such a step keeps either.
+  ColumnRule carry = ColumnRule::kAny;   // 进位
+  ColumnRule borrow = ColumnRule::kAny;  // 退位
   bool noRepeats = false;                // 不出重复题
 };
 

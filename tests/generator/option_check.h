@@ -95,26 +95,32 @@ inline bool meets(ColumnRule rule, bool did) {
   return rule == ColumnRule::kAny || did == (rule == ColumnRule::kYes);
 }
 
-// What is wrong with q under the options, or empty. 进位 and 退位 are judged on every step.
+// What is wrong with q under the options, or empty. 进位 (退位) is the question's: some column of
+// some ＋ (－) step carries (borrows), or none does; a question without such a step keeps both.
 inline QString optionProblem(const Question& q, const ExerciseSettings& s) {
   long double value = 0;
   const std::vector<Step> steps = stepsOf(QString::fromStdString(q.questionText), value);
   if (std::fabs(value - q.answer) > 1e-9L * std::max(1.0L, std::fabs(value))) return "answer";
   const long double addTop = std::max(0, atoi(s.addLimit.c_str()));
   const long double subTop = std::max(0, atoi(s.subLimit.c_str()));
+  int plusSteps = 0, minusSteps = 0, carrying = 0, borrowing = 0;
   for (const Step& st : steps) {
     if (st.op == u'＋') {
-      if (!meets(s.carry, carriesInColumns(st.x, st.y))) return "carry";
+      ++plusSteps;
+      carrying += carriesInColumns(st.x, st.y);
       const long double r = st.x + st.y;
       if (s.answerWithin && (r > addTop || r < (s.allowNegative ? -addTop : 0))) return "＋ range";
     } else {
-      if (!meets(s.borrow, borrowsInColumns(st.x, st.y))) return "borrow";
+      ++minusSteps;
+      borrowing += borrowsInColumns(st.x, st.y);
       const long double r = st.x - st.y;
       if (s.answerWithin && (st.x > subTop || r < (s.allowNegative ? -subTop : 0))) {
         return "－ range";
       }
     }
   }
+  if (plusSteps > 0 && !meets(s.carry, carrying > 0)) return "carry";
+  if (minusSteps > 0 && !meets(s.borrow, borrowing > 0)) return "borrow";
   return {};
 }
 
