@@ -26,6 +26,8 @@ inline constexpr std::int64_t kNoCap = std::numeric_limits<std::int64_t>::max();
 struct OperandCaps {
   // For each of A..D: a draw for it gives a value below this.
   std::array<std::int64_t, 4> below = {kNoCap, kNoCap, kNoCap, kNoCap};
+  // For a group of two operands joined by × or ÷ that starts at A..D: its value is at most this.
+  std::array<std::int64_t, 4> groupAtMost = {kNoCap, kNoCap, kNoCap, kNoCap};
   // A question that starts A － B ± C: the range of A − B, when it has one.
   bool band = false;
   std::int64_t bandLow = 0, bandHigh = 0;

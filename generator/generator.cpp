@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 
+#include "no_carry_sums.h"
 #include "operand_rules.h"
 #include "paper_options.h"
 #include "question_eval.h"
@@ -19,6 +22,13 @@ constexpr std::size_t kTextRoom = 80;
 // Tries of a rule of several steps for a question that keeps the options: each try takes well
 // under 0.3 us, so a question that is not found gives up within a millisecond.
 constexpr int kOptionTries = 3000;
+// A paper keeps the tries its questions did not need, up to this many (a few milliseconds), and
+// starts with some: a rare kind of question drawn on a paper then has more than its own.
+constexpr int kSpareTries = 30000;
+constexpr int kFirstSpareTries = 4 * kOptionTries;
+// Draw sequences walked to show that a kind of question has none that keeps the options, once
+// its tries have found none (some 4 ms); past this many it is only too rare.
+constexpr std::int64_t kProvedPaths = 20000;
 // Draw sequences walked to list the questions of several steps that keep the options; past this
 // many the count is not worked out (it takes some 20 ms).
 constexpr std::int64_t kListedPaths = 100000;
@@ -71,6 +81,112 @@ Question questionOf(const Operands& o, Op first, Op second, Op third) {
   return q;
 }
 
+// Hands out every sequence of draws in turn, depth first: each run of a rule follows one, and
+// the next raises the last draw that can still be raised. A rule draws the same bounds after the
+// same draws, so every sequence it can make comes once.
+class EverySequence final : public RandomSource {
+ public:
+  void reseed() override {}
+  std::int64_t rnd(std::int64_t bound) override {
+    if (depth_ == path_.size()) path_.push_back({std::max<std::int64_t>(bound, 1), 0});
+    return path_[depth_++].value;
+  }
+  // After a run: false when every sequence has been run.
+  bool next() {
+    path_.resize(depth_);
+    depth_ = 0;
+    while (!path_.empty() && path_.back().value + 1 == path_.back().bound) path_.pop_back();
+    if (path_.empty()) return false;
+    ++path_.back().value;
+    return true;
+  }
+
+ private:
+  struct Draw {
+    std::int64_t bound, value;
+  };
+  std::vector<Draw> path_;
+  std::size_t depth_ = 0;
+};
+
+// Walks the first pass of every draw sequence of the rule of `ops` under the options' caps (a
+// repeat only draws again what a first pass can give, and the capped operands of a question that
+// keeps the options never lie beyond their caps), handing each question that keeps the options to
+// `kept`. False when `walked` would pass `limit`.
+template <class Kept>
+bool walkKept(const ExerciseSettings& settings, std::array<Op, 3> ops, std::int64_t& walked,
+              std::int64_t limit, Kept kept) {
+  const OperandCaps caps = operandCaps(settings, ops);
+  EverySequence every;
+  do {
+    if (++walked > limit) return false;
+    try {
+      const Operands o = drawOperands(settings, every, ops[0], ops[1], ops[2], caps, true);
+      if (keepsOptions(settings, o, ops)) kept(o);
+    } catch (const RepeatCut&) {
+    } catch (const FloatingPointError&) {
+      // That question would end the paper; it is not one of its questions.
+    }
+  } while (every.next());
+  return true;
+}
+
+// Why no question of `ops` was found: none keeps the options, when a short walk shows it, or
+// they are too rare to find.
+std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
+  bool any = false;
+  std::int64_t walked = 0;
+  if (!walkKept(settings, ops, walked, kProvedPaths, [&](const Operands&) { any = true; }) ||
+      any) {
+    return kTooRareMessage;
+  }
+  std::string shape = "□";
+  for (const Op op : ops) {
+    if (op != Op::kNone) shape += signOf(op) + "□";
+  }
+  return "这样的出题设置出不了合要求的" + shape + "这样的题，请放宽得数范围、进位或退位的要求哟！";
+}
+
+// A question of only ＋ steps under 不要进位: its operands are each drawn evenly under their
+// caps, so the questions that keep the options are the tuples that carry in no column (and keep
+// the answer range), all equally likely; one draw among them. Nothing for other questions.
+std::shared_ptr<const NoCarrySums> noCarrySums(const ExerciseSettings& settings,
+                                               std::array<Op, 3> ops, const OperandCaps& caps) {
+  if (settings.carry != ColumnRule::kNo || ops[0] != Op::kPlus || ops[1] != Op::kPlus ||
+      (ops[2] != Op::kPlus && ops[2] != Op::kNone)) {
+    return nullptr;
+  }
+  const std::int64_t limit = toLimit(settings.addLimit);
+  std::vector<std::int64_t> tops;
+  for (std::size_t i = 0; i < (ops[2] == Op::kNone ? 3U : 4U); ++i) {
+    tops.push_back(std::min(std::max<std::int64_t>(1, limit), caps.below[i]) - 1);
+  }
+  std::optional<std::int64_t> cap;
+  if (settings.answerWithin) cap = std::max<std::int64_t>(0, limit);
+  // Worked out once per setting: a paper asks for the same sums forty times.
+  thread_local std::map<std::pair<std::vector<std::int64_t>, std::int64_t>,
+                        std::shared_ptr<const NoCarrySums>>
+      cache;
+  const auto key = std::make_pair(tops, cap.value_or(-1));
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
+  if (cache.size() > 16) cache.clear();
+  auto sums = std::make_shared<const NoCarrySums>(tops, cap);
+  cache.emplace(key, sums);
+  return sums;
+}
+
+Operands noCarrySum(const NoCarrySums& sums, RandomSource& random) {
+  // 0 ＋ 0 ＋ 0 is always one of them.
+  Operands o;
+  const std::vector<std::int64_t> x = sums.at(wideBelow(random, sums.count()));
+  double* const operands[4] = {&o.a, &o.b, &o.c, &o.d};
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    *operands[i] = static_cast<double>(x[i]);
+    o.answer += *operands[i];
+  }
+  return o;
+}
+
 // One question of several steps that keeps the options and passes `wanted`, or nothing after
 // kOptionTries. Each try is the rule with its lone ＋ － operands drawn below their caps: that is
 // the rule's own distribution given that every capped operand is below its cap, which every
@@ -78,20 +194,22 @@ Question questionOf(const Operands& o, Op first, Op second, Op third) {
 // chance the rule gives it, conditioned on the options.
 template <class Wanted>
 std::optional<Operands> severalStepTry(const ExerciseSettings& settings, RandomSource& random,
-                                       std::array<Op, 3> ops, Wanted wanted) {
+                                       std::array<Op, 3> ops, int& tries, Wanted wanted) {
   const OperandCaps caps = operandCaps(settings, ops);
-  for (int i = 0; i < kOptionTries; ++i) {
-    const Operands o = drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
+  const std::shared_ptr<const NoCarrySums> sums = noCarrySums(settings, ops, caps);
+  for (; tries > 0; --tries) {
+    const Operands o = sums ? noCarrySum(*sums, random)
+                            : drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
     if (keepsOptions(settings, o, ops) && wanted(o)) return o;
   }
   return std::nullopt;
 }
 
 // The rule of the combination, conditioned on the options: one step of ＋ or － draws among the
-// allowed pairs with one draw; several steps as severalStepTry, giving up after kOptionTries.
+// allowed pairs with one draw; several steps as severalStepTry, giving up after `tries`.
 // Without options touching the combination, exactly the rule's draws.
 Operands optionedOperands(const ExerciseSettings& settings, RandomSource& random, Op first,
-                          Op second, Op third) {
+                          Op second, Op third, int& tries) {
   if (!optionsTouch(settings, first, second, third)) {
     return drawOperands(settings, random, first, second, third);
   }
@@ -100,16 +218,17 @@ Operands optionedOperands(const ExerciseSettings& settings, RandomSource& random
     if (deck.count() == 0) throw PaperOptionsError(emptyDeckMessage(settings, first));
     return deck.at(random.rnd(deck.count()));
   }
-  const auto o = severalStepTry(settings, random, {first, second, third},
+  const auto o = severalStepTry(settings, random, {first, second, third}, tries,
                                 [](const Operands&) { return true; });
-  if (!o) throw PaperOptionsError(kTooRareMessage);
+  if (!o) throw PaperOptionsError(notFoundMessage(settings, {first, second, third}));
   return *o;
 }
 
 Question buildQuestion(const ExerciseSettings& settings, RandomSource& random, Op first, Op second,
-                       Op third) {
+                       Op third, int& tries) {
   if (second == Op::kNone) third = Op::kNone;
-  return questionOf(optionedOperands(settings, random, first, second, third), first, second, third);
+  return questionOf(optionedOperands(settings, random, first, second, third, tries), first, second,
+                    third);
 }
 
 }  // namespace
@@ -158,17 +277,27 @@ Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
                          const OperatorSign& op3) {
   const Op first = opOf(op1);
   if (first == Op::kNone) throw std::invalid_argument("a question needs its first operator");
-  return buildQuestion(settings, random, first, opOf(op2), opOf(op3));
+  int tries = kOptionTries;
+  return buildQuestion(settings, random, first, opOf(op2), opOf(op3), tries);
 }
 
-Question drawQuestion(const ExerciseSettings& settings, RandomSource& random) {
+namespace {
+
+Question drawQuestionWithin(const ExerciseSettings& settings, RandomSource& random, int& tries) {
   const std::array<bool, 4> enabled = enabledOf(settings);
   random.reseed();
   const Op first = drawOp(enabled, random);
   Op second = Op::kNone, third = Op::kNone;
   if (settings.stepCount == 2 || settings.stepCount == 3) second = drawOp(enabled, random);
   if (settings.stepCount == 3) third = drawOp(enabled, random);
-  return buildQuestion(settings, random, first, second, third);
+  return buildQuestion(settings, random, first, second, third, tries);
+}
+
+}  // namespace
+
+Question drawQuestion(const ExerciseSettings& settings, RandomSource& random) {
+  int tries = kOptionTries;
+  return drawQuestionWithin(settings, random, tries);
 }
 
 bool keepsOptions(const Question& q, const ExerciseSettings& settings) {
@@ -205,12 +334,19 @@ struct PaperDraw::Decks {
 };
 
 PaperDraw::PaperDraw(ExerciseSettings settings, std::set<std::string> avoid)
-    : settings_(std::move(settings)), avoid_(std::move(avoid)) {}
+    : settings_(std::move(settings)), avoid_(std::move(avoid)), spareTries_(kFirstSpareTries) {}
 
 PaperDraw::~PaperDraw() = default;
 
 Question PaperDraw::next(RandomSource& random) {
-  if (!settings_.noRepeats) return drawQuestion(settings_, random);
+  // Each question has its own tries and those the questions before it left.
+  int tries = kOptionTries + spareTries_;
+  const auto keepSpare = [&] { spareTries_ = std::min(std::max(tries, 0), kSpareTries); };
+  if (!settings_.noRepeats) {
+    Question q = drawQuestionWithin(settings_, random, tries);
+    keepSpare();
+    return q;
+  }
   const std::array<bool, 4> enabled = enabledOf(settings_);
   const bool oneStep = settings_.stepCount != 2 && settings_.stepCount != 3;
   if (!oneStep) {
@@ -223,18 +359,19 @@ Question PaperDraw::next(RandomSource& random) {
     const Op third = settings_.stepCount == 3 ? drawOp(enabled, random) : Op::kNone;
     std::optional<Question> kept;
     const auto fresh =
-        severalStepTry(settings_, random, {first, second, third}, [&](const auto& o) {
+        severalStepTry(settings_, random, {first, second, third}, tries, [&](const auto& o) {
           Question q = questionOf(o, first, second, third);
           if (!seen_.contains(q.questionText) && !avoid_.contains(q.questionText)) return true;
           kept = std::move(q);
           return false;
         });
+    keepSpare();
     if (fresh) {
       Question q = questionOf(*fresh, first, second, third);
       seen_.insert(q.questionText);
       return q;
     }
-    if (!kept) throw PaperOptionsError(kTooRareMessage);
+    if (!kept) throw PaperOptionsError(notFoundMessage(settings_, {first, second, third}));
     return *kept;
   }
 
@@ -326,34 +463,6 @@ std::vector<Question> drawPaper(const ExerciseSettings& settings, RandomSource& 
 
 namespace {
 
-// Hands out every sequence of draws in turn, depth first: each run of a rule follows one, and
-// the next raises the last draw that can still be raised. A rule draws the same bounds after the
-// same draws, so every sequence it can make comes once.
-class EverySequence final : public RandomSource {
- public:
-  void reseed() override {}
-  std::int64_t rnd(std::int64_t bound) override {
-    if (depth_ == path_.size()) path_.push_back({std::max<std::int64_t>(bound, 1), 0});
-    return path_[depth_++].value;
-  }
-  // After a run: false when every sequence has been run.
-  bool next() {
-    path_.resize(depth_);
-    depth_ = 0;
-    while (!path_.empty() && path_.back().value + 1 == path_.back().bound) path_.pop_back();
-    if (path_.empty()) return false;
-    ++path_.back().value;
-    return true;
-  }
-
- private:
-  struct Draw {
-    std::int64_t bound, value;
-  };
-  std::vector<Draw> path_;
-  std::size_t depth_ = 0;
-};
-
 // The different questions of several steps that keep the options, listed by walking every first
 // pass of every enabled combination's rule (a repeat only draws again what a first pass can give;
 // the capped operands of a question that keeps the answer range never lie beyond their caps).
@@ -371,21 +480,11 @@ std::optional<std::int64_t> severalStepCount(const ExerciseSettings& settings,
   for (const Op first : ops) {
     for (const Op second : ops) {
       for (const Op third : three ? ops : std::vector<Op>{Op::kNone}) {
-        const std::array<Op, 3> combination{first, second, third};
-        const OperandCaps caps = operandCaps(settings, combination);
-        EverySequence every;
-        do {
-          if (++walked > kListedPaths) return std::nullopt;
-          try {
-            const Operands o = drawOperands(settings, every, first, second, third, caps, true);
-            if (keepsOptions(settings, o, combination)) {
-              texts.insert(questionOf(o, first, second, third).questionText);
-            }
-          } catch (const RepeatCut&) {
-          } catch (const FloatingPointError&) {
-            // That question would end the paper; it is not one of its questions.
-          }
-        } while (every.next());
+        const bool done = walkKept(settings, {first, second, third}, walked, kListedPaths,
+                                   [&](const Operands& o) {
+                                     texts.insert(questionOf(o, first, second, third).questionText);
+                                   });
+        if (!done) return std::nullopt;
       }
     }
   }

@@ -20,7 +20,36 @@ constexpr int rowIndex(Op op1, Op op2) { return static_cast<int>(op2) * 4 + stat
 // A factor is rnd(mulLimit). A dividend is built, not drawn: the divisors that follow it are drawn
 // first, in order, then one quotient, and the dividend is the quotient times those divisors from
 // the last back to the first ((q × C) × B), so that every division comes out even.
-double product(Draws& r, std::initializer_list<double*> operands, std::initializer_list<Op> signs) {
+// x op y, a group the answer range holds to at most `most`: drawn among the pairs the plain draws
+// give whose value is at most that, each as likely as any other. × draws a cell of the staircase
+// that covers those pairs (at least half of its cells pass); ÷ draws its quotient up to `most`.
+double cappedGroup(Draws& r, double& x, double& y, Op op, std::int64_t most) {
+  if (op == Op::kTimes) {
+    for (;;) {
+      const auto g = productDirectTry(r, static_cast<double>(most));
+      if (g && g->value <= static_cast<double>(most)) {
+        x = g->c;
+        y = g->d;
+        return g->value;
+      }
+      r.again();
+    }
+  }
+  y = r.divisor();
+  const double quotient = static_cast<double>(r.rnd(std::min(r.divCount(), most)) + 1);
+  x = quotient * y;
+  return quotient;
+}
+
+// `first` names the operand the run starts at, for a cap the answer range puts on its value.
+double product(Draws& r, std::initializer_list<double*> operands, std::initializer_list<Op> signs,
+               Slot first = Slot::kFree) {
+  if (operands.size() == 2 && first != Slot::kFree) {
+    const std::int64_t most = r.caps().groupAtMost[static_cast<std::size_t>(first)];
+    if (most != kNoCap && most >= 0) {
+      return cappedGroup(r, *operands.begin()[0], *operands.begin()[1], *signs.begin(), most);
+    }
+  }
   double* const* x = operands.begin();
   const Op* op = signs.begin();
   const int n = static_cast<int>(operands.size());
@@ -75,7 +104,7 @@ double bandPair(Draws& r, double& x, double& y) {
 // x op y as a question starts it (x is A), and C op3 D of the × ÷ rows: ＋ and × draw both
 // operands, － draws them again while x − y < 0 without negatives (at least half the pairs pass),
 // ÷ builds x from a drawn divisor y and quotient. Returns its value.
-double pair(Draws& r, double& x, double& y, Op op) {
+double pair(Draws& r, double& x, double& y, Op op, Slot first) {
   switch (op) {
     case Op::kPlus:
       if (r.caps().columns) return columnPair(r, x, y, true);
@@ -92,7 +121,7 @@ double pair(Draws& r, double& x, double& y, Op op) {
         r.again();
       }
     default:
-      return product(r, {&x, &y}, {op});
+      return product(r, {&x, &y}, {op}, first);
   }
 }
 
@@ -115,7 +144,7 @@ double marginPlus(std::int64_t margin, double value) {
 Operands oneStep(Draws& r, Op op) {
   Operands o;
   if (op != Op::kDivide) {
-    o.answer = pair(r, o.a, o.b, op);
+    o.answer = pair(r, o.a, o.b, op, Slot::kA);
     return o;
   }
   // Divisor and quotient are both rnd(divLimit), drawn again while the divisor is 0. Under a
@@ -177,7 +206,7 @@ Operands twoStep(Draws& r, Op op1, Op op2) {
   Operands o;
   switch (kTwoStep[rowIndex(op1, op2)].shape) {
     case TwoStepShape::kPairPlusAddend: {
-      const double x = pair(r, o.a, o.b, op1);
+      const double x = pair(r, o.a, o.b, op1, Slot::kA);
       o.c = r.add(Slot::kC);
       o.answer = x + o.c;
       break;
@@ -191,25 +220,25 @@ Operands twoStep(Draws& r, Op op1, Op op2) {
       break;
     }
     case TwoStepShape::kDifferenceMinusBelow: {
-      const double x = pair(r, o.a, o.b, Op::kMinus);
+      const double x = pair(r, o.a, o.b, Op::kMinus, Slot::kA);
       o.c = r.negative() ? r.sub(Slot::kC) : r.below(x);
       o.answer = x - o.c;
       break;
     }
     case TwoStepShape::kGroupMinusBelow: {
-      const double t = pair(r, o.a, o.b, op1);
+      const double t = pair(r, o.a, o.b, op1, Slot::kA);
       o.c = subtrahendBelow(r, t);
       o.answer = t - o.c;
       break;
     }
     case TwoStepShape::kAddendPlusGroup: {
       o.a = r.add(Slot::kA);
-      const double t = product(r, {&o.b, &o.c}, {op2});
+      const double t = product(r, {&o.b, &o.c}, {op2}, Slot::kB);
       o.answer = t + o.a;
       break;
     }
     case TwoStepShape::kRaisedMinusGroup: {
-      const double t = product(r, {&o.b, &o.c}, {op2});
+      const double t = product(r, {&o.b, &o.c}, {op2}, Slot::kB);
       // Without negatives the drawn answer is at most A, so A's cap holds for it too.
       o.a = r.negative() ? r.sub(Slot::kA) : r.sub(Slot::kA) + t;
       o.answer = o.a - t;
@@ -333,14 +362,14 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
   Operands o;
   switch (row.shape) {
     case MulDivShape::kPairPlusGroup: {
-      const double left = pair(r, o.a, o.b, op1);
-      const double right = pair(r, o.c, o.d, op3);
+      const double left = pair(r, o.a, o.b, op1, Slot::kA);
+      const double right = pair(r, o.c, o.d, op3, Slot::kC);
       o.answer = left + right;
       break;
     }
     case MulDivShape::kSumMinusGroup: {
       o.a = r.add(Slot::kA);
-      const double right = pair(r, o.c, o.d, op3);
+      const double right = pair(r, o.c, o.d, op3, Slot::kC);
       if (r.negative()) {
         o.b = row.variant == Variant::kPlainFromSub ? r.sub(Slot::kB) : r.add(Slot::kB);
       } else {
@@ -351,13 +380,13 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
     }
     case MulDivShape::kDifferenceMinusGroup: {
       o.b = r.sub(Slot::kB);
-      const double right = pair(r, o.c, o.d, op3);
+      const double right = pair(r, o.c, o.d, op3, Slot::kC);
       o.a = r.negative() ? r.sub(Slot::kA) : marginPlus(r.margin(), right) + o.b;
       o.answer = (o.a - o.b) - right;
       break;
     }
     case MulDivShape::kGroupMinusGroup: {
-      const double left = pair(r, o.a, o.b, op1);
+      const double left = pair(r, o.a, o.b, op1, Slot::kA);
       const Group right = groupNotAbove(r, row, left);
       o.c = right.c;
       o.d = right.d;

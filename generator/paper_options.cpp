@@ -313,13 +313,21 @@ OperandCaps rangeCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
       }
     }
   }
+  // A term's value is at most what its step leaves it: a lone operand is drawn below that, and a
+  // group of two operands (A × B, C ÷ D) drawn among the pairs whose value is at most that.
   for (int slot = 0; slot < 4; ++slot) {
+    if (slot > 0 && ops[slot - 1] == Op::kNone) continue;
     const auto j = static_cast<std::size_t>(termOf[slot]);
-    if (size[j] != 1 || (slot > 0 && ops[slot - 1] == Op::kNone)) continue;
+    const bool startsTerm = slot == 0 || termOf[slot - 1] != termOf[slot];
+    if (size[j] > 2 || !startsTerm) continue;
     std::int64_t top = hi[0];
     if (j > 0) top = joins[j - 1] == Op::kPlus ? hi[j] - lo[j - 1] : hi[j - 1] - lo[j];
-    if (top < kFar / 2)
+    if (top >= kFar / 2) continue;
+    if (size[j] == 1) {
       caps.below[static_cast<std::size_t>(slot)] = std::max<std::int64_t>(top, 0) + 1;
+    } else {
+      caps.groupAtMost[static_cast<std::size_t>(slot)] = top;
+    }
   }
   // A － B as the first step of two: A − B is V1.
   if (k >= 2 && joins[0] == Op::kMinus && size[0] == 1 && size[1] == 1 && hi[1] < kFar / 2) {

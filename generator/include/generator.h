@@ -139,6 +139,7 @@ class PaperDraw {
   ExerciseSettings settings_;
   std::set<std::string> avoid_, seen_;
   std::unique_ptr<Decks> decks_;  // one-step papers under 不出重复题
+  int spareTries_;                // for questions of several steps under the options
 };
 
 [[nodiscard]] std::vector<Question> drawPaper(const ExerciseSettings& settings,

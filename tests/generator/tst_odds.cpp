@@ -187,6 +187,8 @@ class TestOdds : public QObject {
   void severalStepOptions();
   void severalStepExact_data();
   void severalStepExact();
+  void cappedGroupsExact_data();
+  void cappedGroupsExact();
   void everyPath_data();
   void everyPath();
   void largeLimits_data();
@@ -552,6 +554,62 @@ void TestOdds::severalStepExact() {
   for (const auto& [t, chance] : want) {
     const Chance expected = ratio(chance, kept);
     const Chance drawn = have.contains(t) ? have[t] : Chance{};
+    QVERIFY2(drawn == expected, qPrintable(QString::fromStdString(t) + ": " + text(drawn) +
+                                           ", not " + text(expected)));
+  }
+}
+
+// A group of two operands joined by × or ÷ beside a narrow answer range is drawn among the pairs
+// whose value the range allows.
+void TestOdds::cappedGroupsExact_data() {
+  QTest::addColumn<QString>("signs");
+  addOptionColumns();
+  QTest::addColumn<int>("optionDraws");  // the draws of one pass under the options
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes;
+  // clang-format off
+  QTest::newRow("A×B＋C × 12, ＋ 15 within") << "×＋" << QStringList{"15", "1", "12", "1"} << false << true << any << any << 2;
+  QTest::newRow("A×B＋C × 9, ＋ 12 within, carry") << "×＋" << QStringList{"12", "1", "9", "1"} << false << true << yes << any << 2;
+  QTest::newRow("A＋B×C × 9, ＋ 10 within") << "＋×" << QStringList{"10", "1", "9", "1"} << false << true << any << any << 2;
+  QTest::newRow("A＋B×C × 8, ＋ 9 within, neg.") << "＋×" << QStringList{"9", "1", "8", "1"} << true << true << any << any << 2;
+  QTest::newRow("A÷B＋C ÷ 9, ＋ 6 within") << "÷＋" << QStringList{"6", "1", "1", "9"} << false << true << any << any << 3;
+  QTest::newRow("A×B－C × 9, － 20 within") << "×－" << QStringList{"1", "20", "9", "1"} << false << true << any << any << 2;
+  QTest::newRow("A－B÷C ÷ 8, － 9 within, neg.") << "－÷" << QStringList{"1", "9", "1", "8"} << true << true << any << any << 3;
+  // clang-format on
+}
+
+// Every pass of the rule under the options against every pass of the plain rule kept to the
+// options: each question's chance, exactly.
+void TestOdds::cappedGroupsExact() {
+  QFETCH(QString, signs);
+  QFETCH(int, optionDraws);
+  const ExerciseSettings s = optionRow("asmd", 2);
+  ExerciseSettings plain = s;
+  plain.answerWithin = false;
+  plain.carry = plain.borrow = ColumnRule::kAny;
+  const std::vector<OperatorSign> ops = signsOf(signs);
+  const auto textOf = [&](const Outcome& o) {
+    return formatOperand(o[0]) + ops[0] + formatOperand(o[1]) + ops[1] + formatOperand(o[2]) + "＝";
+  };
+  const auto walkedTexts = [&](const ExerciseSettings& settings, std::size_t draws, bool keep) {
+    EveryPath paths(draws);
+    Chance passing;
+    const Distribution got = paths.walk(
+        [&](RandomSource& r) -> std::optional<Outcome> {
+          const Question q = drawQuestionFor(settings, r, ops[0], ops[1]);
+          if (keep && !optionProblem(q, s).isEmpty()) return std::nullopt;
+          return Outcome{q.a, q.b, q.c};
+        },
+        passing);
+    std::map<std::string, Chance> texts;
+    for (const auto& [o, chance] : got) texts[textOf(o)] = texts[textOf(o)] + ratio(chance, passing);
+    return texts;
+  };
+  const auto want = walkedTexts(plain, 3, true);
+  const auto have = walkedTexts(s, static_cast<std::size_t>(optionDraws), false);
+  QVERIFY(!want.empty());
+  QCOMPARE(have.size(), want.size());
+  for (const auto& [t, expected] : want) {
+    const Chance drawn = have.contains(t) ? have.at(t) : Chance{};
     QVERIFY2(drawn == expected, qPrintable(QString::fromStdString(t) + ": " + text(drawn) +
                                            ", not " + text(expected)));
   }

@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
+#include "no_carry_sums.h"
 #include "option_check.h"
 #include "seeded_source.h"
+
+Q_DECLARE_METATYPE(std::vector<std::int64_t>)
 
 namespace {
 
@@ -44,6 +49,8 @@ class TestOptions : public QObject {
   void threeStepCounts();
   void impossibleSettings_data();
   void impossibleSettings();
+  void noCarrySumsRankEveryTuple_data();
+  void noCarrySumsRankEveryTuple();
 };
 
 void TestOptions::everyQuestionKeepsTheOptions_data() {
@@ -86,7 +93,7 @@ void TestOptions::everyQuestionKeepsTheOptions_data() {
   QTest::newRow("2 steps ＋ 1000, － 37 within, no repeats") << "as" << 2 << l1000 << false << true << any << any << true;
   QTest::newRow("2 steps ＋ 1000, － 37 within, neg.") << "as" << 2 << l1000 << true << true << any << any << false;
   QTest::newRow("2 steps all, ＋ 1000, － 37 within") << "asmd" << 2 << l1000 << false << true << any << any << false;
-  QTest::newRow("2 steps ＋－ 1000, 37 within, no carry") << "as" << 2 << l1000 << false << true << no << any << false;
+  QTest::newRow("3 steps ＋－ 1000, 37 within, no carry") << "as" << 3 << l1000 << false << true << no << any << false;
   QTest::newRow("2 steps ＋ 20, － 2^31-1 within") << "as" << 2 << wideSub << false << true << any << any << false;
   QTest::newRow("2 steps ＋ 20, － 2^31-1 within, neg.") << "as" << 2 << wideSub << true << true << any << any << false;
   QTest::newRow("3 steps ＋ 2^31-1, － 20 within") << "as" << 3 << wideAdd << false << true << any << any << false;
@@ -97,6 +104,12 @@ void TestOptions::everyQuestionKeepsTheOptions_data() {
   QTest::newRow("2 steps ＋－ 100 borrow")     << "as" << 2 << l100 << false << false << any << yes << false;
   QTest::newRow("3 steps ＋－ 100 no borrow, neg.") << "as" << 3 << l100 << true << false << any << no << false;
   QTest::newRow("3 steps all 100 carry")       << "asmd" << 3 << l100 << false << false << yes << any << false;
+  // 要 asks for one carrying (borrowing) step: after 17－8 the next － step of 20 cannot borrow.
+  QTest::newRow("2 steps ＋－ 20 borrow")       << "as" << 2 << l20 << false << false << any << yes << false;
+  QTest::newRow("3 steps ＋－ 20 within, carry, borrow") << "as" << 3 << l20 << false << true << yes << yes << true;
+  // Sums of several steps that carry nowhere, drawn among such sums at any limit.
+  QTest::newRow("3 steps ＋ 2^31-1 within, no carry") << "a" << 3 << big << false << true << no << any << false;
+  QTest::newRow("3 steps ＋－ 10000 no carry, no borrow") << "as" << 3 << QStringList{"10000", "10000", "1", "1"} << false << false << no << no << false;
   // clang-format on
 }
 
@@ -279,8 +292,13 @@ void TestOptions::impossibleSettings_data() {
       << "减法 10 以内出不了要退位的题，请改一改出题设置哟！";
   QTest::newRow("＋× ＋ impossible")     << "am" << 1 << l << false << true << yes << any << true
       << "加法 4 以内出不了要进位的题，请改一改出题设置哟！";
-  QTest::newRow("2 steps ＋ within 4, carry") << "a" << 2 << l << false << true << yes << any << false << tooRare;
-  QTest::newRow("3 steps － 10, borrow") << "s" << 3 << l << false << true << any << yes << true << tooRare;
+  // Several steps: a short walk of the rule shows that none exists.
+  QTest::newRow("2 steps ＋ within 4, carry") << "a" << 2 << l << false << true << yes << any << false
+      << "这样的出题设置出不了合要求的□＋□＋□这样的题，请放宽得数范围、进位或退位的要求哟！";
+  QTest::newRow("3 steps － 10, borrow") << "s" << 3 << l << false << true << any << yes << true
+      << "这样的出题设置出不了合要求的□－□－□－□这样的题，请放宽得数范围、进位或退位的要求哟！";
+  // Some exist, but too few to find: about one ＋×× in 10^9 keeps ＋ 20 beside × 2^31-1.
+  QTest::newRow("3 steps ＋× 2^31-1, ＋ 20 within") << "am" << 3 << QStringList{"20", "1", "2147483647", "1"} << false << true << any << any << false << tooRare;
   // clang-format on
 }
 
@@ -299,6 +317,49 @@ void TestOptions::impossibleSettings() {
   } catch (const PaperOptionsError& e) {
     QCOMPARE(QString::fromUtf8(e.what()), message);
   }
+}
+
+void TestOptions::noCarrySumsRankEveryTuple_data() {
+  QTest::addColumn<std::vector<std::int64_t>>("tops");
+  QTest::addColumn<std::int64_t>("cap");  // -1: none
+  QTest::newRow("three under 30") << std::vector<std::int64_t>{29, 29, 29} << std::int64_t{-1};
+  QTest::newRow("three, sum at most 35") << std::vector<std::int64_t>{29, 12, 40} << std::int64_t{35};
+  QTest::newRow("four, tops 0 to 111") << std::vector<std::int64_t>{0, 111, 9, 20} << std::int64_t{-1};
+  QTest::newRow("four, sum at most 100") << std::vector<std::int64_t>{99, 99, 99, 99} << std::int64_t{100};
+  QTest::newRow("four, cap longer than tops") << std::vector<std::int64_t>{15, 15, 15, 15} << std::int64_t{1000};
+}
+
+// The ranks list every tuple whose sum carries in no column (and keeps the cap) once, against a
+// count of every tuple.
+void TestOptions::noCarrySumsRankEveryTuple() {
+  QFETCH(std::vector<std::int64_t>, tops);
+  QFETCH(std::int64_t, cap);
+  const auto carries = [](std::int64_t x, std::int64_t y) {
+    for (; x > 0 || y > 0; x /= 10, y /= 10) {
+      if (x % 10 + y % 10 > 9) return true;
+    }
+    return false;
+  };
+  std::set<std::vector<std::int64_t>> allowed;
+  std::vector<std::int64_t> x(tops.size(), 0);
+  for (;;) {
+    std::int64_t sum = x[0];
+    bool ok = true;
+    for (std::size_t i = 1; i < x.size(); ++i) {
+      ok &= !carries(sum, x[i]);
+      sum += x[i];
+    }
+    if (ok && (cap < 0 || sum <= cap)) allowed.insert(x);
+    std::size_t i = 0;
+    while (i < x.size() && x[i] == tops[i]) x[i++] = 0;
+    if (i == x.size()) break;
+    ++x[i];
+  }
+  const NoCarrySums sums(tops, cap < 0 ? std::nullopt : std::optional<std::int64_t>(cap));
+  QCOMPARE(static_cast<std::size_t>(sums.count()), allowed.size());
+  std::set<std::vector<std::int64_t>> ranked;
+  for (std::size_t rank = 0; rank < allowed.size(); ++rank) ranked.insert(sums.at(rank));
+  QVERIFY(ranked == allowed);
 }
 
 int runOptionTests(int argc, char** argv) {

@@ -1,0 +1,40 @@
+// Sums of several operands in which no column carries: the questions A＋B＋C and A＋B＋C＋D that
+// 不要进位 allows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "generator.h"
+
+// Counts above 2^63: the sums of four operands near 2^31 that carry nowhere number about 10^28.
+__extension__ using WideCount = unsigned __int128;
+
+// Uniform on 0..bound−1 for any bound up to 2^124, from draws of the random source.
+[[nodiscard]] WideCount wideBelow(RandomSource& random, WideCount bound);
+
+// The tuples (x0, …, xk−1), each xi in 0..tops[i], whose sum x0 ＋ x1 ＋ … carries in no column,
+// added left to right: every column's digits add up to at most 9. With a cap, the sum is at most
+// it too. Every tuple gets a rank, so one draw picks each with the same chance.
+class NoCarrySums {
+ public:
+  NoCarrySums(const std::vector<std::int64_t>& tops, std::optional<std::int64_t> sumAtMost);
+
+  [[nodiscard]] WideCount count() const { return ways_[0][start_]; }
+  [[nodiscard]] std::vector<std::int64_t> at(WideCount rank) const;
+
+ private:
+  [[nodiscard]] int step(int state, std::size_t column, const std::vector<int>& digits) const;
+  [[nodiscard]] bool accepts(int state) const;
+
+  std::size_t operands_;
+  bool capped_;
+  std::vector<std::vector<int>> top_;  // per operand, its top's digits, units first
+  std::vector<int> cap_;
+  std::vector<std::vector<int>> digitRows_;  // every k digits that add up to at most 9, in order
+  int states_ = 0, start_ = 0;
+  // ways_[c][s]: the ways to fill columns c and up from state s so that the tuple is allowed.
+  std::vector<std::vector<WideCount>> ways_;
+};
