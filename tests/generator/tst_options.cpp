@@ -261,7 +261,8 @@ void TestOptions::threeStepCounts() {
   s.carry = ColumnRule::kNo;
   SeededSource random;
   std::set<std::string> seen;
-  for (int p = 0; p < 200; ++p) {
+  // The rarest of the 479 comes about once in 900 questions: 1000 papers miss none.
+  for (int p = 0; p < 1000; ++p) {
     for (const Question& q : drawPaper(s, random, kPaperCount)) seen.insert(q.questionText);
   }
   QCOMPARE(differentQuestionCount(s), std::optional<std::int64_t>(seen.size()));
@@ -325,7 +326,7 @@ void TestOptions::noCarrySumsRankEveryTuple_data() {
   QTest::newRow("three under 30") << std::vector<std::int64_t>{29, 29, 29} << std::int64_t{-1};
   QTest::newRow("three, sum at most 35") << std::vector<std::int64_t>{29, 12, 40} << std::int64_t{35};
   QTest::newRow("four, tops 0 to 111") << std::vector<std::int64_t>{0, 111, 9, 20} << std::int64_t{-1};
-  QTest::newRow("four, sum at most 100") << std::vector<std::int64_t>{99, 99, 99, 99} << std::int64_t{100};
+  QTest::newRow("four, sum at most 100") << std::vector<std::int64_t>{25, 31, 99, 12} << std::int64_t{100};
   QTest::newRow("four, cap longer than tops") << std::vector<std::int64_t>{15, 15, 15, 15} << std::int64_t{1000};
 }
 
