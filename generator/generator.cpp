@@ -147,6 +147,32 @@ std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> 
   return "这样的出题设置出不了合要求的" + shape + "这样的题，请放宽得数范围、进位或退位的要求哟！";
 }
 
+// The texts of the different questions of several steps that keep the options, listed by walking
+// every enabled combination's rule. Nothing when more than kListedPaths sequences would be walked:
+// then the settings allow so many questions, or ones so spread out, that they are not listed.
+std::optional<std::set<std::string>> severalStepTexts(const ExerciseSettings& settings,
+                                                      const std::array<bool, 4>& enabled) {
+  std::vector<Op> ops;
+  for (int k = 0; k < 4; ++k) {
+    if (enabled[static_cast<std::size_t>(k)]) ops.push_back(static_cast<Op>(k));
+  }
+  const bool three = settings.stepCount == 3;
+  std::set<std::string> texts;
+  std::int64_t walked = 0;
+  for (const Op first : ops) {
+    for (const Op second : ops) {
+      for (const Op third : three ? ops : std::vector<Op>{Op::kNone}) {
+        const bool done = walkKept(settings, {first, second, third}, walked, kListedPaths,
+                                   [&](const Operands& o) {
+                                     texts.insert(questionOf(o, first, second, third).questionText);
+                                   });
+        if (!done) return std::nullopt;
+      }
+    }
+  }
+  return texts;
+}
+
 // A question of only ＋ steps under 不要进位: its operands are each drawn evenly under their
 // caps, so the questions that keep the options are the tuples that carry in no column (and keep
 // the answer range), all equally likely; one draw among them. Nothing for other questions.
@@ -350,28 +376,45 @@ Question PaperDraw::next(RandomSource& random) {
   const std::array<bool, 4> enabled = enabledOf(settings_);
   const bool oneStep = settings_.stepCount != 2 && settings_.stepCount != 3;
   if (!oneStep) {
-    // Several steps: the question drawn under the options, again while its text has come
-    // already; when none of kOptionTries is new, the settings allow few questions and one
-    // comes again.
+    // Several steps: the question, its signs and all, drawn under the options again while its
+    // text has come already, so each new question keeps its chance among the new ones. Once a
+    // question comes again, the allowed ones are listed (when they are few); when all of them
+    // have come, a new round starts, as with one step. When none of the tries is new and they
+    // cannot be listed, one comes again.
     random.reseed();
-    const Op first = drawOp(enabled, random);
-    const Op second = drawOp(enabled, random);
-    const Op third = settings_.stepCount == 3 ? drawOp(enabled, random) : Op::kNone;
+    const auto hasCome = [&](const std::string& t) { return seen_.contains(t) || avoid_.contains(t); };
+    const auto allCome = [&] {
+      if (!allowedListed_) {
+        allowed_ = severalStepTexts(settings_, enabled);
+        allowedListed_ = true;
+      }
+      return allowed_ && seen_.size() + avoid_.size() >= allowed_->size() &&
+             std::all_of(allowed_->begin(), allowed_->end(), hasCome);
+    };
     std::optional<Question> kept;
-    const auto fresh =
-        severalStepTry(settings_, random, {first, second, third}, tries, [&](const auto& o) {
-          Question q = questionOf(o, first, second, third);
-          if (!seen_.contains(q.questionText) && !avoid_.contains(q.questionText)) return true;
-          kept = std::move(q);
-          return false;
-        });
-    keepSpare();
-    if (fresh) {
-      Question q = questionOf(*fresh, first, second, third);
-      seen_.insert(q.questionText);
-      return q;
+    while (tries > 0) {
+      if (kept && allCome()) {
+        seen_.clear();
+        avoid_.clear();
+      }
+      const Op first = drawOp(enabled, random);
+      const Op second = drawOp(enabled, random);
+      const Op third = settings_.stepCount == 3 ? drawOp(enabled, random) : Op::kNone;
+      const auto o = severalStepTry(settings_, random, {first, second, third}, tries,
+                                    [](const Operands&) { return true; });
+      if (!o) {
+        if (kept) break;
+        throw PaperOptionsError(notFoundMessage(settings_, {first, second, third}));
+      }
+      Question q = questionOf(*o, first, second, third);
+      if (!hasCome(q.questionText)) {
+        keepSpare();
+        seen_.insert(q.questionText);
+        return q;
+      }
+      kept = std::move(q);
     }
-    if (!kept) throw PaperOptionsError(notFoundMessage(settings_, {first, second, third}));
+    keepSpare();
     return *kept;
   }
 
@@ -461,42 +504,12 @@ std::vector<Question> drawPaper(const ExerciseSettings& settings, RandomSource& 
   return questions;
 }
 
-namespace {
-
-// The different questions of several steps that keep the options, listed by walking every first
-// pass of every enabled combination's rule (a repeat only draws again what a first pass can give;
-// the capped operands of a question that keeps the answer range never lie beyond their caps).
-// Nothing when more than kListedPaths sequences would be walked: then the settings allow so many
-// questions, or ones so spread out, that the count is not worked out.
-std::optional<std::int64_t> severalStepCount(const ExerciseSettings& settings,
-                                             const std::array<bool, 4>& enabled) {
-  std::vector<Op> ops;
-  for (int k = 0; k < 4; ++k) {
-    if (enabled[static_cast<std::size_t>(k)]) ops.push_back(static_cast<Op>(k));
-  }
-  const bool three = settings.stepCount == 3;
-  std::set<std::string> texts;
-  std::int64_t walked = 0;
-  for (const Op first : ops) {
-    for (const Op second : ops) {
-      for (const Op third : three ? ops : std::vector<Op>{Op::kNone}) {
-        const bool done = walkKept(settings, {first, second, third}, walked, kListedPaths,
-                                   [&](const Operands& o) {
-                                     texts.insert(questionOf(o, first, second, third).questionText);
-                                   });
-        if (!done) return std::nullopt;
-      }
-    }
-  }
-  return static_cast<std::int64_t>(texts.size());
-}
-
-}  // namespace
-
 std::optional<std::int64_t> differentQuestionCount(const ExerciseSettings& settings) {
   const std::array<bool, 4> enabled = enabledOf(settings);
   if (settings.stepCount == 2 || settings.stepCount == 3) {
-    return severalStepCount(settings, enabled);
+    const auto texts = severalStepTexts(settings, enabled);
+    if (!texts) return std::nullopt;
+    return static_cast<std::int64_t>(texts->size());
   }
   std::int64_t total = 0;
   for (int k = 0; k < 4; ++k) {

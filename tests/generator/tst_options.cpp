@@ -157,6 +157,8 @@ void TestOptions::papersThatMustRepeat_data() {
   QTest::newRow("＋ 3, － 4")               << "as" << 1 << l34 << false << true << any << any << 40;
   QTest::newRow("－ 3 negatives")           << "s" << 1 << QStringList{"1", "3", "1", "1"} << true << false << any << any << 25;
   QTest::newRow("all four, limits 2 and 3") << "asmd" << 1 << QStringList{"2", "2", "2", "3"} << false << false << any << any << 40;
+  QTest::newRow("2 steps ＋ within 2")       << "a" << 2 << QStringList{"2", "1", "1", "1"} << false << true << any << any << 40;
+  QTest::newRow("2 steps ＋－ within 3")      << "as" << 2 << QStringList{"3", "3", "1", "1"} << false << true << any << any << 40;
   // clang-format on
 }
 
