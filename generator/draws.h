@@ -22,6 +22,12 @@ enum class Slot : std::int8_t { kA, kB, kC, kD, kFree };
 
 inline constexpr std::int64_t kNoCap = std::numeric_limits<std::int64_t>::max();
 
+// Counts above 2^63: the sums of four operands near 2^31 that carry nowhere number about 10^28.
+__extension__ using WideCount = unsigned __int128;
+
+// Uniform on 0..bound−1 for any bound up to 2^124, from draws of the random source.
+[[nodiscard]] WideCount wideBelow(RandomSource& random, WideCount bound);
+
 // What the answer range leaves the draws of a rule. Without it, nothing is capped.
 struct OperandCaps {
   // For each of A..D: a draw for it gives a value below this.
@@ -65,6 +71,7 @@ class Draws {
   std::int64_t margin() { return random_.rnd(kMarginBound); }
   // Any other bound: the repeats that draw their passing values directly.
   std::int64_t rnd(std::int64_t bound) { return random_.rnd(bound); }
+  WideCount wide(WideCount bound) { return wideBelow(random_, bound); }
 
   // A repeat is about to draw again. Listing the questions a rule can give, one pass is enough:
   // a repeat only draws what a first pass can give.

@@ -7,13 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "generator.h"
-
-// Counts above 2^63: the sums of four operands near 2^31 that carry nowhere number about 10^28.
-__extension__ using WideCount = unsigned __int128;
-
-// Uniform on 0..bound−1 for any bound up to 2^124, from draws of the random source.
-[[nodiscard]] WideCount wideBelow(RandomSource& random, WideCount bound);
+#include "draws.h"
 
 // The tuples (x0, …, xk−1), each xi in 0..tops[i], whose sum x0 ＋ x1 ＋ … carries in no column,
 // added left to right: every column's digits add up to at most 9. With a cap, the sum is at most

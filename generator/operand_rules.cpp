@@ -1,7 +1,10 @@
 #include "operand_rules.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "draws.h"
 #include "paper_options.h"
@@ -20,34 +23,134 @@ constexpr int rowIndex(Op op1, Op op2) { return static_cast<int>(op2) * 4 + stat
 // A factor is rnd(mulLimit). A dividend is built, not drawn: the divisors that follow it are drawn
 // first, in order, then one quotient, and the dividend is the quotient times those divisors from
 // the last back to the first ((q × C) × B), so that every division comes out even.
-// x op y, a group the answer range holds to at most `most`: drawn among the pairs the plain draws
-// give whose value is at most that, each as likely as any other. × draws a cell of the staircase
-// that covers those pairs (at least half of its cells pass); ÷ draws its quotient up to `most`.
-double cappedGroup(Draws& r, double& x, double& y, Op op, std::int64_t most) {
-  if (op == Op::kTimes) {
-    for (;;) {
-      const auto g = productDirectTry(r, static_cast<double>(most));
-      if (g && g->value <= static_cast<double>(most)) {
-        x = g->c;
-        y = g->d;
-        return g->value;
+// u in 0..nu−1 and v in vFirst..vFirst+nv−1 with u × v at most `most`, each such pair as likely
+// as any other. One draw picks a cell of a staircase that covers them: the column u = 0, where
+// every v passes, and the blocks of columns [2^k, 2^(k+1)), each as high as its first column
+// allows; again while the cell's product is too large (at most about half of the cells).
+std::pair<std::int64_t, std::int64_t> pairAtMost(Draws& r, std::int64_t nu, std::int64_t nv,
+                                                 std::int64_t vFirst, std::int64_t most) {
+  struct Block {
+    std::int64_t first, columns, height;
+  };
+  std::vector<Block> blocks = {{0, 1, nv}};
+  for (std::int64_t first = 1; first < nu; first *= 2) {
+    const std::int64_t height = std::clamp<std::int64_t>(most / first - vFirst + 1, 0, nv);
+    blocks.push_back({first, std::min(2 * first, nu) - first, height});
+  }
+  std::int64_t cells = 0;
+  for (const Block& b : blocks) cells += b.columns * b.height;
+  for (;;) {
+    std::int64_t cell = r.rnd(cells);
+    for (const Block& b : blocks) {
+      if (cell < b.columns * b.height) {
+        const std::int64_t u = b.first + cell / b.height, v = vFirst + cell % b.height;
+        if (u == 0 || v <= most / u) return {u, v};
+        break;
       }
-      r.again();
+      cell -= b.columns * b.height;
+    }
+    r.again();
+  }
+}
+
+// x, y, z each in 0..n−1 with x × y × z at most `most`, each such triple as likely as any other:
+// one draw among the triples with a 0 and the cells of blocks [2^i, 2^(i+1)) × [2^j, 2^(j+1)) of
+// x and y, each as high in z as its first corner allows; again while the cell is too large.
+std::array<std::int64_t, 3> tripleAtMost(Draws& r, std::int64_t n, std::int64_t most) {
+  struct Block {
+    std::int64_t x, columns, y, rows, height;
+  };
+  std::vector<Block> blocks;
+  std::int64_t cells = 0;
+  for (std::int64_t x = 1; x < n && x <= most; x *= 2) {
+    for (std::int64_t y = 1; y < n && y <= most / x; y *= 2) {
+      const Block b{x, std::min(2 * x, n) - x, y, std::min(2 * y, n) - y,
+                    std::min(n - 1, most / x / y)};
+      blocks.push_back(b);
+      cells += b.columns * b.rows * b.height;
     }
   }
-  y = r.divisor();
-  const double quotient = static_cast<double>(r.rnd(std::min(r.divCount(), most)) + 1);
-  x = quotient * y;
-  return quotient;
+  const auto wn = static_cast<WideCount>(n);
+  const WideCount zeros = wn * wn * wn - (wn - 1) * (wn - 1) * (wn - 1);
+  for (;;) {
+    const WideCount drawn = r.wide(zeros + static_cast<WideCount>(cells));
+    if (drawn < zeros) {
+      // x = 0 with any y, z; then x > 0 with y = 0; then x, y > 0 with z = 0.
+      const auto square = wn * wn;
+      if (drawn < square) {
+        return {0, static_cast<std::int64_t>(drawn / wn), static_cast<std::int64_t>(drawn % wn)};
+      }
+      WideCount rest = drawn - square;
+      if (rest < (wn - 1) * wn) {
+        return {static_cast<std::int64_t>(rest / wn) + 1, 0, static_cast<std::int64_t>(rest % wn)};
+      }
+      rest -= (wn - 1) * wn;
+      return {static_cast<std::int64_t>(rest / (wn - 1)) + 1,
+              static_cast<std::int64_t>(rest % (wn - 1)) + 1, 0};
+    }
+    auto cell = static_cast<std::int64_t>(drawn - zeros);
+    for (const Block& b : blocks) {
+      const std::int64_t size = b.columns * b.rows * b.height;
+      if (cell < size) {
+        const std::int64_t x = b.x + cell / (b.rows * b.height);
+        const std::int64_t y = b.y + cell / b.height % b.rows;
+        const std::int64_t z = 1 + cell % b.height;
+        if (z <= most / x / y) return {x, y, z};
+        break;
+      }
+      cell -= size;
+    }
+    r.again();
+  }
+}
+
+// A run of two or three operands joined by × and ÷ whose value the answer range holds to at most
+// `most`: drawn among the runs the plain draws give with that value or less, each as likely as
+// any other. Its value is the product of its factors and its one quotient (a ÷ builds its
+// dividend from the quotient and the divisors after it), so the factors and the quotient are
+// drawn under `most` together and the divisors as usual.
+double cappedGroup(Draws& r, double* const* x, const Op* op, int n, std::int64_t most) {
+  const std::int64_t nm = r.mulCount(), nd = r.divCount();
+  const auto whole = [](std::int64_t v) { return static_cast<double>(v); };
+  // A dividend is worked out in floating point, as the plain draw builds it.
+  if (n == 2 && op[0] == Op::kTimes) {
+    const auto [u, v] = pairAtMost(r, nm, nm, 0, most);
+    *x[0] = whole(u);
+    *x[1] = whole(v);
+  } else if (n == 2) {  // (q × x1) ÷ x1
+    *x[1] = r.divisor();
+    *x[0] = whole(r.rnd(std::min(nd, most)) + 1) * *x[1];
+  } else if (op[0] == Op::kTimes && op[1] == Op::kTimes) {
+    const auto t = tripleAtMost(r, nm, most);
+    for (int i = 0; i < 3; ++i) *x[i] = whole(t[static_cast<std::size_t>(i)]);
+  } else if (op[0] == Op::kTimes) {  // x0 × (q × x2) ÷ x2
+    const auto [u, q] = pairAtMost(r, nm, nd, 1, most);
+    *x[0] = whole(u);
+    *x[2] = r.divisor();
+    *x[1] = whole(q) * *x[2];
+  } else if (op[1] == Op::kTimes) {  // (q × x1) ÷ x1 × x2
+    const auto [v, q] = pairAtMost(r, nm, nd, 1, most);
+    *x[1] = r.divisor();
+    *x[0] = whole(q) * *x[1];
+    *x[2] = whole(v);
+  } else {  // (q × x2 × x1) ÷ x1 ÷ x2
+    *x[1] = r.divisor();
+    *x[2] = r.divisor();
+    *x[0] = whole(r.rnd(std::min(nd, most)) + 1) * *x[2] * *x[1];
+  }
+  double value = *x[0];
+  for (int k = 1; k < n; ++k) value = op[k - 1] == Op::kTimes ? value * *x[k] : value / *x[k];
+  return value;
 }
 
 // `first` names the operand the run starts at, for a cap the answer range puts on its value.
 double product(Draws& r, std::initializer_list<double*> operands, std::initializer_list<Op> signs,
                Slot first = Slot::kFree) {
-  if (operands.size() == 2 && first != Slot::kFree) {
+  if (operands.size() <= 3 && first != Slot::kFree) {
     const std::int64_t most = r.caps().groupAtMost[static_cast<std::size_t>(first)];
     if (most != kNoCap && most >= 0) {
-      return cappedGroup(r, *operands.begin()[0], *operands.begin()[1], *signs.begin(), most);
+      return cappedGroup(r, operands.begin(), signs.begin(), static_cast<int>(operands.size()),
+                         most);
     }
   }
   double* const* x = operands.begin();
@@ -245,7 +348,7 @@ Operands twoStep(Draws& r, Op op1, Op op2) {
       break;
     }
     case TwoStepShape::kProduct:
-      o.answer = product(r, {&o.a, &o.b, &o.c}, {op1, op2});
+      o.answer = product(r, {&o.a, &o.b, &o.c}, {op1, op2}, Slot::kA);
       break;
   }
   return o;
@@ -395,12 +498,12 @@ Operands threeStepMulDiv(Draws& r, Op op1, Op op2, Op op3) {
     }
     case MulDivShape::kAddendPlusProduct: {
       o.a = r.add(Slot::kA);
-      const double value = product(r, {&o.b, &o.c, &o.d}, {op2, op3});
+      const double value = product(r, {&o.b, &o.c, &o.d}, {op2, op3}, Slot::kB);
       o.answer = value + o.a;
       break;
     }
     case MulDivShape::kRaisedMinusProduct: {
-      const double value = product(r, {&o.b, &o.c, &o.d}, {op2, op3});
+      const double value = product(r, {&o.b, &o.c, &o.d}, {op2, op3}, Slot::kB);
       if (r.negative()) {
         o.a = r.sub(Slot::kA);
       } else {

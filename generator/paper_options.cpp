@@ -314,12 +314,13 @@ OperandCaps rangeCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
     }
   }
   // A term's value is at most what its step leaves it: a lone operand is drawn below that, and a
-  // group of two operands (A × B, C ÷ D) drawn among the pairs whose value is at most that.
+  // run of operands joined by × and ÷ (A × B, B × C ÷ D) among the runs whose value is at most
+  // that.
   for (int slot = 0; slot < 4; ++slot) {
     if (slot > 0 && ops[slot - 1] == Op::kNone) continue;
     const auto j = static_cast<std::size_t>(termOf[slot]);
     const bool startsTerm = slot == 0 || termOf[slot - 1] != termOf[slot];
-    if (size[j] > 2 || !startsTerm) continue;
+    if (!startsTerm) continue;
     std::int64_t top = hi[0];
     if (j > 0) top = joins[j - 1] == Op::kPlus ? hi[j] - lo[j - 1] : hi[j - 1] - lo[j];
     if (top >= kFar / 2) continue;

@@ -378,6 +378,7 @@ struct OptionCase {
   ColumnRule carry, borrow;
   bool noRepeats;
   const char* subLimit = nullptr;  // when － has a limit of its own
+  const char* mulLimit = nullptr;  // when × and ÷ have a limit of their own
 };
 
 ExerciseSettings settingsOf(const OptionCase& c, bool options) {
@@ -389,6 +390,7 @@ ExerciseSettings settingsOf(const OptionCase& c, bool options) {
   s.divEnabled = std::strchr(c.ops, 'd') != nullptr;
   s.addLimit = s.subLimit = s.mulLimit = s.divLimit = c.limit;
   if (c.subLimit != nullptr) s.subLimit = c.subLimit;
+  if (c.mulLimit != nullptr) s.mulLimit = s.divLimit = c.mulLimit;
   s.allowNegative = c.negative;
   if (options) {
     s.answerWithin = c.within;
@@ -417,6 +419,14 @@ const OptionCase kOptionCases[] = {
     {"3step_asmd_100_within", 3, "asmd", "100", false, true, kAny, kAny, false},
     {"3step_as_100_carry_borrow", 3, "as", "100", false, false, kYes, kYes, false},
     {"3step_am_2^31_carry", 3, "am", "2147483647", false, false, kYes, kAny, false},
+    // Sums of three steps that carry nowhere: one draw among them, counted by columns.
+    {"3step_a_2^31_within_no_carry", 3, "a", "2147483647", false, true, kNo, kAny, false},
+    {"3step_as_10000_no_carry_no_borrow", 3, "as", "10000", false, false, kNo, kNo, false},
+    // × ÷ pairs beside a narrow answer range: drawn among the pairs the range allows.
+    {"2step_amd_20_within_mul_1000", 2, "amd", "20", false, true, kAny, kAny, false, nullptr,
+     "1000"},
+    // 不出重复题 on several steps where the paper must start a second round.
+    {"2step_as_3_within_no_repeats", 2, "as", "3", false, true, kAny, kAny, true},
 };
 
 // A 40-question paper as the paper command draws it; a question the options cannot find ends the

@@ -52,7 +52,7 @@ bool operator==(Chance x, Chance y) { return x.num == y.num && x.den == y.den; }
 
 QString text(Chance x) { return QString("%1/%2").arg(x.num).arg(x.den); }
 
-using Outcome = std::array<double, 3>;
+using Outcome = std::array<double, 4>;
 using Distribution = std::map<Outcome, Chance>;
 
 // Walks every sequence of draws that a try can make, depth first: each run of the try follows
@@ -574,6 +574,10 @@ void TestOdds::cappedGroupsExact_data() {
   QTest::newRow("A÷B＋C ÷ 9, ＋ 6 within") << "÷＋" << QStringList{"6", "1", "1", "9"} << false << true << any << any << 3;
   QTest::newRow("A×B－C × 9, － 20 within") << "×－" << QStringList{"1", "20", "9", "1"} << false << true << any << any << 2;
   QTest::newRow("A－B÷C ÷ 8, － 9 within, neg.") << "－÷" << QStringList{"1", "9", "1", "8"} << true << true << any << any << 3;
+  QTest::newRow("A＋B×C×D × 5, ＋ 6 within") << "＋××" << QStringList{"6", "1", "5", "1"} << false << true << any << any << 2;
+  QTest::newRow("A×B÷C＋D × 6, ÷ 4, ＋ 7 within") << "×÷＋" << QStringList{"7", "1", "6", "4"} << false << true << any << any << 3;
+  QTest::newRow("A－B÷C×D × 5, ÷ 5, － 9 within") << "－÷×" << QStringList{"1", "9", "5", "5"} << false << true << any << any << 3;
+  QTest::newRow("A＋B÷C÷D ÷ 4, ＋ 12 within, carry") << "＋÷÷" << QStringList{"12", "1", "1", "4"} << false << true << yes << any << 4;
   // clang-format on
 }
 
@@ -582,29 +586,32 @@ void TestOdds::cappedGroupsExact_data() {
 void TestOdds::cappedGroupsExact() {
   QFETCH(QString, signs);
   QFETCH(int, optionDraws);
-  const ExerciseSettings s = optionRow("asmd", 2);
+  const std::vector<OperatorSign> ops = signsOf(signs);
+  const ExerciseSettings s = optionRow("asmd", static_cast<int>(ops.size()));
   ExerciseSettings plain = s;
   plain.answerWithin = false;
   plain.carry = plain.borrow = ColumnRule::kAny;
-  const std::vector<OperatorSign> ops = signsOf(signs);
   const auto textOf = [&](const Outcome& o) {
-    return formatOperand(o[0]) + ops[0] + formatOperand(o[1]) + ops[1] + formatOperand(o[2]) + "＝";
+    std::string text = formatOperand(o[0]);
+    for (std::size_t i = 0; i < ops.size(); ++i) text += ops[i] + formatOperand(o[i + 1]);
+    return text + "＝";
   };
   const auto walkedTexts = [&](const ExerciseSettings& settings, std::size_t draws, bool keep) {
     EveryPath paths(draws);
     Chance passing;
     const Distribution got = paths.walk(
         [&](RandomSource& r) -> std::optional<Outcome> {
-          const Question q = drawQuestionFor(settings, r, ops[0], ops[1]);
+          const Question q =
+              drawQuestionFor(settings, r, ops[0], ops[1], ops.size() > 2 ? ops[2] : "");
           if (keep && !optionProblem(q, s).isEmpty()) return std::nullopt;
-          return Outcome{q.a, q.b, q.c};
+          return Outcome{q.a, q.b, q.c, q.d};
         },
         passing);
     std::map<std::string, Chance> texts;
     for (const auto& [o, chance] : got) texts[textOf(o)] = texts[textOf(o)] + ratio(chance, passing);
     return texts;
   };
-  const auto want = walkedTexts(plain, 3, true);
+  const auto want = walkedTexts(plain, ops.size() + 1, true);
   const auto have = walkedTexts(s, static_cast<std::size_t>(optionDraws), false);
   QVERIFY(!want.empty());
   QCOMPARE(have.size(), want.size());
