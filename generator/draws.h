@@ -32,8 +32,10 @@ __extension__ using WideCount = unsigned __int128;
 struct OperandCaps {
   // For each of A..D: a draw for it gives a value below this.
   std::array<std::int64_t, 4> below = {kNoCap, kNoCap, kNoCap, kNoCap};
-  // For a group of two operands joined by × or ÷ that starts at A..D: its value is at most this.
+  // For a run of operands joined by × and ÷ that starts at A..D: its value is at most this, and
+  // with groupPositive at least 1.
   std::array<std::int64_t, 4> groupAtMost = {kNoCap, kNoCap, kNoCap, kNoCap};
+  std::array<bool, 4> groupPositive = {false, false, false, false};
   // A question that starts A － B ± C: the range of A − B, when it has one.
   bool band = false;
   std::int64_t bandLow = 0, bandHigh = 0;

@@ -136,8 +136,7 @@ bool walkKept(const ExerciseSettings& settings, std::array<Op, 3> ops, std::int6
 std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
   bool any = false;
   std::int64_t walked = 0;
-  if (!walkKept(settings, ops, walked, kProvedPaths, [&](const Operands&) { any = true; }) ||
-      any) {
+  if (!walkKept(settings, ops, walked, kProvedPaths, [&](const Operands&) { any = true; }) || any) {
     return kTooRareMessage;
   }
   std::string shape = "□";
@@ -382,7 +381,9 @@ Question PaperDraw::next(RandomSource& random) {
     // have come, a new round starts, as with one step. When none of the tries is new and they
     // cannot be listed, one comes again.
     random.reseed();
-    const auto hasCome = [&](const std::string& t) { return seen_.contains(t) || avoid_.contains(t); };
+    const auto hasCome = [&](const std::string& t) {
+      return seen_.contains(t) || avoid_.contains(t);
+    };
     const auto allCome = [&] {
       if (!allowedListed_) {
         allowed_ = severalStepTexts(settings_, enabled);

@@ -44,8 +44,8 @@ WideCount wideBelow(RandomSource& random, WideCount bound) {
   const WideCount span = WideCount{1} << 124;
   const WideCount usable = span - span % bound;
   for (;;) {
-    const WideCount x = static_cast<WideCount>(random.rnd(kHalf)) << 62 |
-                        static_cast<WideCount>(random.rnd(kHalf));
+    const WideCount x =
+        static_cast<WideCount>(random.rnd(kHalf)) << 62 | static_cast<WideCount>(random.rnd(kHalf));
     if (x < usable) return x % bound;
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,28 +24,34 @@ constexpr int rowIndex(Op op1, Op op2) { return static_cast<int>(op2) * 4 + stat
 // A factor is rnd(mulLimit). A dividend is built, not drawn: the divisors that follow it are drawn
 // first, in order, then one quotient, and the dividend is the quotient times those divisors from
 // the last back to the first ((q × C) × B), so that every division comes out even.
-// u in 0..nu−1 and v in vFirst..vFirst+nv−1 with u × v at most `most`, each such pair as likely
-// as any other. One draw picks a cell of a staircase that covers them: the column u = 0, where
-// every v passes, and the blocks of columns [2^k, 2^(k+1)), each as high as its first column
-// allows; again while the cell's product is too large (at most about half of the cells).
-std::pair<std::int64_t, std::int64_t> pairAtMost(Draws& r, std::int64_t nu, std::int64_t nv,
-                                                 std::int64_t vFirst, std::int64_t most) {
+// u in uFirst..nu−1 and v in vFirst..vFirst+nv−1 (uFirst and vFirst 0 or 1) with u × v at most
+// `most`, each such pair as likely as any other; nothing when there is none. One draw picks a
+// cell of a staircase that covers them: the column u = 0, where every v passes, and the blocks of
+// columns [2^k, 2^(k+1)), each as high as its first column allows; again while the cell's product
+// is too large (at most about half of the cells).
+std::optional<std::pair<std::int64_t, std::int64_t>> pairAtMost(Draws& r, std::int64_t uFirst,
+                                                                std::int64_t nu,
+                                                                std::int64_t vFirst,
+                                                                std::int64_t nv,
+                                                                std::int64_t most) {
   struct Block {
     std::int64_t first, columns, height;
   };
-  std::vector<Block> blocks = {{0, 1, nv}};
+  std::vector<Block> blocks;
+  if (uFirst == 0) blocks.push_back({0, 1, nv});
   for (std::int64_t first = 1; first < nu; first *= 2) {
     const std::int64_t height = std::clamp<std::int64_t>(most / first - vFirst + 1, 0, nv);
     blocks.push_back({first, std::min(2 * first, nu) - first, height});
   }
   std::int64_t cells = 0;
   for (const Block& b : blocks) cells += b.columns * b.height;
+  if (cells == 0) return std::nullopt;
   for (;;) {
     std::int64_t cell = r.rnd(cells);
     for (const Block& b : blocks) {
       if (cell < b.columns * b.height) {
         const std::int64_t u = b.first + cell / b.height, v = vFirst + cell % b.height;
-        if (u == 0 || v <= most / u) return {u, v};
+        if (u == 0 || v <= most / u) return std::pair{u, v};
         break;
       }
       cell -= b.columns * b.height;
@@ -53,10 +60,12 @@ std::pair<std::int64_t, std::int64_t> pairAtMost(Draws& r, std::int64_t nu, std:
   }
 }
 
-// x, y, z each in 0..n−1 with x × y × z at most `most`, each such triple as likely as any other:
-// one draw among the triples with a 0 and the cells of blocks [2^i, 2^(i+1)) × [2^j, 2^(j+1)) of
-// x and y, each as high in z as its first corner allows; again while the cell is too large.
-std::array<std::int64_t, 3> tripleAtMost(Draws& r, std::int64_t n, std::int64_t most) {
+// x, y, z each in 0..n−1 (1..n−1 when `positive`) with x × y × z at most `most`, each such triple
+// as likely as any other; nothing when there is none. One draw among the triples with a 0 and the
+// cells of blocks [2^i, 2^(i+1)) × [2^j, 2^(j+1)) of x and y, each as high in z as its first
+// corner allows; again while the cell is too large.
+std::optional<std::array<std::int64_t, 3>> tripleAtMost(Draws& r, std::int64_t n, std::int64_t most,
+                                                        bool positive) {
   struct Block {
     std::int64_t x, columns, y, rows, height;
   };
@@ -71,22 +80,26 @@ std::array<std::int64_t, 3> tripleAtMost(Draws& r, std::int64_t n, std::int64_t 
     }
   }
   const auto wn = static_cast<WideCount>(n);
-  const WideCount zeros = wn * wn * wn - (wn - 1) * (wn - 1) * (wn - 1);
+  const WideCount zeros = positive ? 0 : wn * wn * wn - (wn - 1) * (wn - 1) * (wn - 1);
+  if (zeros == 0 && cells == 0) return std::nullopt;
   for (;;) {
     const WideCount drawn = r.wide(zeros + static_cast<WideCount>(cells));
     if (drawn < zeros) {
       // x = 0 with any y, z; then x > 0 with y = 0; then x, y > 0 with z = 0.
       const auto square = wn * wn;
+      using Triple = std::array<std::int64_t, 3>;
       if (drawn < square) {
-        return {0, static_cast<std::int64_t>(drawn / wn), static_cast<std::int64_t>(drawn % wn)};
+        return Triple{0, static_cast<std::int64_t>(drawn / wn),
+                      static_cast<std::int64_t>(drawn % wn)};
       }
       WideCount rest = drawn - square;
       if (rest < (wn - 1) * wn) {
-        return {static_cast<std::int64_t>(rest / wn) + 1, 0, static_cast<std::int64_t>(rest % wn)};
+        return Triple{static_cast<std::int64_t>(rest / wn) + 1, 0,
+                      static_cast<std::int64_t>(rest % wn)};
       }
       rest -= (wn - 1) * wn;
-      return {static_cast<std::int64_t>(rest / (wn - 1)) + 1,
-              static_cast<std::int64_t>(rest % (wn - 1)) + 1, 0};
+      return Triple{static_cast<std::int64_t>(rest / (wn - 1)) + 1,
+                    static_cast<std::int64_t>(rest % (wn - 1)) + 1, 0};
     }
     auto cell = static_cast<std::int64_t>(drawn - zeros);
     for (const Block& b : blocks) {
@@ -95,7 +108,7 @@ std::array<std::int64_t, 3> tripleAtMost(Draws& r, std::int64_t n, std::int64_t 
         const std::int64_t x = b.x + cell / (b.rows * b.height);
         const std::int64_t y = b.y + cell / b.height % b.rows;
         const std::int64_t z = 1 + cell % b.height;
-        if (z <= most / x / y) return {x, y, z};
+        if (z <= most / x / y) return std::array<std::int64_t, 3>{x, y, z};
         break;
       }
       cell -= size;
@@ -104,35 +117,41 @@ std::array<std::int64_t, 3> tripleAtMost(Draws& r, std::int64_t n, std::int64_t 
   }
 }
 
-// A run of two or three operands joined by × and ÷ whose value the answer range holds to at most
-// `most`: drawn among the runs the plain draws give with that value or less, each as likely as
-// any other. Its value is the product of its factors and its one quotient (a ÷ builds its
-// dividend from the quotient and the divisors after it), so the factors and the quotient are
-// drawn under `most` together and the divisors as usual.
-double cappedGroup(Draws& r, double* const* x, const Op* op, int n, std::int64_t most) {
-  const std::int64_t nm = r.mulCount(), nd = r.divCount();
+// A run of two or three operands joined by × and ÷ whose value the options hold to at most
+// `most` (and, when `positive`, to at least 1): drawn among the runs the plain draws give with such
+// a value, each as likely as any other; nothing when there is none. Its value is the product of
+// its factors and its one quotient (a ÷ builds its dividend from the quotient and the divisors
+// after it), so the factors and the quotient are drawn under `most` together and the divisors as
+// usual. A dividend is worked out in floating point, as the plain draw builds it.
+std::optional<double> cappedGroup(Draws& r, double* const* x, const Op* op, int n,
+                                  std::int64_t most, bool positive) {
+  const std::int64_t nm = r.mulCount(), nd = r.divCount(), low = positive ? 1 : 0;
   const auto whole = [](std::int64_t v) { return static_cast<double>(v); };
-  // A dividend is worked out in floating point, as the plain draw builds it.
+  if (most < low) return std::nullopt;
   if (n == 2 && op[0] == Op::kTimes) {
-    const auto [u, v] = pairAtMost(r, nm, nm, 0, most);
-    *x[0] = whole(u);
-    *x[1] = whole(v);
+    const auto uv = pairAtMost(r, low, nm, low, nm - low, most);
+    if (!uv) return std::nullopt;
+    *x[0] = whole(uv->first);
+    *x[1] = whole(uv->second);
   } else if (n == 2) {  // (q × x1) ÷ x1
     *x[1] = r.divisor();
     *x[0] = whole(r.rnd(std::min(nd, most)) + 1) * *x[1];
   } else if (op[0] == Op::kTimes && op[1] == Op::kTimes) {
-    const auto t = tripleAtMost(r, nm, most);
-    for (int i = 0; i < 3; ++i) *x[i] = whole(t[static_cast<std::size_t>(i)]);
+    const auto t = tripleAtMost(r, nm, most, positive);
+    if (!t) return std::nullopt;
+    for (int i = 0; i < 3; ++i) *x[i] = whole((*t)[static_cast<std::size_t>(i)]);
   } else if (op[0] == Op::kTimes) {  // x0 × (q × x2) ÷ x2
-    const auto [u, q] = pairAtMost(r, nm, nd, 1, most);
-    *x[0] = whole(u);
+    const auto uq = pairAtMost(r, low, nm, 1, nd, most);
+    if (!uq) return std::nullopt;
+    *x[0] = whole(uq->first);
     *x[2] = r.divisor();
-    *x[1] = whole(q) * *x[2];
+    *x[1] = whole(uq->second) * *x[2];
   } else if (op[1] == Op::kTimes) {  // (q × x1) ÷ x1 × x2
-    const auto [v, q] = pairAtMost(r, nm, nd, 1, most);
+    const auto vq = pairAtMost(r, low, nm, 1, nd, most);
+    if (!vq) return std::nullopt;
     *x[1] = r.divisor();
-    *x[0] = whole(q) * *x[1];
-    *x[2] = whole(v);
+    *x[0] = whole(vq->second) * *x[1];
+    *x[2] = whole(vq->first);
   } else {  // (q × x2 × x1) ÷ x1 ÷ x2
     *x[1] = r.divisor();
     *x[2] = r.divisor();
@@ -147,10 +166,14 @@ double cappedGroup(Draws& r, double* const* x, const Op* op, int n, std::int64_t
 double product(Draws& r, std::initializer_list<double*> operands, std::initializer_list<Op> signs,
                Slot first = Slot::kFree) {
   if (operands.size() <= 3 && first != Slot::kFree) {
-    const std::int64_t most = r.caps().groupAtMost[static_cast<std::size_t>(first)];
-    if (most != kNoCap && most >= 0) {
-      return cappedGroup(r, operands.begin(), signs.begin(), static_cast<int>(operands.size()),
-                         most);
+    const auto slot = static_cast<std::size_t>(first);
+    const std::int64_t most = r.caps().groupAtMost[slot];
+    if (most != kNoCap) {
+      const auto value =
+          cappedGroup(r, operands.begin(), signs.begin(), static_cast<int>(operands.size()), most,
+                      r.caps().groupPositive[slot]);
+      // With no such run no question keeps the options, and the plain draw is refused.
+      if (value) return *value;
     }
   }
   double* const* x = operands.begin();

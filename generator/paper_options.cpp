@@ -350,6 +350,21 @@ OperandCaps rangeCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
 
 OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
   OperandCaps caps = rangeCaps(s, ops);
+  // Under 要 the one ＋ (－) step of a question carries (borrows) only when neither side is 0: a
+  // run of × ÷ on either side is drawn among those worth at least 1 (a left side only when it is
+  // the first term).
+  for (int i = 0; i < 3; ++i) {
+    const bool plus = ops[i] == Op::kPlus;
+    if (!plus && ops[i] != Op::kMinus) continue;
+    if ((plus ? s.carry : s.borrow) != ColumnRule::kYes ||
+        std::count(ops.begin(), ops.end(), ops[i]) != 1) {
+      continue;
+    }
+    caps.groupPositive[static_cast<std::size_t>(i + 1)] = true;
+    const bool firstJoin = std::none_of(ops.begin(), ops.begin() + i,
+                                        [](Op op) { return op == Op::kPlus || op == Op::kMinus; });
+    if (firstJoin) caps.groupPositive[0] = true;
+  }
   // A op1 B as the first of several steps, A and B standing alone.
   const bool firstPair = ops[1] == Op::kPlus || ops[1] == Op::kMinus;
   const ColumnRule rule = ops[0] == Op::kPlus ? s.carry : s.borrow;

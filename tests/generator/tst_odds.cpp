@@ -577,6 +577,11 @@ void TestOdds::cappedGroupsExact_data() {
   QTest::newRow("A＋B×C×D × 5, ＋ 6 within") << "＋××" << QStringList{"6", "1", "5", "1"} << false << true << any << any << 2;
   QTest::newRow("A×B÷C＋D × 6, ÷ 4, ＋ 7 within") << "×÷＋" << QStringList{"7", "1", "6", "4"} << false << true << any << any << 3;
   QTest::newRow("A－B÷C×D × 5, ÷ 5, － 9 within") << "－÷×" << QStringList{"1", "9", "5", "5"} << false << true << any << any << 3;
+  // Under 要 with one ＋ (－) step, a run on either side of it is drawn among those worth 1 or more.
+  QTest::newRow("A＋B×C×D × 5, ＋ 12 within, carry") << "＋××" << QStringList{"12", "1", "5", "1"} << false << true << yes << any << 2;
+  QTest::newRow("A×B－C × 6, － 13 within, borrow") << "×－" << QStringList{"1", "13", "6", "1"} << false << true << any << yes << 2;
+  QTest::newRow("A×B＋C＋D × 4, ＋ 12 within, carry") << "×＋＋" << QStringList{"12", "1", "4", "1"} << false << true << yes << any << 3;
+  QTest::newRow("A×B÷C＋D × 4, ÷ 3, ＋ 11 within, carry") << "×÷＋" << QStringList{"11", "1", "4", "3"} << false << true << yes << any << 3;
   QTest::newRow("A＋B÷C÷D ÷ 4, ＋ 12 within, carry") << "＋÷÷" << QStringList{"12", "1", "1", "4"} << false << true << yes << any << 4;
   // clang-format on
 }

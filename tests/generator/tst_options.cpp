@@ -279,7 +279,7 @@ void TestOptions::impossibleSettings_data() {
   addOptionColumns();
   QTest::addColumn<bool>("noRepeats");
   QTest::addColumn<QString>("message");
-  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes;
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
   const QString tooRare = "这样的出题设置很难出到合要求的题，请放宽得数范围、进位或退位的要求哟！";
   const QStringList l = {"4", "10", "5", "5"};
   // clang-format off
@@ -300,9 +300,9 @@ void TestOptions::impossibleSettings_data() {
       << "这样的出题设置出不了合要求的□＋□＋□这样的题，请放宽得数范围、进位或退位的要求哟！";
   QTest::newRow("3 steps － 10, borrow") << "s" << 3 << l << false << true << any << yes << true
       << "这样的出题设置出不了合要求的□－□－□－□这样的题，请放宽得数范围、进位或退位的要求哟！";
-  // Some exist, but too few to find: B×C×D is 0 but for about one in 10^8 of those at most 20,
-  // and then A＋B×C×D must carry.
-  QTest::newRow("3 steps ＋× 2^31-1, ＋ 20 within, carry") << "am" << 3 << QStringList{"20", "1", "2147483647", "1"} << false << true << yes << any << false << tooRare;
+  // Some exist, but too few to find: a subtrahend drawn below a ten-digit minuend seldom borrows
+  // in no column.
+  QTest::newRow("3 steps － 2^31-1, no borrow") << "s" << 3 << QStringList{"1", "2147483647", "1", "1"} << false << false << any << no << false << tooRare;
   // clang-format on
 }
 
