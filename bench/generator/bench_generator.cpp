@@ -482,6 +482,15 @@ void optionWorst() {
     s.allowNegative = true;
     benchmark::DoNotOptimize(drawQuestion(s, random));
   });
+  timed("first ＋＋＋ question of a new limit near 2^31, within, no carry", [&](int i) {
+    ExerciseSettings s;
+    s.stepCount = 3;
+    s.subEnabled = false;
+    s.addLimit = std::to_string(2147483647 - i);
+    s.answerWithin = true;
+    s.carry = kNo;
+    benchmark::DoNotOptimize(drawQuestion(s, random));
+  });
   timed("3 steps ＋－ within 10 with borrow: none exists, given up", [&](int) {
     ExerciseSettings s;
     s.stepCount = 3;

@@ -330,6 +330,7 @@ void TestOptions::noCarrySumsRankEveryTuple_data() {
   QTest::newRow("three, sum at most 35") << std::vector<std::int64_t>{29, 12, 40} << std::int64_t{35};
   QTest::newRow("four, tops 0 to 111") << std::vector<std::int64_t>{0, 111, 9, 20} << std::int64_t{-1};
   QTest::newRow("four, sum at most 100") << std::vector<std::int64_t>{25, 31, 99, 12} << std::int64_t{100};
+  QTest::newRow("three, tops above the cap") << std::vector<std::int64_t>{50, 60, 45} << std::int64_t{40};
   QTest::newRow("four, cap longer than tops") << std::vector<std::int64_t>{15, 15, 15, 15} << std::int64_t{1000};
 }
 
