@@ -141,6 +141,47 @@ class TestPaperOptionsWindow : public QObject {
     QVERIFY(ChildSettings(form_->folder()).settings().noRepeats);
   }
 
+  // Two steps, 20 以内 with 要退位: a question whose － steps include one that borrows keeps it
+  // (after 17－8 the next － step cannot borrow). Every paper is drawn, with no error box.
+  void twoStepsWithBorrow() {
+    ExerciseSettings file = plain(20, "20", true);
+    file.subLimit = "20";
+    file.stepCount = 2;
+    file.answerWithin = true;
+    file.borrow = ColumnRule::kYes;
+    start(file);
+    static const QRegularExpression two(QStringLiteral("^(\\d+)([＋－])(\\d+)([＋－])(\\d+)＝$"));
+    ModalAnswerer boxes;
+    for (int paper = 0; paper < 5; ++paper) {
+      press(QStringLiteral("Button1"));
+      QVERIFY(boxes.boxes().isEmpty());
+      int rows = 0;
+      for (int i = 1; i <= 20; ++i, ++rows) {
+        const QString text = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
+        const auto m = two.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        long long value = m.captured(1).toLongLong();
+        bool minus = false, borrowed = false;
+        for (int step = 0; step < 2; ++step) {
+          const long long x = value, y = m.captured(3 + 2 * step).toLongLong();
+          if (m.captured(2 + 2 * step) == QStringLiteral("＋")) {
+            value = x + y;
+            QVERIFY2(value <= 20, qPrintable(text));
+          } else {
+            value = x - y;
+            QVERIFY2(x <= 20 && value >= 0, qPrintable(text));
+            minus = true;
+            borrowed |= borrows(x, y);
+          }
+        }
+        QVERIFY2(!minus || borrowed, qPrintable(text + " borrows in no step"));
+        QCOMPARE(control<QLabel>(QStringLiteral("result%1").arg(i))->text(),
+                 QString::number(value));
+      }
+      QCOMPARE(rows, 20);
+    }
+  }
+
   // ＋ within 4 never carries: the error box says so, as for a bad limit.
   void impossibleSettings() {
     ExerciseSettings file = plain(10, "4");
