@@ -29,6 +29,9 @@ constexpr int kFirstSpareTries = 4 * kOptionTries;
 // Draw sequences walked to show that a kind of question has none that keeps the options, once
 // its tries have found none (some 4 ms); past this many it is only too rare.
 constexpr std::int64_t kProvedPaths = 20000;
+// Tries of each kind of question at the start of a paper of several steps, before a walk looks
+// for one that keeps the options.
+constexpr int kKindTries = 200;
 // Draw sequences walked to list the questions of several steps that keep the options; past this
 // many the count is not worked out (it takes some 20 ms).
 constexpr std::int64_t kListedPaths = 100000;
@@ -133,17 +136,23 @@ bool walkKept(const ExerciseSettings& settings, std::array<Op, 3> ops, std::int6
 
 // Why no question of `ops` was found: none keeps the options, when a short walk shows it, or
 // they are too rare to find.
-std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
+// The message for a kind of question none of which keeps the options, when a short walk shows
+// that; nothing when it has some or is too big to walk.
+std::optional<std::string> noneMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
   bool any = false;
   std::int64_t walked = 0;
   if (!walkKept(settings, ops, walked, kProvedPaths, [&](const Operands&) { any = true; }) || any) {
-    return kTooRareMessage;
+    return std::nullopt;
   }
   std::string shape = "□";
   for (const Op op : ops) {
     if (op != Op::kNone) shape += signOf(op) + "□";
   }
   return "这样的出题设置出不了合要求的" + shape + "这样的题，请放宽得数范围、进位或退位的要求哟！";
+}
+
+std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
+  return noneMessage(settings, ops).value_or(kTooRareMessage);
 }
 
 // The texts of the different questions of several steps that keep the options, listed by walking
@@ -228,6 +237,34 @@ std::optional<Operands> severalStepTry(const ExerciseSettings& settings, RandomS
     if (keepsOptions(settings, o, ops) && wanted(o)) return o;
   }
   return std::nullopt;
+}
+
+// Ends a paper of several steps at once when some kind of question it can draw has none that
+// keeps the options: drawn only now and then, such a kind would end some papers and not others,
+// and the settings dialog's trial paper might miss it. A kind that keeps the options on one of
+// its first kKindTries tries is not walked.
+void checkEveryKind(const ExerciseSettings& settings, const std::array<bool, 4>& enabled,
+                    RandomSource& random) {
+  std::vector<Op> ops;
+  for (int k = 0; k < 4; ++k) {
+    if (enabled[static_cast<std::size_t>(k)]) ops.push_back(static_cast<Op>(k));
+  }
+  const bool three = settings.stepCount == 3;
+  for (const Op first : ops) {
+    for (const Op second : ops) {
+      for (const Op third : three ? ops : std::vector<Op>{Op::kNone}) {
+        if (!optionsTouch(settings, first, second, third)) continue;
+        int tries = kKindTries;
+        if (severalStepTry(settings, random, {first, second, third}, tries,
+                           [](const Operands&) { return true; })) {
+          continue;
+        }
+        if (auto message = noneMessage(settings, {first, second, third})) {
+          throw PaperOptionsError(*message);
+        }
+      }
+    }
+  }
 }
 
 // The rule of the combination, conditioned on the options: one step of ＋ or － draws among the
@@ -364,6 +401,11 @@ PaperDraw::PaperDraw(ExerciseSettings settings, std::set<std::string> avoid)
 PaperDraw::~PaperDraw() = default;
 
 Question PaperDraw::next(RandomSource& random) {
+  const bool severalSteps = settings_.stepCount == 2 || settings_.stepCount == 3;
+  if (!kindsChecked_ && severalSteps && hasPaperOptions(settings_)) {
+    checkEveryKind(settings_, enabledOf(settings_), random);
+    kindsChecked_ = true;
+  }
   // Each question has its own tries and those the questions before it left.
   int tries = kOptionTries + spareTries_;
   const auto keepSpare = [&] { spareTries_ = std::min(std::max(tries, 0), kSpareTries); };

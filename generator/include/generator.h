@@ -140,6 +140,7 @@ class PaperDraw {
   std::set<std::string> avoid_, seen_;
   std::unique_ptr<Decks> decks_;  // one-step papers under 不出重复题
   int spareTries_;                // for questions of several steps under the options
+  bool kindsChecked_ = false;     // every kind of question of several steps has one to draw
   // The different questions of several steps the settings allow, listed once the paper has run
   // out of new ones; nothing when there are too many to list.
   bool allowedListed_ = false;

@@ -300,6 +300,10 @@ void TestOptions::impossibleSettings_data() {
       << "这样的出题设置出不了合要求的□＋□＋□这样的题，请放宽得数范围、进位或退位的要求哟！";
   QTest::newRow("3 steps － 10, borrow") << "s" << 3 << l << false << true << any << yes << true
       << "这样的出题设置出不了合要求的□－□－□－□这样的题，请放宽得数范围、进位或退位的要求哟！";
+  // Every kind is tried at the start of the paper, so the first kind with none is named on every
+  // paper, though each of those kinds comes only now and then among the 64.
+  QTest::newRow("3 steps all 10, borrow") << "asmd" << 3 << QStringList{"10", "10", "10", "10"} << false << false << any << yes << false
+      << "这样的出题设置出不了合要求的□－□＋□＋□这样的题，请放宽得数范围、进位或退位的要求哟！";
   // Some exist, but too few to find: a subtrahend drawn below a ten-digit minuend seldom borrows
   // in no column.
   QTest::newRow("3 steps － 2^31-1, no borrow") << "s" << 3 << QStringList{"1", "2147483647", "1", "1"} << false << false << any << no << false << tooRare;
