@@ -116,8 +116,17 @@ class TestEnterKeys : public QObject {
     auto* check = f.control<QCheckBox>(box);
     const bool before = check->isChecked();
     check->setFocus(Qt::TabFocusReason);
+    // On a busy desktop the window manager may hand the activation round once more: the key goes
+    // to the box only once it has the focus.
+    QTRY_VERIFY(check->hasFocus());
     press(f, key);
-    QCOMPARE(check->isChecked(), toggles ? !before : before);
+    if (toggles) {
+      QTRY_COMPARE(check->isChecked(), !before);
+    } else {
+      // Nothing is to happen: give a late key its chance to arrive first.
+      QTest::qWait(100);
+      QCOMPARE(check->isChecked(), before);
+    }
   }
 
   // Enter on a focused button presses it: 出题 draws, Enter after the last answer goes to 交卷 and
@@ -133,6 +142,7 @@ class TestEnterKeys : public QObject {
     QVERIFY(f.activate());
     auto* button1 = f.control<QPushButton>(QStringLiteral("Button1"));
     button1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button1->hasFocus());
     press(f, key);
     QCOMPARE(f.control<QLabel>(QStringLiteral("T1"))->text(),
              QString::fromUtf8(kTenQuestions[0][0]));
