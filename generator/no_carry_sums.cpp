@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "digit_columns.h"
+
+using namespace digit_columns;
+
 namespace {
-
-enum Cmp { kLess = 0, kEqual = 1, kGreater = 2 };
-
-std::vector<int> digitsOf(std::int64_t v) {
-  std::vector<int> d;
-  do {
-    d.push_back(static_cast<int>(v % 10));
-    v /= 10;
-  } while (v > 0);
-  return d;
-}
-
-// The comparison of a number with a bound after one more column, given the comparison of the
-// columns below it: a higher column decides unless its digits are equal.
-int compared(int digit, int bound, int before) {
-  return digit < bound ? kLess : digit > bound ? kGreater : before;
-}
 
 void rowsFrom(std::vector<int>& row, std::size_t at, int left,
               std::vector<std::vector<int>>& rows) {

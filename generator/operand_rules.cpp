@@ -20,10 +20,6 @@ constexpr int rowIndex(Op op1, Op op2) { return static_cast<int>(op2) * 4 + stat
 // ---------------------------------------------------------------------------------------------
 // The pieces every table is made of.
 
-// Draws a run of operands joined only by × and ÷ and returns its value, worked left to right.
-// A factor is rnd(mulLimit). A dividend is built, not drawn: the divisors that follow it are drawn
-// first, in order, then one quotient, and the dividend is the quotient times those divisors from
-// the last back to the first ((q × C) × B), so that every division comes out even.
 // u in uFirst..nu−1 and v in vFirst..vFirst+nv−1 (uFirst and vFirst 0 or 1) with u × v at most
 // `most`, each such pair as likely as any other; nothing when there is none. One draw picks a
 // cell of a staircase that covers them: the column u = 0, where every v passes, and the blocks of
@@ -162,6 +158,10 @@ std::optional<double> cappedGroup(Draws& r, double* const* x, const Op* op, int 
   return value;
 }
 
+// Draws a run of operands joined only by × and ÷ and returns its value, worked left to right.
+// A factor is rnd(mulLimit). A dividend is built, not drawn: the divisors that follow it are drawn
+// first, in order, then one quotient, and the dividend is the quotient times those divisors from
+// the last back to the first ((q × C) × B), so that every division comes out even.
 // `first` names the operand the run starts at, for a cap the answer range puts on its value.
 double product(Draws& r, std::initializer_list<double*> operands, std::initializer_list<Op> signs,
                Slot first = Slot::kFree) {

@@ -7,27 +7,15 @@
 #include <string>
 #include <tuple>
 
+#include "digit_columns.h"
 #include "draws.h"
 
 const char* const kTooRareMessage =
     "这样的出题设置很难出到合要求的题，请放宽得数范围、进位或退位的要求哟！";
 
+using namespace digit_columns;
+
 namespace {
-
-enum Cmp { kLess = 0, kEqual = 1, kGreater = 2 };
-
-std::vector<int> digitsOf(std::int64_t v) {
-  std::vector<int> d;
-  do {
-    d.push_back(static_cast<int>(v % 10));
-    v /= 10;
-  } while (v > 0);
-  return d;
-}
-
-int compared(int digit, int bound, int before) {
-  return digit < bound ? kLess : digit > bound ? kGreater : before;
-}
 
 bool ruleHolds(ColumnRule rule, bool columnDid) {
   return rule == ColumnRule::kAny || (rule == ColumnRule::kYes) == columnDid;
