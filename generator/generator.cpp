@@ -221,20 +221,19 @@ Operands noCarrySum(const NoCarrySums& sums, RandomSource& random) {
   return o;
 }
 
-// One question of several steps that keeps the options and passes `wanted`, or nothing after
-// kOptionTries. Each try is the rule with its lone ＋ － operands drawn below their caps: that is
-// the rule's own distribution given that every capped operand is below its cap, which every
-// question that keeps the options is, so a try that keeps them gives each such question with the
-// chance the rule gives it, conditioned on the options.
-template <class Wanted>
+// One question of several steps that keeps the options, or nothing once `tries` run out. Each try
+// is the rule with its lone ＋ － operands drawn below their caps: that is the rule's own
+// distribution given that every capped operand is below its cap, which every question that keeps
+// the options is, so a try that keeps them gives each such question with the chance the rule gives
+// it, conditioned on the options.
 std::optional<Operands> severalStepTry(const ExerciseSettings& settings, RandomSource& random,
-                                       std::array<Op, 3> ops, int& tries, Wanted wanted) {
+                                       std::array<Op, 3> ops, int& tries) {
   const OperandCaps caps = operandCaps(settings, ops);
   const std::shared_ptr<const NoCarrySums> sums = noCarrySums(settings, ops, caps);
   for (; tries > 0; --tries) {
     const Operands o = sums ? noCarrySum(*sums, random)
                             : drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
-    if (keepsOptions(settings, o, ops) && wanted(o)) return o;
+    if (keepsOptions(settings, o, ops)) return o;
   }
   return std::nullopt;
 }
@@ -255,8 +254,7 @@ void checkEveryKind(const ExerciseSettings& settings, const std::array<bool, 4>&
       for (const Op third : three ? ops : std::vector<Op>{Op::kNone}) {
         if (!optionsTouch(settings, first, second, third)) continue;
         int tries = kKindTries;
-        if (severalStepTry(settings, random, {first, second, third}, tries,
-                           [](const Operands&) { return true; })) {
+        if (severalStepTry(settings, random, {first, second, third}, tries)) {
           continue;
         }
         if (auto message = noneMessage(settings, {first, second, third})) {
@@ -280,8 +278,7 @@ Operands optionedOperands(const ExerciseSettings& settings, RandomSource& random
     if (deck.count() == 0) throw PaperOptionsError(emptyDeckMessage(settings, first));
     return deck.at(random.rnd(deck.count()));
   }
-  const auto o = severalStepTry(settings, random, {first, second, third}, tries,
-                                [](const Operands&) { return true; });
+  const auto o = severalStepTry(settings, random, {first, second, third}, tries);
   if (!o) throw PaperOptionsError(notFoundMessage(settings, {first, second, third}));
   return *o;
 }
@@ -443,8 +440,7 @@ Question PaperDraw::next(RandomSource& random) {
       const Op first = drawOp(enabled, random);
       const Op second = drawOp(enabled, random);
       const Op third = settings_.stepCount == 3 ? drawOp(enabled, random) : Op::kNone;
-      const auto o = severalStepTry(settings_, random, {first, second, third}, tries,
-                                    [](const Operands&) { return true; });
+      const auto o = severalStepTry(settings_, random, {first, second, third}, tries);
       if (!o) {
         if (kept) break;
         throw PaperOptionsError(notFoundMessage(settings_, {first, second, third}));
