@@ -64,39 +64,53 @@ NoCarrySums::NoCarrySums(const std::vector<std::int64_t>& tops,
   start_ += kEqual * capPlace_;
   states_ = capped_ ? 3 * place : place;
 
-  // Column by column from the top down; within a column the operands' digits one at a time, so
-  // that a column costs (operands × 10 × 10) steps per state rather than one per row of digits.
-  // ahead[p × states + s]: the ways to finish from state s with the column's digits so far adding
-  // up to p.
+  // Every move a state can make, looked up rather than worked out in the loops below: a digit
+  // compared with its top's digit (or the column's sum with the cap's) leaves the comparison as
+  // it was when equal, so only the states after a digit below it and above it are kept.
   const auto S = static_cast<std::size_t>(states_);
-  // Every step a state can take, looked up rather than worked out in the loops below.
-  digitStep_.resize(columns * operands_ * S * 10);
-  sumStep_.resize(columns * S * 10);
+  moves_.resize(columns * (operands_ + 1) * S);
   for (std::size_t c = 0; c < columns; ++c) {
-    for (int st = 0; st < states_; ++st) {
-      for (int d = 0; d < 10; ++d) {
-        for (std::size_t i = 0; i < operands_; ++i) {
-          digitStep_[((c * operands_ + i) * S + st) * 10 + d] = withDigit(st, i, c, d);
-        }
-        sumStep_[(c * S + st) * 10 + d] = withSum(st, c, d);
+    for (std::size_t i = 0; i <= operands_; ++i) {
+      const int at = i < operands_ ? place_[i] : capPlace_;
+      for (int st = 0; st < states_; ++st) {
+        const int was = at == 0 ? kEqual : st / at % 3;
+        moves_[(c * (operands_ + 1) + i) * S + static_cast<std::size_t>(st)] =
+            at == 0 ? Moves{st, st} : Moves{st + (kLess - was) * at, st + (kGreater - was) * at};
       }
     }
   }
+
+  // Column by column from the top down; within a column the operands' digits one at a time.
+  // ahead[p × states + s]: the ways to finish from state s with the column's digits so far adding
+  // up to p (none past 9). A digit moves a state one of three ways, below, at or above the top's
+  // digit t, so each sum over an operand's digits is three runs of `ahead`, each the difference of
+  // two suffix sums: after[q × states + s] = ahead[q × states + s] + … + ahead[9 × states + s],
+  // 0 from q = 10 on.
   ways_.assign(columns + 1, std::vector<WideCount>(S, 0));
   for (int s = 0; s < states_; ++s) ways_[columns][s] = accepts(s) ? 1 : 0;
-  std::vector<WideCount> ahead(10 * S), before(10 * S);
+  std::vector<WideCount> ahead(10 * S), before(10 * S), after(20 * S, 0);
   for (std::size_t c = columns; c-- > 0;) {
-    for (int p = 0; p < 10; ++p) {
-      for (std::size_t s = 0; s < S; ++s)
-        ahead[p * S + s] = ways_[c + 1][sumStep_[(c * S + s) * 10 + p]];
+    for (std::size_t p = 0; p < 10; ++p) {
+      for (int s = 0; s < states_; ++s) {
+        ahead[p * S + static_cast<std::size_t>(s)] =
+            ways_[c + 1][static_cast<std::size_t>(moved(s, c, operands_, static_cast<int>(p)))];
+      }
     }
     for (std::size_t i = operands_; i-- > 0;) {
-      const int* const steps = &digitStep_[(c * operands_ + i) * S * 10];
+      for (std::size_t q = 10; q-- > 0;) {
+        for (std::size_t s = 0; s < S; ++s)
+          after[q * S + s] = after[(q + 1) * S + s] + ahead[q * S + s];
+      }
+      const Moves* const moves = &moves_[(c * (operands_ + 1) + i) * S];
+      const auto t = static_cast<std::size_t>(top_[i][c]);
       for (std::size_t p = 0; p < 10; ++p) {
+        const WideCount* const from = &after[p * S];      // digits 0 and up
+        const WideCount* const at = &after[(p + t) * S];  // the top's digit and up
+        const WideCount* const above = &after[(p + t + 1) * S];
         for (std::size_t s = 0; s < S; ++s) {
-          WideCount ways = 0;
-          for (std::size_t d = 0; p + d < 10; ++d) ways += ahead[(p + d) * S + steps[s * 10 + d]];
-          before[p * S + s] = ways;
+          const auto below = static_cast<std::size_t>(moves[s].below);
+          const auto over = static_cast<std::size_t>(moves[s].above);
+          before[p * S + s] = (from[below] - at[below]) + (at[s] - above[s]) + above[over];
         }
       }
       std::swap(ahead, before);
@@ -105,29 +119,21 @@ NoCarrySums::NoCarrySums(const std::vector<std::int64_t>& tops,
   }
 }
 
-int NoCarrySums::withDigit(int state, std::size_t operand, std::size_t column, int digit) const {
-  const int place = place_[operand];
-  if (place == 0) return state;
-  const int before = state / place % 3;
-  return state + (compared(digit, top_[operand][column], before) - before) * place;
-}
-
-int NoCarrySums::withSum(int state, std::size_t column, int sum) const {
-  if (!capped_) return state;
-  const int before = state / capPlace_ % 3;
-  return state + (compared(sum, cap_[column], before) - before) * capPlace_;
+int NoCarrySums::moved(int state, std::size_t column, std::size_t operand, int digit) const {
+  const int top = operand < operands_ ? top_[operand][column] : cap_[column];
+  if (digit == top) return state;
+  const Moves& m = moves_[(column * (operands_ + 1) + operand) * static_cast<std::size_t>(states_) +
+                          static_cast<std::size_t>(state)];
+  return digit < top ? m.below : m.above;
 }
 
 int NoCarrySums::step(int state, std::size_t column, const std::vector<int>& digits) const {
-  const auto S = static_cast<std::size_t>(states_);
   int sum = 0;
   for (std::size_t i = 0; i < operands_; ++i) {
-    state = digitStep_[((column * operands_ + i) * S + static_cast<std::size_t>(state)) * 10 +
-                       static_cast<std::size_t>(digits[i])];
+    state = moved(state, column, i, digits[i]);
     sum += digits[i];
   }
-  return sumStep_[(column * S + static_cast<std::size_t>(state)) * 10 +
-                  static_cast<std::size_t>(sum)];
+  return moved(state, column, operands_, sum);
 }
 
 bool NoCarrySums::accepts(int state) const {

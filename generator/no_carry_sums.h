@@ -20,8 +20,9 @@ class NoCarrySums {
   [[nodiscard]] std::vector<std::int64_t> at(WideCount rank) const;
 
  private:
-  [[nodiscard]] int withDigit(int state, std::size_t operand, std::size_t column, int digit) const;
-  [[nodiscard]] int withSum(int state, std::size_t column, int sum) const;
+  // The state after an operand's digit in a column, or after the column's sum when operand is
+  // operands_ (compared with the cap).
+  [[nodiscard]] int moved(int state, std::size_t column, std::size_t operand, int digit) const;
   [[nodiscard]] int step(int state, std::size_t column, const std::vector<int>& digits) const;
   [[nodiscard]] bool accepts(int state) const;
 
@@ -32,8 +33,12 @@ class NoCarrySums {
   std::vector<std::vector<int>> digitRows_;  // every k digits that add up to at most 9, in order
   std::vector<int> place_;                   // where each operand's comparison sits in a state
   int capPlace_ = 0;
-  // The state after a column's digit of one operand, and after the column's sum of digits.
-  std::vector<int> digitStep_, sumStep_;
+  // Per column, operand (the cap last) and state: the state after a digit below the top's digit
+  // there, and after one above it.
+  struct Moves {
+    int below, above;
+  };
+  std::vector<Moves> moves_;
   int states_ = 0, start_ = 0;
   // ways_[c][s]: the ways to fill columns c and up from state s so that the tuple is allowed.
   std::vector<std::vector<WideCount>> ways_;
