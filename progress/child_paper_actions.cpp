@@ -65,10 +65,11 @@ std::vector<StackedPaper> drawPaperStack(const ExerciseSettings& settings, int c
   return papers;
 }
 
-ChildPaperActions::ChildPaperActions(QWidget* window, Folder folder, Printer printer)
+ChildPaperActions::ChildPaperActions(QWidget* window, Folder folder, Name name, Printer printer)
     : QObject(window),
       window_(window),
       folder_(std::move(folder)),
+      name_(std::move(name)),
       printer_(std::move(printer)),
       settingsButton_(makeButton(window, QStringLiteral("paperSettingsButton"), kSettings)),
       stackButton_(makeButton(window, QStringLiteral("paperStackButton"), kStack)) {
@@ -85,7 +86,7 @@ void ChildPaperActions::editSettings() {
   const QFileInfo info(file.file());
   if (info.exists() && !info.isWritable())
     throw std::runtime_error(kReadOnly.arg(info.filePath()).toStdString());
-  PaperSettingsDialog dialog(file.settings(), folder, window_);
+  PaperSettingsDialog dialog(file.settings(), folder, name_(), window_);
   if (dialog.exec() != QDialog::Accepted) return;
   file.save(dialog.settings());
 }

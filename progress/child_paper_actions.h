@@ -26,9 +26,10 @@ inline constexpr int kMostStackPapers = 60;
 class ChildPaperActions : public QObject {
  public:
   using Folder = std::function<QString()>;  // the child's folder; empty: none shown
+  using Name = std::function<QString()>;    // the child's name; empty: not in the family's list
   using Printer = std::function<std::unique_ptr<LineDevice>(const QString& job)>;  // null: cancel
 
-  ChildPaperActions(QWidget* window, Folder folder, Printer printer);
+  ChildPaperActions(QWidget* window, Folder folder, Name name, Printer printer);
 
   [[nodiscard]] QPushButton* settingsButton() const { return settingsButton_; }
   [[nodiscard]] QPushButton* stackButton() const { return stackButton_; }
@@ -39,6 +40,7 @@ class ChildPaperActions : public QObject {
  private:
   QWidget* window_;
   Folder folder_;
+  Name name_;
   Printer printer_;
   QPushButton* settingsButton_;
   QPushButton* stackButton_;

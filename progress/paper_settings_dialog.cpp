@@ -22,6 +22,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("出题设置");
 const QString kFor = QStringLiteral("%1 里的孩子下一张试卷的设置");
+const QString kForChild = QStringLiteral("%1下一张试卷的设置");
 const QString kOptionsTitle = QStringLiteral("试卷要求");
 const QString kWithin = QStringLiteral("以内");
 const QString kAnswerWithin = QStringLiteral("得数也在范围内");
@@ -60,7 +61,7 @@ QString paperSettingsProblem(const ExerciseSettings& settings) {
 }
 
 PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QString& folder,
-                                         QWidget* parent)
+                                         const QString& childName, QWidget* parent)
     : QDialog(parent),
       count_(new QComboBox(this)),
       steps_(new QComboBox(this)),
@@ -139,7 +140,11 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   columns->addLayout(left);
   columns->addWidget(options, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(kFor.arg(QDir::toNativeSeparators(folder)), this));
+  auto* heading = new QLabel(
+      childName.isEmpty() ? kFor.arg(QDir::toNativeSeparators(folder)) : kForChild.arg(childName),
+      this);
+  heading->setObjectName(QStringLiteral("paperSettingsHeading"));
+  layout->addWidget(heading);
   layout->addLayout(columns);
   layout->addWidget(message_);
   layout->addWidget(buttons);

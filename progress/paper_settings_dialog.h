@@ -19,8 +19,9 @@ class PaperSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The heading names the child, or the folder when the family's list has no child there.
   PaperSettingsDialog(const ExerciseSettings& settings, const QString& folder,
-                      QWidget* parent = nullptr);
+                      const QString& childName = {}, QWidget* parent = nullptr);
 
   [[nodiscard]] ExerciseSettings settings() const;
   void accept() override;

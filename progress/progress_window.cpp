@@ -172,6 +172,10 @@ void ProgressWindow::buildControls() {
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
       this, [this] { return logFolder(); },
+      [this] {
+        const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
+        return child ? child->name : QString();
+      },
       [this](const QString& job) { return printing_->printer(job); });
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());

@@ -16,6 +16,7 @@
 
 #include "child_paper_actions.h"
 #include "child_settings.h"
+#include "children_list.h"
 #include "cups_queue.h"
 #include "file_bytes.h"
 #include "modal_box.h"
@@ -108,6 +109,30 @@ class TestChildPapers : public QObject {
     QCOMPARE(refused, QStringLiteral("加法 4 以内出不了要进位的题，请改一改出题设置哟！"));
     QCOMPARE(fileBytes(settingsFile()), before);
     QCOMPARE(fileBytes(logFile()), QByteArray());
+  }
+
+  // The dialog's heading names the child whose log is shown; a folder the family's list does not
+  // hold is named by its path.
+  void headingNamesTheChild_data() {
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("a child of the list") << true;
+    QTest::newRow("a folder of its own") << false;
+  }
+  void headingNamesTheChild() {
+    QFETCH(bool, listed);
+    QFile::remove(ChildrenList::defaultFile());
+    if (listed) ChildrenList().add(QStringLiteral("小明"), f_->folder());
+    open();
+    QString heading;
+    answerNext<PaperSettingsDialog>([&heading](PaperSettingsDialog& d) {
+      heading = d.findChild<QLabel*>(QStringLiteral("paperSettingsHeading"))->text();
+      d.reject();
+    });
+    press("paperSettingsButton");
+    QCOMPARE(heading, listed ? QStringLiteral("小明下一张试卷的设置")
+                             : QStringLiteral("%1 里的孩子下一张试卷的设置")
+                                   .arg(QDir::toNativeSeparators(f_->folder())));
+    QFile::remove(ChildrenList::defaultFile());
   }
 
   // A settings file the program cannot read is told and kept byte for byte; no dialog opens.
