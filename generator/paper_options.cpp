@@ -356,11 +356,20 @@ OperandCaps operandCaps(const ExerciseSettings& s, std::array<Op, 3> ops) {
   // A op1 B as the first of several steps, A and B standing alone.
   const bool firstPair = ops[1] == Op::kPlus || ops[1] == Op::kMinus;
   const ColumnRule rule = ops[0] == Op::kPlus ? s.carry : s.borrow;
-  if (!firstPair || rule == ColumnRule::kAny || caps.band) return caps;
+  if (!firstPair || rule == ColumnRule::kAny) return caps;
   if (ops[0] != Op::kPlus && ops[0] != Op::kMinus) return caps;
   // 要 asks it of some step of that sign: only when A op1 B is the question's one such step
   // must that pair carry (borrow).
   if (rule == ColumnRule::kYes && std::count(ops.begin() + 1, ops.end(), ops[0]) > 0) return caps;
+  if (caps.band) {
+    // A band that holds every difference of the pairs drawn (A − B − C within the range without
+    // negatives: 0 to A) leaves them all, each as likely: the pair is drawn as without it.
+    const std::int64_t na = std::min(countOf(s.subLimit), caps.below[0]);
+    const std::int64_t nb = std::min(countOf(s.subLimit), caps.below[1]);
+    const std::int64_t least = s.allowNegative ? 1 - nb : 0;
+    if (caps.bandLow > least || caps.bandHigh < na - 1) return caps;
+    caps.band = false;
+  }
   caps.columns = true;
   caps.rule = rule;
   // The range caps B at the most that A + B may be (A is at least 0).

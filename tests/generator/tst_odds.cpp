@@ -583,6 +583,11 @@ void TestOdds::cappedGroupsExact_data() {
   QTest::newRow("A×B＋C＋D × 4, ＋ 12 within, carry") << "×＋＋" << QStringList{"12", "1", "4", "1"} << false << true << yes << any << 3;
   QTest::newRow("A×B÷C＋D × 4, ÷ 3, ＋ 11 within, carry") << "×÷＋" << QStringList{"11", "1", "4", "3"} << false << true << yes << any << 3;
   QTest::newRow("A＋B÷C÷D ÷ 4, ＋ 12 within, carry") << "＋÷÷" << QStringList{"12", "1", "1", "4"} << false << true << yes << any << 4;
+  // A band the range leaves A － B wide open: the first pair among those that do not borrow.
+  const ColumnRule no = ColumnRule::kNo;
+  QTest::newRow("A－B－C, － 12 within, no borrow") << "－－" << QStringList{"1", "12", "1", "1"} << false << true << any << no << 2;
+  QTest::newRow("A－B＋C, － 9, ＋ 12 within, no borrow") << "－＋" << QStringList{"12", "9", "1", "1"} << false << true << any << no << 2;
+  QTest::newRow("A－B－C, － 8 within, no borrow, neg.") << "－－" << QStringList{"1", "8", "1", "1"} << true << true << any << no << 2;
   // clang-format on
 }
 

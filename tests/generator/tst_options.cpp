@@ -107,6 +107,10 @@ void TestOptions::everyQuestionKeepsTheOptions_data() {
   // 要 asks for one carrying (borrowing) step: after 17－8 the next － step of 20 cannot borrow.
   QTest::newRow("2 steps ＋－ 20 borrow")       << "as" << 2 << l20 << false << false << any << yes << false;
   QTest::newRow("3 steps ＋－ 20 within, carry, borrow") << "as" << 3 << l20 << false << true << yes << yes << true;
+  // The answer range leaves A － B ± C every difference A － B can have: the first pair is drawn
+  // among those that do not borrow, as without the range.
+  QTest::newRow("2 steps － 2^31-1 within, no borrow") << "s" << 2 << big << false << true << any << no << false;
+  QTest::newRow("2 steps ＋－ 2^31-1 within, no borrow, neg.") << "as" << 2 << big << true << true << any << no << false;
   // Sums of several steps that carry nowhere, drawn among such sums at any limit.
   QTest::newRow("3 steps ＋ 2^31-1 within, no carry") << "a" << 3 << big << false << true << no << any << false;
   QTest::newRow("3 steps ＋－ 10000 no carry, no borrow") << "as" << 3 << QStringList{"10000", "10000", "1", "1"} << false << false << no << no << false;
