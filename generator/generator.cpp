@@ -221,6 +221,26 @@ Operands noCarrySum(const NoCarrySums& sums, RandomSource& random) {
   return o;
 }
 
+// A － B － C without negatives under 不要退位: drawn among the questions that borrow nowhere, each
+// with the rule's chance (see NoBorrowChain). Nothing for other questions.
+std::shared_ptr<const NoBorrowChain> noBorrowChain(const ExerciseSettings& settings,
+                                                   std::array<Op, 3> ops, const OperandCaps& caps) {
+  if (settings.borrow != ColumnRule::kNo || settings.allowNegative || ops[0] != Op::kMinus ||
+      ops[1] != Op::kMinus || ops[2] != Op::kNone || !caps.columns) {
+    return nullptr;
+  }
+  const std::int64_t count = std::max<std::int64_t>(1, toLimit(settings.subLimit));
+  const std::int64_t na = std::min(count, caps.below[0]), nb = std::min(count, caps.below[1]);
+  thread_local std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<const NoBorrowChain>>
+      cache;
+  const auto key = std::make_pair(na, nb);
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
+  if (cache.size() > 16) cache.clear();
+  auto chain = std::make_shared<const NoBorrowChain>(na, nb);
+  cache.emplace(key, chain);
+  return chain;
+}
+
 // One question of several steps that keeps the options, or nothing once `tries` run out. Each try
 // is the rule with its lone ＋ － operands drawn below their caps: that is the rule's own
 // distribution given that every capped operand is below its cap, which every question that keeps
@@ -230,9 +250,21 @@ std::optional<Operands> severalStepTry(const ExerciseSettings& settings, RandomS
                                        std::array<Op, 3> ops, int& tries) {
   const OperandCaps caps = operandCaps(settings, ops);
   const std::shared_ptr<const NoCarrySums> sums = noCarrySums(settings, ops, caps);
+  const std::shared_ptr<const NoBorrowChain> chain = noBorrowChain(settings, ops, caps);
   for (; tries > 0; --tries) {
-    const Operands o = sums ? noCarrySum(*sums, random)
-                            : drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
+    Operands o;
+    if (sums) {
+      o = noCarrySum(*sums, random);
+    } else if (chain) {
+      const auto abc = chain->draw(random);
+      if (!abc) continue;
+      o.a = static_cast<double>((*abc)[0]);
+      o.b = static_cast<double>((*abc)[1]);
+      o.c = static_cast<double>((*abc)[2]);
+      o.answer = o.a - o.b - o.c;
+    } else {
+      o = drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
+    }
     if (keepsOptions(settings, o, ops)) return o;
   }
   return std::nullopt;

@@ -161,3 +161,43 @@ std::vector<std::int64_t> NoCarrySums::at(WideCount rank) const {
   }
   return x;
 }
+
+NoBorrowChain::NoBorrowChain(std::int64_t na, std::int64_t nb) {
+  const std::size_t digits = digitsOf(na - 1).size();  // X is at most A, below na
+  std::int64_t power = 1;                              // 10^k
+  for (std::size_t k = 1; k <= digits; ++k) {
+    power *= 10;
+    sums_.emplace_back(std::vector<std::int64_t>{nb - 1, power - 1, power - 1}, na - 1);
+  }
+  // Each sum of k digits takes 10^(digits − k) places of one draw; k = 0 has min(na, nb) sums
+  // B ＋ 0 ＋ 0 of 10^(digits − 1) places each.
+  WideCount places = 1;
+  for (std::size_t k = 1; k < digits; ++k) places *= 10;
+  places_.push_back(places);
+  count_.push_back(static_cast<WideCount>(std::min(na, nb)));
+  for (const NoCarrySums& sums : sums_) {
+    places_.push_back(places);
+    count_.push_back(sums.count());
+    places /= 10;
+  }
+  for (std::size_t k = 0; k < places_.size(); ++k) total_ += count_[k] * places_[k];
+}
+
+std::optional<std::array<std::int64_t, 3>> NoBorrowChain::draw(RandomSource& random) const {
+  WideCount place = wideBelow(random, total_);
+  std::size_t k = 0;
+  for (; place >= count_[k] * places_[k]; ++k) place -= count_[k] * places_[k];
+  const WideCount rank = place / places_[k];
+  if (k == 0) {
+    const auto b = static_cast<std::int64_t>(rank);
+    return std::array<std::int64_t, 3>{b, b, 0};
+  }
+  const std::vector<std::int64_t> t = sums_[k - 1].at(rank);
+  const std::int64_t b = t[0], c = t[1], y = t[2], x = c + y;
+  std::int64_t least = 1;  // 10^(k−1)
+  for (std::size_t i = 1; i < k; ++i) least *= 10;
+  // The chance is drawn for every sum, so that a try of k ≥ 1 always takes its two draws.
+  const bool kept = random.rnd(std::max<std::int64_t>(x, 1)) < least;
+  if (x < least || y == 0 || !kept) return std::nullopt;
+  return std::array<std::int64_t, 3>{b + x, b, c};
+}

@@ -43,3 +43,26 @@ class NoCarrySums {
   // ways_[c][s]: the ways to fill columns c and up from state s so that the tuple is allowed.
   std::vector<std::vector<WideCount>> ways_;
 };
+
+// A － B － C that borrows in no column, without negatives, as the rule draws it: A and B evenly
+// among the pairs (A below na, B below nb) that do not borrow, then C below X = A − B (C = 0 when
+// X = 0), which gives each allowed question the chance 1/X (1 for X = 0) times a constant.
+// Written A = B ＋ C ＋ Y with Y = X − C, the allowed questions are the sums B ＋ C ＋ Y that carry
+// in no column, with Y at least 1 unless X = 0. One try: X's digit count k is chosen first, each k
+// weighted by the count of sums with C and Y below 10^k, times 10^−(k−1); then one such sum, kept
+// when X has k digits and Y is at least 1, and then with chance 10^(k−1) / X, so each allowed
+// question is kept with a chance in proportion to 1/X. X = 0 is a k of its own, weight 1. The
+// digit count and the sum come from one draw.
+class NoBorrowChain {
+ public:
+  NoBorrowChain(std::int64_t na, std::int64_t nb);  // A below na, B below nb
+
+  // A, B and C, or nothing when this try is refused (about one try in four passes).
+  [[nodiscard]] std::optional<std::array<std::int64_t, 3>> draw(RandomSource& random) const;
+
+ private:
+  std::vector<NoCarrySums> sums_;  // for k = 1, 2, …: C and Y below 10^k
+  // For k = 0, 1, …: the sums, and the places of one draw that each of them takes.
+  std::vector<WideCount> count_, places_;
+  WideCount total_ = 0;
+};

@@ -422,8 +422,8 @@ const OptionCase kOptionCases[] = {
     // Sums of three steps that carry nowhere: one draw among them, counted by columns.
     {"3step_a_2^31_within_no_carry", 3, "a", "2147483647", false, true, kNo, kAny, false},
     {"3step_as_10000_no_carry_no_borrow", 3, "as", "10000", false, false, kNo, kNo, false},
-    // A － B － C that borrows nowhere: the pair among those that do not borrow, C tried below
-    // A − B until it does not borrow either (rarely at ten digits).
+    // A － B － C that borrows nowhere: one draw among such chains, kept with a chance in
+    // proportion to 1/(A − B).
     {"2step_s_2^31_within_no_borrow", 2, "s", "2147483647", false, true, kAny, kNo, false},
     // × ÷ pairs beside a narrow answer range: drawn among the pairs the range allows.
     {"2step_amd_20_within_mul_1000", 2, "amd", "20", false, true, kAny, kAny, false, nullptr,

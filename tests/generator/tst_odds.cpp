@@ -505,16 +505,17 @@ void TestOdds::severalStepOptions() {
 void TestOdds::severalStepExact_data() {
   QTest::addColumn<QString>("signs");
   addOptionColumns();
+  QTest::addColumn<int>("draws");  // of one pass: a refused pass draws again, which is cut
   const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
   // clang-format off
-  QTest::newRow("A＋B＋C 12, within, no carry") << "＋＋" << QStringList{"12", "1", "1", "1"} << false << true << no << any;
-  QTest::newRow("A＋B＋C 11, carry")            << "＋＋" << QStringList{"11", "1", "1", "1"} << false << false << yes << any;
-  QTest::newRow("A＋B－C ＋19 －17, within, borrow") << "＋－" << QStringList{"19", "17", "1", "1"} << false << true << any << yes;
-  QTest::newRow("A＋B－C ＋6 －8, within, neg.") << "＋－" << QStringList{"6", "8", "1", "1"} << true << true << any << any;
-  QTest::newRow("A－B＋C －12 ＋5, within")      << "－＋" << QStringList{"5", "12", "1", "1"} << false << true << any << any;
-  QTest::newRow("A－B＋C －8 ＋6, within, neg.") << "－＋" << QStringList{"6", "8", "1", "1"} << true << true << no << any;
-  QTest::newRow("A－B－C 11, within, no borrow") << "－－" << QStringList{"1", "11", "1", "1"} << false << true << any << no;
-  QTest::newRow("A－B－C 9, within, neg.")      << "－－" << QStringList{"1", "9", "1", "1"} << true << true << any << any;
+  QTest::newRow("A＋B＋C 12, within, no carry") << "＋＋" << QStringList{"12", "1", "1", "1"} << false << true << no << any << 3;
+  QTest::newRow("A＋B＋C 11, carry")            << "＋＋" << QStringList{"11", "1", "1", "1"} << false << false << yes << any << 3;
+  QTest::newRow("A＋B－C ＋19 －17, within, borrow") << "＋－" << QStringList{"19", "17", "1", "1"} << false << true << any << yes << 3;
+  QTest::newRow("A＋B－C ＋6 －8, within, neg.") << "＋－" << QStringList{"6", "8", "1", "1"} << true << true << any << any << 3;
+  QTest::newRow("A－B＋C －12 ＋5, within")      << "－＋" << QStringList{"5", "12", "1", "1"} << false << true << any << any << 3;
+  QTest::newRow("A－B＋C －8 ＋6, within, neg.") << "－＋" << QStringList{"6", "8", "1", "1"} << true << true << no << any << 3;
+  QTest::newRow("A－B－C 11, within, no borrow") << "－－" << QStringList{"1", "11", "1", "1"} << false << true << any << no << 2;
+  QTest::newRow("A－B－C 9, within, neg.")      << "－－" << QStringList{"1", "9", "1", "1"} << true << true << any << any << 3;
   // clang-format on
 }
 
@@ -524,9 +525,10 @@ void TestOdds::severalStepExact_data() {
 // question's chance, exactly.
 void TestOdds::severalStepExact() {
   QFETCH(QString, signs);
+  QFETCH(int, draws);
   const ExerciseSettings s = optionRow("as", 2);
   const std::vector<OperatorSign> ops = signsOf(signs);
-  EveryPath paths(3);
+  EveryPath paths(static_cast<std::size_t>(draws));
   Chance passing;
   const Distribution got = paths.walk(
       [&](RandomSource& r) {
@@ -585,7 +587,9 @@ void TestOdds::cappedGroupsExact_data() {
   QTest::newRow("A＋B÷C÷D ÷ 4, ＋ 12 within, carry") << "＋÷÷" << QStringList{"12", "1", "1", "4"} << false << true << yes << any << 4;
   // A band the range leaves A － B wide open: the first pair among those that do not borrow.
   const ColumnRule no = ColumnRule::kNo;
+  // A － B － C under 不要退位 without negatives: one draw among the chains that borrow nowhere.
   QTest::newRow("A－B－C, － 12 within, no borrow") << "－－" << QStringList{"1", "12", "1", "1"} << false << true << any << no << 2;
+  QTest::newRow("A－B－C, － 21, no borrow") << "－－" << QStringList{"1", "21", "1", "1"} << false << false << any << no << 2;
   QTest::newRow("A－B＋C, － 9, ＋ 12 within, no borrow") << "－＋" << QStringList{"12", "9", "1", "1"} << false << true << any << no << 2;
   QTest::newRow("A－B－C, － 8 within, no borrow, neg.") << "－－" << QStringList{"1", "8", "1", "1"} << true << true << any << no << 2;
   // clang-format on
