@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "generator.h"
@@ -27,6 +29,18 @@ __extension__ using WideCount = unsigned __int128;
 
 // Uniform on 0..bound−1 for any bound up to 2^124, from draws of the random source.
 [[nodiscard]] WideCount wideBelow(RandomSource& random, WideCount bound);
+
+// Column counts are worked out once per setting (a paper asks for the same ones forty times) and
+// kept in the caller's cache under `key`, which starts again once it holds more than `most`.
+template <class T, class Key, class Make>
+[[nodiscard]] std::shared_ptr<const T> keptCounts(std::map<Key, std::shared_ptr<const T>>& cache,
+                                                  const Key& key, std::size_t most, Make make) {
+  if (const auto found = cache.find(key); found != cache.end()) return found->second;
+  if (cache.size() > most) cache.clear();
+  auto counts = std::make_shared<const T>(make());
+  cache.emplace(key, counts);
+  return counts;
+}
 
 // What the answer range leaves the draws of a rule. Without it, nothing is capped.
 struct OperandCaps {

@@ -197,16 +197,11 @@ std::shared_ptr<const NoCarrySums> noCarrySums(const ExerciseSettings& settings,
   }
   std::optional<std::int64_t> cap;
   if (settings.answerWithin) cap = std::max<std::int64_t>(0, limit);
-  // Worked out once per setting: a paper asks for the same sums forty times.
   thread_local std::map<std::pair<std::vector<std::int64_t>, std::int64_t>,
                         std::shared_ptr<const NoCarrySums>>
       cache;
-  const auto key = std::make_pair(tops, cap.value_or(-1));
-  if (const auto found = cache.find(key); found != cache.end()) return found->second;
-  if (cache.size() > 16) cache.clear();
-  auto sums = std::make_shared<const NoCarrySums>(tops, cap);
-  cache.emplace(key, sums);
-  return sums;
+  return keptCounts(cache, std::make_pair(tops, cap.value_or(-1)), 16,
+                    [&] { return NoCarrySums(tops, cap); });
 }
 
 Operands noCarrySum(const NoCarrySums& sums, RandomSource& random) {
@@ -233,12 +228,19 @@ std::shared_ptr<const NoBorrowChain> noBorrowChain(const ExerciseSettings& setti
   const std::int64_t na = std::min(count, caps.below[0]), nb = std::min(count, caps.below[1]);
   thread_local std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<const NoBorrowChain>>
       cache;
-  const auto key = std::make_pair(na, nb);
-  if (const auto found = cache.find(key); found != cache.end()) return found->second;
-  if (cache.size() > 16) cache.clear();
-  auto chain = std::make_shared<const NoBorrowChain>(na, nb);
-  cache.emplace(key, chain);
-  return chain;
+  return keptCounts(cache, std::make_pair(na, nb), 16, [&] { return NoBorrowChain(na, nb); });
+}
+
+// One try of the chain as the operands of A － B － C; nothing when the try is refused.
+std::optional<Operands> noBorrowChainTry(const NoBorrowChain& chain, RandomSource& random) {
+  const auto abc = chain.draw(random);
+  if (!abc) return std::nullopt;
+  Operands o;
+  o.a = static_cast<double>((*abc)[0]);
+  o.b = static_cast<double>((*abc)[1]);
+  o.c = static_cast<double>((*abc)[2]);
+  o.answer = o.a - o.b - o.c;
+  return o;
 }
 
 // One question of several steps that keeps the options, or nothing once `tries` run out. Each try
@@ -252,20 +254,11 @@ std::optional<Operands> severalStepTry(const ExerciseSettings& settings, RandomS
   const std::shared_ptr<const NoCarrySums> sums = noCarrySums(settings, ops, caps);
   const std::shared_ptr<const NoBorrowChain> chain = noBorrowChain(settings, ops, caps);
   for (; tries > 0; --tries) {
-    Operands o;
-    if (sums) {
-      o = noCarrySum(*sums, random);
-    } else if (chain) {
-      const auto abc = chain->draw(random);
-      if (!abc) continue;
-      o.a = static_cast<double>((*abc)[0]);
-      o.b = static_cast<double>((*abc)[1]);
-      o.c = static_cast<double>((*abc)[2]);
-      o.answer = o.a - o.b - o.c;
-    } else {
-      o = drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
-    }
-    if (keepsOptions(settings, o, ops)) return o;
+    const std::optional<Operands> o =
+        sums    ? noCarrySum(*sums, random)
+        : chain ? noBorrowChainTry(*chain, random)
+                : drawOperands(settings, random, ops[0], ops[1], ops[2], caps);
+    if (o && keepsOptions(settings, *o, ops)) return o;
   }
   return std::nullopt;
 }

@@ -59,18 +59,13 @@ bool borrows(double x, double y) {
 
 std::int64_t countOf(const std::string& limit) { return std::max<std::int64_t>(1, toLimit(limit)); }
 
-// The columns are worked out once per setting: a paper asks for the same ones forty times.
 std::shared_ptr<const PairColumns> columnsFor(PairColumns::Kind kind, std::int64_t top,
                                               std::optional<std::int64_t> cap, ColumnRule rule,
                                               bool negative) {
   using Key = std::tuple<PairColumns::Kind, std::int64_t, std::int64_t, ColumnRule, bool>;
   thread_local std::map<Key, std::shared_ptr<const PairColumns>> cache;
-  const Key key{kind, top, cap.value_or(-1), rule, negative};
-  if (const auto found = cache.find(key); found != cache.end()) return found->second;
-  if (cache.size() > 64) cache.clear();
-  auto columns = std::make_shared<const PairColumns>(kind, top, cap, rule, negative);
-  cache.emplace(key, columns);
-  return columns;
+  return keptCounts(cache, Key{kind, top, cap.value_or(-1), rule, negative}, 64,
+                    [&] { return PairColumns(kind, top, cap, rule, negative); });
 }
 
 }  // namespace
