@@ -18,12 +18,17 @@ struct Walked {
   MistakeWalk walk;
   std::int64_t lastId = 0;  // of the last paper walked
   std::int64_t papers = 0;  // walked so far
+  // the last paper walked as it was kept, to tell it from another store's paper of the same id
+  std::int64_t lastDrawnAtMs = 0;
+  std::int64_t lastHandedInAtMs = 0;
 
   void restart() {
     file.reset();
     walk = MistakeWalk();
     lastId = 0;
     papers = 0;
+    lastDrawnAtMs = 0;
+    lastHandedInAtMs = 0;
   }
 };
 
@@ -61,8 +66,11 @@ StoredBook upToDate(Walked& w, const std::filesystem::path& store,
   if (file != w.file)
     w.restart();  // a store replaced, deleted or made since: walked from the start
   StoreContents read = readAnswerStore(store, w.lastId);
-  // Papers gone or replaced under the same name: only a walk of everything says what it holds.
-  if (read.problem == StoreProblem::kNone && w.lastId > 0 && read.papersUpTo != w.papers) {
+  // Papers gone or replaced under the same name (a store copied over this one keeps its inode):
+  // only a walk of everything says what it holds.
+  const bool sameWalked = read.papersUpTo == w.papers && read.afterDrawnAtMs == w.lastDrawnAtMs &&
+                          read.afterHandedInAtMs == w.lastHandedInAtMs;
+  if (read.problem == StoreProblem::kNone && w.lastId > 0 && !sameWalked) {
     w.restart();
     read = readAnswerStore(store, 0);
   }
@@ -74,6 +82,8 @@ StoredBook upToDate(Walked& w, const std::filesystem::path& store,
   for (const KeptPaper& paper : read.papers) {
     w.walk.add(paper);
     w.lastId = paper.id;
+    w.lastDrawnAtMs = paper.drawnAtMs;
+    w.lastHandedInAtMs = paper.handedInAtMs;
     ++w.papers;
   }
   return {w.walk.bookAt(now), StoreProblem::kNone, {}};

@@ -563,6 +563,12 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how, std::int64
     SQLite::Statement upTo(db, "SELECT count(*) FROM paper WHERE id <= ?");
     upTo.bind(1, afterId);
     if (upTo.executeStep()) contents.papersUpTo = upTo.getColumn(0).getInt64();
+    SQLite::Statement last(db, "SELECT drawn_at_ms, handed_in_at_ms FROM paper WHERE id = ?");
+    last.bind(1, afterId);
+    if (last.executeStep()) {
+      contents.afterDrawnAtMs = last.getColumn(0).getInt64();
+      contents.afterHandedInAtMs = last.getColumn(1).getInt64();
+    }
   }
   readPapers(db, contents.papers, afterId);
   snapshot.commit();

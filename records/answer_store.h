@@ -52,6 +52,10 @@ struct StoreContents {
   // be read); the papers read are still good.
   std::string notice;
   std::int64_t papersUpTo = 0;  // read after a paper id: how many papers the store holds up to it
+  // read after a paper id: that paper's times of 出题 and 交卷 as kept, both 0 when it is gone,
+  // so a reader can tell it is still the paper it read before
+  std::int64_t afterDrawnAtMs = 0;
+  std::int64_t afterHandedInAtMs = 0;
 };
 
 // Reads the whole store read-only, never creating or changing the file; safe while a window

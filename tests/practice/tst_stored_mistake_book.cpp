@@ -1,5 +1,7 @@
 // The review's mistake book kept between presses: after every batch of hand-ins, and after the
 // store is swapped for another, it is the book that reading every answer gives.
+#include <sys/stat.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
@@ -94,8 +96,23 @@ class StoredMistakeBookTest : public QObject {
     QVERIFY(!readStoredMistakes(file, kNow()).book.items.empty());
   }
 
-  // Another store put in its place, with fewer papers or as many, is walked from its start.
+  // Another store put in its place, with fewer papers, as many or more, is walked from its start:
+  // made anew after the old one was deleted, or copied over it (the same inode, and ids that go
+  // on past the last one walked).
+  void anotherStoreInItsPlace_data() {
+    QTest::addColumn<int>("otherPapers");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("deleted, then fewer") << 12 << false;
+    QTest::newRow("deleted, then as many") << 30 << false;
+    QTest::newRow("deleted, then more") << 50 << false;
+    QTest::newRow("copied over, fewer") << 12 << true;
+    QTest::newRow("copied over, as many") << 30 << true;
+    QTest::newRow("copied over, more") << 50 << true;
+  }
+
   void anotherStoreInItsPlace() {
+    QFETCH(int, otherPapers);
+    QFETCH(bool, inPlace);
     QTemporaryDir dir;
     const std::filesystem::path file =
         QFile::encodeName(dir.filePath("答题记录.sqlite")).toStdString();
@@ -107,14 +124,24 @@ class StoredMistakeBookTest : public QObject {
       AnswerStore store(file);
       for (const KeptPaper& p : variedPapers(random, 30, 8, 0)) store.keep(p);
       AnswerStore second(other);
-      for (const KeptPaper& p : variedPapers(random, 30, 8, 20)) second.keep(p);
+      for (const KeptPaper& p : variedPapers(random, otherPapers, 8, 20)) second.keep(p);
     }
-    (void)readStoredMistakes(file, kNow());
-    for (const char* sidecar : {"", "-wal", "-shm"})
-      std::filesystem::remove(file.string() + sidecar);
-    QCOMPARE(readStoredMistakes(file, kNow()).problem, StoreProblem::kNoStore);
-    QVERIFY(readStoredMistakes(file, kNow()).book.items.empty());
-    std::filesystem::copy_file(other, file);
+    QVERIFY(!readStoredMistakes(file, kNow()).book.items.empty());
+    const auto inode = [](const std::filesystem::path& f) {
+      struct stat st {};
+      return stat(f.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t before = inode(file);
+    if (inPlace) {
+      std::filesystem::copy_file(other, file, std::filesystem::copy_options::overwrite_existing);
+      QCOMPARE(inode(file), before);
+    } else {
+      for (const char* sidecar : {"", "-wal", "-shm"})
+        std::filesystem::remove(file.string() + sidecar);
+      QCOMPARE(readStoredMistakes(file, kNow()).problem, StoreProblem::kNoStore);
+      QVERIFY(readStoredMistakes(file, kNow()).book.items.empty());
+      std::filesystem::copy_file(other, file);
+    }
     QCOMPARE(describe(readStoredMistakes(file, kNow()).book),
              describe(buildMistakeBook(readAnswerStore(other).papers, kNow())));
   }
