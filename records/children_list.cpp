@@ -110,15 +110,15 @@ Stored readStored(const QString& file) {
 
 // The list's folder, made when missing. It is shared with the password's settings: its owner's
 // alone, as they keep it.
-void makeFolder(const QString& file) {
+void makeListFolder(const QString& file) {
   const QString folder = QFileInfo(file).absolutePath();
   if (QFileInfo::exists(folder)) return;
-  if (!QDir().mkpath(folder)) refuse(kListNotWritten.arg(shown(file), kFolderNotMade.arg(folder)));
+  if (!makeFolders(folder)) refuse(kListNotWritten.arg(shown(file), kFolderNotMade.arg(folder)));
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QString lockFileOf(const QString& file) {
-  makeFolder(file);
+  makeListFolder(file);
   return file + kLockSuffix;
 }
 
@@ -138,7 +138,7 @@ void writeStored(const QString& file, Stored stored) {
   stored.top.insert(kFormatKey, kFormat);
   stored.top.insert(kVersionKey, kVersion);
   stored.top.insert(kChildrenKey, stored.entries);
-  makeFolder(file);
+  makeListFolder(file);
   // Judged by the mode bits and the owner: root could write either, and would leave a list its
   // user can no longer read.
   switch (replaceBar(file)) {
@@ -224,7 +224,7 @@ Child ChildrenList::add(const QString& givenName, const QString& givenFolder) {
   const QString mine = resolved(folder);
   for (const Child& other : stored.children)
     if (resolved(other.folder) == mine) refuse(kFolderShared.arg(shown(folder), other.name));
-  if (!adopting && !QDir().mkpath(folder)) refuse(kFolderNotMade.arg(shown(folder)));
+  if (!adopting && !makeFolders(folder)) refuse(kFolderNotMade.arg(shown(folder)));
 
   stored.entries.append(QJsonObject{{kNameKey, name}, {kFolderKey, folder}});
   writeStored(file_, std::move(stored));

@@ -104,6 +104,20 @@ int replaceFile(const QString& file, const QByteArray& bytes, mode_t newMode, mo
   return 0;
 }
 
+bool makeFolders(const QString& folder) {
+  const QString path = QFileInfo(folder).absoluteFilePath();
+  if (QFileInfo(path).isDir()) return true;
+  const QString parent = QFileInfo(path).path();
+  if (parent == path || !makeFolders(parent)) return false;
+  const std::string made = encoded(path);
+  if (::mkdir(made.c_str(), 0777) != 0) return errno == EEXIST && QFileInfo(path).isDir();
+  struct stat above {};
+  if (geteuid() == 0 && ::stat(encoded(parent).c_str(), &above) == 0 && above.st_uid != 0)
+      [[maybe_unused]]
+    const int ignored = ::chown(made.c_str(), above.st_uid, above.st_gid);
+  return true;
+}
+
 FileLock::FileLock(const QString& file) {
   const std::string path = encoded(file);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -21,6 +21,11 @@ enum class ReplaceBar { kNone, kReadOnly, kOthers };
 [[nodiscard]] int replaceFile(const QString& file, const QByteArray& bytes, mode_t newMode,
                               mode_t modeMask = 07777);
 
+// Makes `folder` and the folders missing above it. Each folder root makes is given the owner of
+// the folder it is made in, so root working in a user's home leaves nothing the user cannot use.
+// False when a folder could not be made.
+[[nodiscard]] bool makeFolders(const QString& folder);
+
 // An exclusive flock on `file` (made if missing, given to the folder's owner when root makes
 // it), waited for a few seconds. Held until destroyed; error() is 0 while held.
 class FileLock {

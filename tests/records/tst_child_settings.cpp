@@ -269,6 +269,28 @@ class TestChildSettings : public QObject {
              QStringList{ChildSettings::kFileName});
   }
 
+  // Root (sudo -E) drawing the first paper in a user's child's folder: the new file is the
+  // user's, who can go on saving it.
+  void fileMadeByRootIsTheFoldersOwners() {
+    if (geteuid() != 0) QSKIP("needs root");
+    QVERIFY(chown(QFile::encodeName(dir_->path()).constData(), 65534, 65534) == 0);
+    ChildSettings(dir_->path()).save(twentyWithinTwenty());
+    struct stat st {};
+    QVERIFY(stat(QFile::encodeName(file()).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t{65534});
+    QCOMPARE(st.st_gid, gid_t{65534});
+    const QString read = asNobody([this]() -> std::string {
+      ChildSettings settings(dir_->path());
+      try {
+        settings.save(ChildSettings::layoutDefaults());
+      } catch (const std::runtime_error& error) {
+        return error.what();
+      }
+      return described(ChildSettings(dir_->path()).settings()).toStdString();
+    });
+    QCOMPARE(read, described(ChildSettings::layoutDefaults()));
+  }
+
   // Through a link the file it leads to is rewritten; the link stays a link.
   void linkFollowed() {
     const QString target = dir_->filePath(QStringLiteral("kept.ini"));

@@ -400,24 +400,23 @@ class TestChildrenList : public QObject {
     }
   }
 
-  // Root (sudo -E) adding the first child of a user's family: the new list and its lock are the
-  // user's, who goes on adding children.
+  // Root (sudo -E) adding the first child of a user's family: the list's folder, the list, its
+  // lock and the child's folder are the user's, who goes on adding children.
   void listMadeByRootIsTheUsers() {
     if (geteuid() != 0) QSKIP("needs root");
-    const QString config = QFileInfo(listFile()).path();
-    QVERIFY(QDir().mkpath(config));
-    QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
-    QVERIFY(chown(QFile::encodeName(config).constData(), 65534, 65534) == 0);
+    QVERIFY(chown(QFile::encodeName(dir_->path()).constData(), 65534, 65534) == 0);
     QVERIFY(chown(QFile::encodeName(home()).constData(), 65534, 65534) == 0);
     QCOMPARE(added(QStringLiteral("小明")), QString());
-    for (const QString& file : {listFile(), listFile() + QStringLiteral(".lock")}) {
+    for (const QString& made :
+         {QFileInfo(listFile()).path(), listFile(), listFile() + QStringLiteral(".lock"),
+          inHome(QStringLiteral("算灵宝")), inHome(QStringLiteral("算灵宝/小明"))}) {
       struct stat st {};
-      QVERIFY(stat(QFile::encodeName(file).constData(), &st) == 0);
-      QCOMPARE(st.st_uid, uid_t{65534});
+      QVERIFY(stat(QFile::encodeName(made).constData(), &st) == 0);
+      QVERIFY2(st.st_uid == 65534 && st.st_gid == 65534, qPrintable(made));
     }
     const QString said = asNobody([this]() -> std::string {
       try {
-        list().add(QStringLiteral("小红"), home());
+        list().add(QStringLiteral("小红"));
         return namesOf(list().children()).toStdString();
       } catch (const ChildrenError& error) {
         return error.what();
