@@ -245,10 +245,9 @@ Parsed parse(const QString& file) {
   for (const LimitKey& key : kLimitKeys) {
     std::string& limit = p.settings.*key.limit;
     if (!(p.settings.*key.enabled) || isLimit(limit)) continue;
-    badLimits << kBadLimit.arg(shown(file))
-                     .arg(lineOf[QString::fromLatin1(key.name)])
-                     .arg(QString::fromUtf8(key.operation), QString::fromStdString(limit),
-                          QString::fromStdString(defaults.*key.limit));
+    badLimits << kBadLimit.arg(shown(file), QString::number(lineOf[QString::fromLatin1(key.name)]),
+                               QString::fromUtf8(key.operation), QString::fromStdString(limit),
+                               QString::fromStdString(defaults.*key.limit));
     limit = defaults.*key.limit;
   }
   p.reason = badLimits.join('\n');
