@@ -1,7 +1,7 @@
 #include "child_paper_actions.h"
 
 #include <QDate>
-#include <QFileInfo>
+#include <QDir>
 #include <QInputDialog>
 #include <QPushButton>
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "child_settings.h"
 #include "error_guard.h"
+#include "kept_file.h"
 #include "named_button.h"
 #include "paper_settings_dialog.h"
 #include "printed_paper.h"
@@ -23,6 +24,7 @@ const QString kStackTitle = QStringLiteral("打印一叠试卷");
 const QString kStackQuestion = QStringLiteral("印几张不同的试卷（1–%1 张）？每张后面都有答案。");
 const QString kStackJob = QStringLiteral("算灵宝 一叠试卷");
 const QString kReadOnly = QStringLiteral("%1 是只读的，出题设置没有改动。");
+const QString kOthersFile = QStringLiteral("%1 是另一个用户的文件，出题设置没有改动。");
 const QString kTooFewPapers =
     QStringLiteral("这样的出题设置出不了 %1 张不同的试卷（只找到 %2 张），请少印几张或放宽设置。");
 constexpr int kFirstStack = 10;
@@ -83,9 +85,16 @@ void ChildPaperActions::editSettings() {
   const QString folder = folder_();
   if (folder.isEmpty()) return;
   ChildSettings file = readable(folder);
-  const QFileInfo info(file.file());
-  if (info.exists() && !info.isWritable())
-    throw std::runtime_error(kReadOnly.arg(info.filePath()).toStdString());
+  // By the mode bits and the owner, not by whether a write would succeed: root's would.
+  const QString shown = QDir::toNativeSeparators(file.file());
+  switch (replaceBar(file.file())) {
+    case ReplaceBar::kReadOnly:
+      throw std::runtime_error(kReadOnly.arg(shown).toStdString());
+    case ReplaceBar::kOthers:
+      throw std::runtime_error(kOthersFile.arg(shown).toStdString());
+    case ReplaceBar::kNone:
+      break;
+  }
   PaperSettingsDialog dialog(file.settings(), folder, name_(), window_);
   if (dialog.exec() != QDialog::Accepted) return;
   file.save(dialog.settings());

@@ -18,6 +18,7 @@
 #include "log_path.h"
 #include "mistake_columns.h"
 #include "paper_texts.h"
+#include "system_errors.h"
 
 namespace {
 
@@ -242,12 +243,21 @@ QString exportRefusal(const QString& out, const QStringList& records) {
   return {};
 }
 
+namespace {
+
+// Qt's reason, in the words of the sentence around it.
+QString reasonOf(const QFileDevice& file) {
+  return QString::fromStdString(reasonInChinese(file.errorString().toStdString()));
+}
+
+}  // namespace
+
 void writeExportFile(const QString& path, const QByteArray& bytes, const QStringList& records) {
   if (const QString refused = exportRefusal(path, records); !refused.isEmpty())
     throw std::runtime_error(refused.toStdString());
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-    throw std::runtime_error(kCannotWrite.arg(path, file.errorString()).toStdString());
+    throw std::runtime_error(kCannotWrite.arg(path, reasonOf(file)).toStdString());
   // Asked again just before the file is put in place: it may have become something else while
   // the new one was written.
   if (const QString refused = exportRefusal(path, records); !refused.isEmpty()) {
@@ -255,5 +265,5 @@ void writeExportFile(const QString& path, const QByteArray& bytes, const QString
     throw std::runtime_error(refused.toStdString());
   }
   if (!file.commit())
-    throw std::runtime_error(kCannotWrite.arg(path, file.errorString()).toStdString());
+    throw std::runtime_error(kCannotWrite.arg(path, reasonOf(file)).toStdString());
 }

@@ -1,6 +1,6 @@
 #include "log_messages.h"
 
-#include <cstring>
+#include "system_errors.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ QStringList logMessages(const QString& path, const LogContents& log) {
       lines << kNotAFile.arg(path);
       break;
     case LogProblem::kReadError:
-      lines << kReadError.arg(path, QString::fromLocal8Bit(std::strerror(log.errorCode)));
+      lines << kReadError.arg(path, QString::fromStdString(errnoReason(log.errorCode)));
       break;
   }
   if (log.problem != LogProblem::kNone && log.papers.empty()) return lines;

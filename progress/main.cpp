@@ -36,6 +36,8 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n");
 
+const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
+
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
@@ -137,6 +139,10 @@ int family(const QStringList& args) {
 bool childAsFolder(QStringList& args) {
   const qsizetype at = args.indexOf(QStringLiteral("--child"));
   if (at < 0) return true;
+  if (args.value(at + 1).trimmed().isEmpty()) {
+    say(kNoChildName);
+    return false;
+  }
   try {
     const std::optional<Child> child = ChildrenList().find(args.value(at + 1));
     if (!child) {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "answer_store_schema.h"
+#include "system_errors.h"
 
 namespace {
 
@@ -291,10 +292,9 @@ struct AnswerStore::Impl {
     if (link(draft.c_str(), file.c_str()) != 0 && errno != EEXIST) {
       const int err = errno;
       removeWithSidecars(draft);
-      throw StoreError(err == ENOSPC || err == EDQUOT ? kDiskFull
-                       : err == EACCES || err == EROFS || err == EPERM
-                           ? kReadOnly
-                           : failed(std::strerror(err)));
+      throw StoreError(err == ENOSPC || err == EDQUOT                  ? kDiskFull
+                       : err == EACCES || err == EROFS || err == EPERM ? kReadOnly
+                                                                       : failed(errnoReason(err)));
     }
     removeWithSidecars(draft);
     syncFolder(file);

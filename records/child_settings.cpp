@@ -1,9 +1,10 @@
 #include "child_settings.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -11,6 +12,9 @@
 #include <map>
 #include <stdexcept>
 #include <vector>
+
+#include "kept_file.h"
+#include "system_errors.h"
 
 const QString ChildSettings::kFileName = QStringLiteral("出题设置.ini");
 
@@ -29,6 +33,10 @@ const QString kNewer = QStringLiteral("%1 是新版本的算灵宝写的");
 const QString kBadLine = QStringLiteral("%1 的第 %2 行看不懂");
 const QString kLeftAlone = QStringLiteral("%1，算灵宝不会改动它，这次的设置也不会保存。");
 const QString kNotSaved = QStringLiteral("出题设置没能保存到 %1：%2");
+const QString kOthersFile = QStringLiteral("这是另一个用户的文件");
+// %1: the file, %2: its line, %3: the operation, %4: the text, %5: the layout's limit.
+const QString kBadLimit =
+    QStringLiteral("%1 的第 %2 行看不懂：%3的范围“%4”不是一个整数，这一项先用 %5。");
 
 constexpr int kFirstCount = 10;
 constexpr int kLastCount = 40;
@@ -117,6 +125,30 @@ const std::vector<Key>& keys() {
   return table;
 }
 
+// The limits a paper draws from, with the operation that uses each: only a ticked operation's
+// limit is ever converted.
+struct LimitKey {
+  const char* name;
+  const char* operation;
+  bool ExerciseSettings::*enabled;
+  std::string ExerciseSettings::*limit;
+};
+const std::array<LimitKey, 4> kLimitKeys = {{
+    {"addLimit", "加法", &ExerciseSettings::addEnabled, &ExerciseSettings::addLimit},
+    {"subLimit", "减法", &ExerciseSettings::subEnabled, &ExerciseSettings::subLimit},
+    {"mulLimit", "乘法", &ExerciseSettings::mulEnabled, &ExerciseSettings::mulLimit},
+    {"divLimit", "除法", &ExerciseSettings::divEnabled, &ExerciseSettings::divLimit},
+}};
+
+bool isLimit(const std::string& text) {
+  try {
+    static_cast<void>(toLimit(text));
+    return true;
+  } catch (const ConversionError&) {
+    return false;
+  }
+}
+
 const Key* keyNamed(const QString& name) {
   for (const Key& key : keys())
     if (key.name == name) return &key;
@@ -130,15 +162,19 @@ bool hasControl(const QString& text) {
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+QString reasonOf(const QFileDevice& file) {
+  return QString::fromStdString(reasonInChinese(file.errorString().toStdString()));
+}
+
 // What the file says: its settings over the defaults, and every line this version does not
 // read, in its order, to be written back.
 struct Parsed {
   ChildSettings::State state = ChildSettings::State::kNoFile;
   ExerciseSettings settings = ChildSettings::layoutDefaults();
   QStringList kept;
-  QString reason;  // kLeftAlone: what is wrong
+  QString reason;  // kLeftAlone: what is wrong; kRead: the limits taken from the layout
   QByteArray bytes;
-  bool writable = true;
+  ReplaceBar bar = ReplaceBar::kNone;
 };
 
 Parsed leftAlone(const QString& reason) {
@@ -153,11 +189,10 @@ Parsed parse(const QString& file) {
   if (!info.exists() && !info.isSymLink()) return {};
   if (info.isDir()) return leftAlone(kIsFolder.arg(shown(file)));
   QFile in(file);
-  if (!in.open(QIODevice::ReadOnly))
-    return leftAlone(kUnreadable.arg(shown(file), in.errorString()));
+  if (!in.open(QIODevice::ReadOnly)) return leftAlone(kUnreadable.arg(shown(file), reasonOf(in)));
   const QByteArray bytes = in.read(kMaxBytes + 1);
   if (in.error() != QFileDevice::NoError)
-    return leftAlone(kUnreadable.arg(shown(file), in.errorString()));
+    return leftAlone(kUnreadable.arg(shown(file), reasonOf(in)));
   if (bytes.size() > kMaxBytes) return leftAlone(kNotOurs.arg(shown(file)));
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(bytes);
@@ -171,8 +206,8 @@ Parsed parse(const QString& file) {
   Parsed p;
   p.state = ChildSettings::State::kRead;
   p.bytes = bytes;
-  p.writable = info.isWritable();
-  std::map<QString, bool> seen;
+  p.bar = replaceBar(file);
+  std::map<QString, qsizetype> lineOf;
   bool ownSection = true;  // lines under a later heading belong to a later version
   for (qsizetype i = 1; i < lines.size(); ++i) {
     QString line = lines.at(i);
@@ -190,8 +225,8 @@ Parsed parse(const QString& file) {
     const QString name = line.left(equals).trimmed();
     const QString value = line.mid(equals + 1).trimmed();
     if (name.isEmpty() || hasControl(name) || hasControl(value)) return leftAlone(bad);
-    if (seen[name]) return leftAlone(bad);
-    seen[name] = true;
+    if (lineOf.contains(name)) return leftAlone(bad);
+    lineOf[name] = i + 1;
     if (name == kVersionKey) {
       bool ok = false;
       const int version = value.toInt(&ok);
@@ -203,6 +238,19 @@ Parsed parse(const QString& file) {
       p.kept << line;
     }
   }
+  // A limit the paper could not convert would fail every 出题 of the window: the layout's text
+  // instead, and said once.
+  QStringList badLimits;
+  const ExerciseSettings defaults = ChildSettings::layoutDefaults();
+  for (const LimitKey& key : kLimitKeys) {
+    std::string& limit = p.settings.*key.limit;
+    if (!(p.settings.*key.enabled) || isLimit(limit)) continue;
+    badLimits << kBadLimit.arg(shown(file), QString::number(lineOf[QString::fromLatin1(key.name)]),
+                               QString::fromUtf8(key.operation), QString::fromStdString(limit),
+                               QString::fromStdString(defaults.*key.limit));
+    limit = defaults.*key.limit;
+  }
+  p.reason = badLimits.join('\n');
   return p;
 }
 
@@ -225,7 +273,10 @@ ChildSettings::ChildSettings(const QString& folder)
     : file_(QDir(folder).filePath(kFileName)), settings_(layoutDefaults()) {
   Parsed p = parse(file_);
   state_ = p.state;
-  if (state_ == State::kRead) settings_ = p.settings;
+  if (state_ == State::kRead) {
+    settings_ = p.settings;
+    problem_ = p.reason;
+  }
   if (state_ == State::kLeftAlone) problem_ = kLeftAlone.arg(p.reason);
 }
 
@@ -242,7 +293,10 @@ void ChildSettings::write(const ExerciseSettings& given, bool keepOptions) {
     problem_ = kLeftAlone.arg(now.reason);
     throw std::runtime_error(problem_.toStdString());
   }
-  if (!now.writable) return;
+  // By the mode bits, also for root: a file no one may write holds the parent's fixed settings.
+  if (now.bar == ReplaceBar::kReadOnly) return;
+  if (now.bar == ReplaceBar::kOthers)
+    throw std::runtime_error(kNotSaved.arg(shown(file_), kOthersFile).toStdString());
 
   ExerciseSettings settings = given;
   if (settings.questionCount == 0) settings.questionCount = now.settings.questionCount;
@@ -251,8 +305,9 @@ void ChildSettings::write(const ExerciseSettings& given, bool keepOptions) {
   settings_ = settings;
   if (now.state == State::kRead && bytes == now.bytes) return;
 
-  QSaveFile out(file_);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    throw std::runtime_error(kNotSaved.arg(shown(file_), out.errorString()).toStdString());
+  constexpr mode_t kAnyone = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+  if (const int err = replaceFile(file_, bytes, kAnyone); err != 0)
+    throw std::runtime_error(
+        kNotSaved.arg(shown(file_), QString::fromStdString(errnoReason(err))).toStdString());
   state_ = State::kRead;
 }

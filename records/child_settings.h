@@ -3,8 +3,9 @@
 // left off, and the paper options, which only this file holds. A plain UTF-8 text of
 // key=value lines under the line [算灵宝出题设置]; keys this version does not know (a later
 // version's options) and comment lines are kept as they are when the file is written again.
-// Written through a new file that replaces the old one. A file that is not ours, damaged,
-// unreadable or a folder is left exactly as it is and never saved over.
+// Written through a new file that replaces the old one and keeps its owner and mode. A file that
+// is not ours, damaged, unreadable or a folder is left exactly as it is and never saved over; so
+// is one with no write bit (the parent fixed the settings) or another user's, whoever runs us.
 #pragma once
 
 #include <QString>
@@ -30,13 +31,15 @@ class ChildSettings {
   [[nodiscard]] State state() const { return state_; }
   [[nodiscard]] const ExerciseSettings& settings() const { return settings_; }
   [[nodiscard]] const QString& file() const { return file_; }
-  // For the friendly box when the file is left alone: what is wrong with it and that it stays.
+  // For the friendly box at start: what is wrong with a file left alone and that it stays, or
+  // which limits of a file read could not be used (the layout's are used instead). Else empty.
   [[nodiscard]] const QString& problem() const { return problem_; }
 
   // Keeps these settings as the folder's. A questionCount of 0 (no count chosen) keeps the
-  // count the file had. Nothing is written when the file is left alone, or when it is read-only
-  // (the parent fixed the settings). Throws std::runtime_error with a Chinese sentence when the
-  // file cannot be written, or has meanwhile become one to leave alone (state() then says so).
+  // count the file had. Nothing is written when the file is left alone, or when its mode gives no
+  // one a write bit (the parent fixed the settings). Throws std::runtime_error with a Chinese
+  // sentence when the file cannot be written or is another user's, or has meanwhile become one
+  // to leave alone (state() then says so).
   void save(const ExerciseSettings& settings);
   // The same for a window's paper: the window shows no paper options, so the file keeps the
   // options it has now (a parent may have changed them in the progress book meanwhile).

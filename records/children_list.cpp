@@ -1,16 +1,20 @@
 #include "children_list.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 
+#include "kept_file.h"
 #include "log_path.h"
+#include "system_errors.h"
 #include "user_settings.h"
 
 const QString ChildrenList::kChildrenFolder = QStringLiteral("算灵宝");
@@ -18,6 +22,8 @@ const QString ChildrenList::kChildrenFolder = QStringLiteral("算灵宝");
 namespace {
 
 const QString kListName = QStringLiteral("children.json");
+// Beside the list: held through every read-change-write, as the list itself is replaced.
+const QString kLockSuffix = QStringLiteral(".lock");
 // The mark that tells our list from any other children.json.
 const QString kFormat = QStringLiteral("算灵宝的孩子名单");
 constexpr int kVersion = 1;
@@ -33,6 +39,9 @@ const QString kListIsFolder = QStringLiteral("孩子名单 %1 是一个文件夹
 const QString kListNotOurs = QStringLiteral("%1 不是算灵宝的孩子名单，程序不会改动它。");
 const QString kListNewer = QStringLiteral("孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。");
 const QString kListNotWritten = QStringLiteral("孩子名单 %1 写不进去：%2");
+const QString kListReadOnly = QStringLiteral("孩子名单 %1 是只读的，程序不会改动它。");
+const QString kListOthers = QStringLiteral("孩子名单 %1 是另一个用户的文件，程序不会改动它。");
+const QString kListBusy = QStringLiteral("孩子名单 %1 正在被另一个程序修改，请稍后再试。");
 const QString kNameEmpty = QStringLiteral("名字不能是空的。");
 const QString kNameTooLong = QStringLiteral("名字最多 %1 个字。");
 const QString kNameSlash = QStringLiteral("名字里不能有“/”。");
@@ -46,6 +55,12 @@ const QString kNoSuchFolder = QStringLiteral("没有文件夹 %1。");
 const QString kFolderNotMade = QStringLiteral("不能建立文件夹 %1。");
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString reasonOf(const QFileDevice& file) {
+  return QString::fromStdString(reasonInChinese(file.errorString().toStdString()));
+}
+
+QString reasonOf(int err) { return QString::fromStdString(errnoReason(err)); }
 
 [[noreturn]] void refuse(const QString& sentence) {
   throw ChildrenError(sentence.toUtf8().toStdString());
@@ -67,10 +82,9 @@ Stored readStored(const QString& file) {
   if (!info.exists() && !info.isSymLink()) return {};
   if (info.isDir()) refuse(kListIsFolder.arg(shown(file)));
   QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) refuse(kListUnreadable.arg(shown(file), in.errorString()));
+  if (!in.open(QIODevice::ReadOnly)) refuse(kListUnreadable.arg(shown(file), reasonOf(in)));
   const QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError)
-    refuse(kListUnreadable.arg(shown(file), in.errorString()));
+  if (in.error() != QFileDevice::NoError) refuse(kListUnreadable.arg(shown(file), reasonOf(in)));
 
   const QJsonDocument doc = QJsonDocument::fromJson(bytes);
   const QJsonObject top = doc.object();
@@ -94,22 +108,52 @@ Stored readStored(const QString& file) {
   return stored;
 }
 
+// The list's folder, made when missing. It is shared with the password's settings: its owner's
+// alone, as they keep it.
+void makeListFolder(const QString& file) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (QFileInfo::exists(folder)) return;
+  if (!makeFolders(folder)) refuse(kListNotWritten.arg(shown(file), kFolderNotMade.arg(folder)));
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString lockFileOf(const QString& file) {
+  makeListFolder(file);
+  return file + kLockSuffix;
+}
+
+// The lock of one read-change-write of the list: two programs adding at once both get in.
+class ListLock {
+ public:
+  explicit ListLock(const QString& file) : lock_(lockFileOf(file)) {
+    if (lock_.error() == EWOULDBLOCK) refuse(kListBusy.arg(shown(file)));
+    if (lock_.error() != 0) refuse(kListNotWritten.arg(shown(file), reasonOf(lock_.error())));
+  }
+
+ private:
+  FileLock lock_;
+};
+
 void writeStored(const QString& file, Stored stored) {
   stored.top.insert(kFormatKey, kFormat);
   stored.top.insert(kVersionKey, kVersion);
   stored.top.insert(kChildrenKey, stored.entries);
-  // The folder is shared with the password's settings: its owner's alone, as they keep it.
-  const QString folder = QFileInfo(file).absolutePath();
-  if (!QFileInfo::exists(folder)) {
-    if (!QDir().mkpath(folder))
-      refuse(kListNotWritten.arg(shown(file), kFolderNotMade.arg(folder)));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  makeListFolder(file);
+  // Judged by the mode bits and the owner: root could write either, and would leave a list its
+  // user can no longer read.
+  switch (replaceBar(file)) {
+    case ReplaceBar::kReadOnly:
+      refuse(kListReadOnly.arg(shown(file)));
+    case ReplaceBar::kOthers:
+      refuse(kListOthers.arg(shown(file)));
+    case ReplaceBar::kNone:
+      break;
   }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(QJsonDocument(stored.top).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
-    refuse(kListNotWritten.arg(shown(file), out.errorString()));
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  // The names are the family's own: the file is its owner's alone.
+  constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+  const int err = replaceFile(file, QJsonDocument(stored.top).toJson(QJsonDocument::Indented),
+                              kOwnerOnly, S_IRWXU);
+  if (err != 0) refuse(kListNotWritten.arg(shown(file), reasonOf(err)));
 }
 
 // The path with every link resolved, also for a folder not made yet: the nearest folder that
@@ -166,6 +210,7 @@ std::optional<Child> ChildrenList::find(const QString& name) const {
 }
 
 Child ChildrenList::add(const QString& givenName, const QString& givenFolder) {
+  const ListLock lock(file_);
   Stored stored = readStored(file_);
   const QString name = normalized(givenName);
   refuseBadName(name);
@@ -179,7 +224,7 @@ Child ChildrenList::add(const QString& givenName, const QString& givenFolder) {
   const QString mine = resolved(folder);
   for (const Child& other : stored.children)
     if (resolved(other.folder) == mine) refuse(kFolderShared.arg(shown(folder), other.name));
-  if (!adopting && !QDir().mkpath(folder)) refuse(kFolderNotMade.arg(shown(folder)));
+  if (!adopting && !makeFolders(folder)) refuse(kFolderNotMade.arg(shown(folder)));
 
   stored.entries.append(QJsonObject{{kNameKey, name}, {kFolderKey, folder}});
   writeStored(file_, std::move(stored));
@@ -187,6 +232,7 @@ Child ChildrenList::add(const QString& givenName, const QString& givenFolder) {
 }
 
 void ChildrenList::rename(const QString& name, const QString& givenNewName) {
+  const ListLock lock(file_);
   Stored stored = readStored(file_);
   const qsizetype at = findIndex(stored.children, name);
   if (at < 0) refuse(kNoSuchChild.arg(normalized(name)));
@@ -200,6 +246,7 @@ void ChildrenList::rename(const QString& name, const QString& givenNewName) {
 }
 
 void ChildrenList::remove(const QString& name) {
+  const ListLock lock(file_);
   Stored stored = readStored(file_);
   const qsizetype at = findIndex(stored.children, name);
   if (at < 0) refuse(kNoSuchChild.arg(normalized(name)));

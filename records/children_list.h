@@ -1,7 +1,8 @@
 // The family's children: each a name and a folder that holds that child's 题目.txt, answers and
 // settings. The list lives beside the answer password in the user's configuration, as
-// children.json; it is rewritten whole through a new file that replaces it, and a list that
-// cannot be read is never written over. Nothing here moves or deletes a child's files.
+// children.json; it is rewritten whole through a new file that replaces it, each change under a
+// lock beside it (children.json.lock), and a list that cannot be read, is read-only or is another
+// user's is never written over. Nothing here moves or deletes a child's files.
 #pragma once
 
 #include <QString>

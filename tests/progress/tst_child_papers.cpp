@@ -3,6 +3,9 @@
 // draws nothing and never writing over a file it cannot read), and the stack prints N different
 // papers with their numbered, dated headings and then their keys, one page each, through a
 // recording device and through the real CUPS queue; neither writes the log.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -148,6 +151,51 @@ class TestChildPapers : public QObject {
       QVERIFY2(box.text.contains(QStringLiteral("不是算灵宝的出题设置")), qPrintable(box.text));
     QCOMPARE(fileBytes(settingsFile()), garbage);
     QVERIFY(f_->printed.isEmpty());
+  }
+
+  // Judged by the mode bits and the owner, for root too: a file no one may write, or another
+  // user's, is told and kept as it is; no dialog opens.
+  void fileNotToBeWritten_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersFile");
+    QTest::addColumn<QString>("said");  // %1: the file
+    QTest::newRow("read-only") << 0444 << false << "%1 是只读的，出题设置没有改动。";
+    QTest::newRow("read-only for its owner") << 0400 << false << "%1 是只读的，出题设置没有改动。";
+    QTest::newRow("another user's") << 0644 << true << "%1 是另一个用户的文件，出题设置没有改动。";
+  }
+
+  void fileNotToBeWritten() {
+    QFETCH(int, mode);
+    QFETCH(bool, othersFile);
+    QFETCH(QString, said);
+    if (othersFile && geteuid() != 0) QSKIP("giving a file to another user needs root");
+    ExerciseSettings kept = ChildSettings::layoutDefaults();
+    kept.questionCount = 20;
+    ChildSettings(QFileInfo(settingsFile()).path()).save(kept);
+    const QByteArray bytes = fileBytes(settingsFile());
+    const QByteArray path = QFile::encodeName(settingsFile());
+    if (othersFile) QVERIFY(chown(path.constData(), 65534, 65534) == 0);
+    QVERIFY(chmod(path.constData(), static_cast<mode_t>(mode)) == 0);
+    open();
+    ModalAnswerer boxes;
+    // Should the dialog open, it is cancelled and counted.
+    int dialogs = 0;
+    QTimer cancel;
+    connect(&cancel, &QTimer::timeout, [&dialogs] {
+      if (auto* d = qobject_cast<PaperSettingsDialog*>(QApplication::activeModalWidget())) {
+        ++dialogs;
+        d->reject();
+      }
+    });
+    cancel.start(10);
+    press("paperSettingsButton");
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().at(0).text, said.arg(settingsFile()));
+    QCOMPARE(fileBytes(settingsFile()), bytes);
+    struct stat st {};
+    QVERIFY(stat(path.constData(), &st) == 0);
+    QCOMPARE(int(st.st_mode & 07777), mode);
   }
 
   // Three papers of the file's settings: each on its page under 第n张 and today's date, all

@@ -100,8 +100,10 @@ class CsvTest : public QObject {
     QTest::newRow("not a log") << QStringList{"--csv", "out.csv", "garbage.txt"} << 1
                                << "garbage.txt 里没有一份能识别的试卷";
     QTest::newRow("cannot write") << QStringList{"--csv", "none/out.csv", "题目.txt"} << 1
-                                  << "无法写入";
+                                  << "无法写入 none/out.csv：没有这个文件或文件夹";
     QTest::newRow("no output named") << QStringList{"--csv"} << 1 << "用法";
+    QTest::newRow("--child without a name")
+        << QStringList{"--csv", "out.csv", "--child"} << 1 << "--child 后面要写孩子的名字。";
   }
 
   void commandLine() {

@@ -196,7 +196,7 @@ class TestChildSettings : public QObject {
       return settings.problem().toStdString();
     });
     QVERIFY(chmod(QFile::encodeName(file()).constData(), 0600) == 0);
-    QCOMPARE(said, file() + QStringLiteral(" 读不出来（Permission denied），算灵宝不会改动它，"
+    QCOMPARE(said, file() + QStringLiteral(" 读不出来（没有权限），算灵宝不会改动它，"
                                            "这次的设置也不会保存。"));
     QCOMPARE(fileBytes(file()), kTwentyFile);
   }
@@ -213,6 +213,139 @@ class TestChildSettings : public QObject {
     });
     QCOMPARE(read, described(twentyWithinTwenty()));
     QCOMPARE(fileBytes(file()), kTwentyFile);
+  }
+
+  // Judged by the mode bits and the owner, not by whether a write would succeed (as root any
+  // would): a file no one may write is never written, one rewritten keeps its owner, group and
+  // mode, and another user's is refused.
+  void writeBars_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersFile");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("refusal");  // what save() throws, %1: the file
+    QTest::newRow("read-only for all") << 0444 << false << false << "";
+    QTest::newRow("read-only for its owner") << 0400 << false << false << "";
+    QTest::newRow("0640 stays 0640") << 0640 << false << true << "";
+    QTest::newRow("0600 stays 0600") << 0600 << false << true << "";
+    QTest::newRow("0664 stays 0664") << 0664 << false << true << "";
+    QTest::newRow("another user's")
+        << 0644 << true << false << "出题设置没能保存到 %1：这是另一个用户的文件";
+    QTest::newRow("another user's, writable by all")
+        << 0666 << true << false << "出题设置没能保存到 %1：这是另一个用户的文件";
+    QTest::newRow("another user's, read-only") << 0444 << true << false << "";
+  }
+
+  void writeBars() {
+    QFETCH(int, mode);
+    QFETCH(bool, othersFile);
+    QFETCH(bool, written);
+    QFETCH(QString, refusal);
+    if (othersFile && geteuid() != 0) QSKIP("giving a file to another user needs root");
+    writeFile(file(), kTwentyFile);
+    const QByteArray path = QFile::encodeName(file());
+    // A group of its own, which a rewrite keeps (root can give any).
+    if (geteuid() == 0) QVERIFY(chown(path.constData(), othersFile ? 65534 : 0, 65534) == 0);
+    QVERIFY(chmod(path.constData(), static_cast<mode_t>(mode)) == 0);
+    struct stat before {};
+    QVERIFY(stat(path.constData(), &before) == 0);
+
+    ChildSettings settings(dir_->path());
+    QCOMPARE(settings.state(), ChildSettings::State::kRead);
+    QString thrown;
+    try {
+      settings.saveKeepingOptions(ChildSettings::layoutDefaults());
+    } catch (const std::runtime_error& error) {
+      thrown = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(thrown, refusal.isEmpty() ? refusal : refusal.arg(file()));
+    struct stat after {};
+    QVERIFY(stat(path.constData(), &after) == 0);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(fileBytes(file()) != kTwentyFile, written);
+    QCOMPARE(after.st_ino != before.st_ino, written);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{ChildSettings::kFileName});
+  }
+
+  // Root (sudo -E) drawing the first paper in a user's child's folder: the new file is the
+  // user's, who can go on saving it.
+  void fileMadeByRootIsTheFoldersOwners() {
+    if (geteuid() != 0) QSKIP("needs root");
+    QVERIFY(chown(QFile::encodeName(dir_->path()).constData(), 65534, 65534) == 0);
+    ChildSettings(dir_->path()).save(twentyWithinTwenty());
+    struct stat st {};
+    QVERIFY(stat(QFile::encodeName(file()).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t{65534});
+    QCOMPARE(st.st_gid, gid_t{65534});
+    const QString read = asNobody([this]() -> std::string {
+      ChildSettings settings(dir_->path());
+      try {
+        settings.save(ChildSettings::layoutDefaults());
+      } catch (const std::runtime_error& error) {
+        return error.what();
+      }
+      return described(ChildSettings(dir_->path()).settings()).toStdString();
+    });
+    QCOMPARE(read, described(ChildSettings::layoutDefaults()));
+  }
+
+  // Through a link the file it leads to is rewritten; the link stays a link.
+  void linkFollowed() {
+    const QString target = dir_->filePath(QStringLiteral("kept.ini"));
+    writeFile(target, kTwentyFile);
+    QVERIFY(QFile::link(target, file()));
+    ChildSettings(dir_->path()).save(ChildSettings::layoutDefaults());
+    QVERIFY(QFileInfo(file()).isSymLink());
+    QCOMPARE(described(ChildSettings(dir_->path()).settings()),
+             described(ChildSettings::layoutDefaults()));
+  }
+
+  // A ticked operation's limit that a paper cannot convert: the layout's text instead, said at
+  // once; an unticked operation's field is never converted, so it is kept as it is.
+  void badLimits_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("limits");   // + - × ÷ as read
+    QTest::addColumn<QString>("problem");  // FILE: the file
+    const auto bad = [](int line, const char* operation, const char* text) {
+      return QStringLiteral("FILE 的第 %1 行看不懂：%2的范围“%3”不是一个整数，这一项先用 100。")
+          .arg(line)
+          .arg(QString::fromUtf8(operation), QString::fromUtf8(text));
+    };
+    QTest::newRow("letters") << QByteArray("addLimit=abc\n") << "100 100 100 100"
+                             << bad(2, "加法", "abc");
+    QTest::newRow("empty") << QByteArray("subEnabled=1\nsubLimit=\n") << "100 100 100 100"
+                           << bad(3, "减法", "");
+    QTest::newRow("thirty digits")
+        << QByteArray("mulEnabled=1\nmulLimit=123456789012345678901234567890\n")
+        << "100 100 100 100" << bad(3, "乘法", "123456789012345678901234567890");
+    QTest::newRow("just above 32 bits") << QByteArray("divEnabled=1\ndivLimit=2147483648\n")
+                                        << "100 100 100 100" << bad(3, "除法", "2147483648");
+    QTest::newRow("two of them") << QByteArray("addLimit=x\nsubLimit=9x\nmulLimit=7\n")
+                                 << "100 100 7 100"
+                                 << bad(2, "加法", "x") + '\n' + bad(3, "减法", "9x");
+    QTest::newRow("unticked operation's")
+        << QByteArray("mulEnabled=0\nmulLimit=abc\n") << "100 100 abc 100"
+        << "";
+    QTest::newRow("largest, and with a plus")
+        << QByteArray("addLimit=2147483647\nsubLimit=+5\n") << "2147483647 +5 100 100"
+        << "";
+  }
+
+  void badLimits() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, limits);
+    QFETCH(QString, problem);
+    writeFile(file(), "[算灵宝出题设置]\n" + lines + "questionCount=20\n");
+    ChildSettings settings(dir_->path());
+    QCOMPARE(settings.state(), ChildSettings::State::kRead);
+    QCOMPARE(settings.problem(), QString(problem).replace(QStringLiteral("FILE"), file()));
+    const ExerciseSettings& s = settings.settings();
+    QCOMPARE(
+        QString::fromStdString(s.addLimit + ' ' + s.subLimit + ' ' + s.mulLimit + ' ' + s.divLimit),
+        limits);
+    QCOMPARE(s.questionCount, 20);  // the rest as the file says
   }
 
   // Replaced by something else while the window was open: not saved over, and said so.

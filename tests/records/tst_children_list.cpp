@@ -2,6 +2,8 @@
 // records already, renaming and removing that never touch a child's files, and a list file it
 // cannot read or does not know left exactly as it is.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -260,7 +262,7 @@ class TestChildrenList : public QObject {
     QTest::newRow("a folder") << "folder"
                               << "孩子名单 %1 是一个文件夹，程序不会改动它。";
     QTest::newRow("unreadable") << "unreadable"
-                                << "孩子名单 %1 读不出来（Permission denied），程序不会改动它。";
+                                << "孩子名单 %1 读不出来（没有权限），程序不会改动它。";
   }
 
   void listLeftAlone() {
@@ -310,8 +312,117 @@ class TestChildrenList : public QObject {
     } else {
       QCOMPARE(fileBytes(listFile()), bytes);
     }
+    // Nothing beside it but the lock of the change that was refused.
+    const QString lock = QStringLiteral("children.json.lock");
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-             setup == "folder" ? QStringList() : QStringList{QStringLiteral("children.json")});
+             (setup == "folder" ? QStringList{lock}
+                                : QStringList{QStringLiteral("children.json"), lock}));
+  }
+
+  // Programs adding children at the same moment: each read-change-write waits for the one
+  // before it, so no child is lost.
+  void addsAtOnceLoseNoChild() {
+    constexpr int kRounds = 40;
+    constexpr int kAdders = 4;
+    for (int round = 0; round < kRounds; ++round) {
+      QFile::remove(listFile());
+      int go[2];
+      QVERIFY(pipe(go) == 0);
+      std::vector<pid_t> adders;
+      for (int a = 0; a < kAdders; ++a) {
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+          ::close(go[1]);
+          char c;
+          [[maybe_unused]] const ssize_t n = ::read(go[0], &c, 1);  // released all at once
+          _exit(added(QStringLiteral("孩子%1").arg(a)).isEmpty() ? 0 : 1);
+        }
+        adders.push_back(pid);
+      }
+      ::close(go[0]);
+      ::close(go[1]);
+      int failed = 0;
+      for (const pid_t pid : adders) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+      }
+      QCOMPARE(failed, 0);
+      QVERIFY2(
+          list().children().size() == std::size_t{kAdders},
+          qPrintable(QStringLiteral("round %1: %2").arg(round).arg(namesOf(list().children()))));
+    }
+  }
+
+  // Judged by the mode bits and the owner, for root too: a read-only list or another user's is
+  // never replaced; a list rewritten stays its owner's, readable by its owner alone.
+  void writeBars_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersFile");
+    QTest::addColumn<QString>("refusal");  // %1: the list; empty when the child is added
+    QTest::addColumn<int>("modeAfter");
+    const QString readOnly = QStringLiteral("孩子名单 %1 是只读的，程序不会改动它。");
+    const QString others = QStringLiteral("孩子名单 %1 是另一个用户的文件，程序不会改动它。");
+    QTest::newRow("read-only for all") << 0444 << false << readOnly << 0444;
+    QTest::newRow("read-only for its owner") << 0400 << false << readOnly << 0400;
+    QTest::newRow("another user's") << 0600 << true << others << 0600;
+    QTest::newRow("another user's, writable by all") << 0666 << true << others << 0666;
+    QTest::newRow("ours") << 0600 << false << "" << 0600;
+    QTest::newRow("ours, readable by all: made our own") << 0644 << false << "" << 0600;
+  }
+
+  void writeBars() {
+    QFETCH(int, mode);
+    QFETCH(bool, othersFile);
+    QFETCH(QString, refusal);
+    QFETCH(int, modeAfter);
+    if (othersFile && geteuid() != 0) QSKIP("giving a file to another user needs root");
+    QCOMPARE(added(QStringLiteral("小明")), QString());
+    const QByteArray path = QFile::encodeName(listFile());
+    if (othersFile) QVERIFY(chown(path.constData(), 65534, 65534) == 0);
+    QVERIFY(chmod(path.constData(), static_cast<mode_t>(mode)) == 0);
+    struct stat before {};
+    QVERIFY(stat(path.constData(), &before) == 0);
+    const QByteArray bytes = fileBytes(listFile());
+
+    QCOMPARE(added(QStringLiteral("小红")), refusal.isEmpty() ? refusal : refusal.arg(listFile()));
+    struct stat after {};
+    QVERIFY(stat(path.constData(), &after) == 0);
+    QCOMPARE(int(after.st_mode & 07777), modeAfter);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (!refusal.isEmpty()) {
+      QCOMPARE(after.st_ino, before.st_ino);
+      QCOMPARE(fileBytes(listFile()), bytes);
+    } else {
+      QCOMPARE(namesOf(list().children()), QStringLiteral("小明,小红"));
+    }
+  }
+
+  // Root (sudo -E) adding the first child of a user's family: the list's folder, the list, its
+  // lock and the child's folder are the user's, who goes on adding children.
+  void listMadeByRootIsTheUsers() {
+    if (geteuid() != 0) QSKIP("needs root");
+    QVERIFY(chown(QFile::encodeName(dir_->path()).constData(), 65534, 65534) == 0);
+    QVERIFY(chown(QFile::encodeName(home()).constData(), 65534, 65534) == 0);
+    QCOMPARE(added(QStringLiteral("小明")), QString());
+    for (const QString& made :
+         {QFileInfo(listFile()).path(), listFile(), listFile() + QStringLiteral(".lock"),
+          inHome(QStringLiteral("算灵宝")), inHome(QStringLiteral("算灵宝/小明"))}) {
+      struct stat st {};
+      QVERIFY(stat(QFile::encodeName(made).constData(), &st) == 0);
+      QVERIFY2(st.st_uid == 65534 && st.st_gid == 65534, qPrintable(made));
+    }
+    const QString said = asNobody([this]() -> std::string {
+      try {
+        list().add(QStringLiteral("小红"));
+        return namesOf(list().children()).toStdString();
+      } catch (const ChildrenError& error) {
+        return error.what();
+      }
+    });
+    QCOMPARE(said, QStringLiteral("小明,小红"));
   }
 };
 

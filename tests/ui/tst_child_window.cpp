@@ -224,6 +224,28 @@ class TestChildWindow : public QObject {
     QCOMPARE(boxes.boxes().size(), 1);  // told once
     QCOMPARE(fileBytes(file), garbage);
   }
+
+  // A limit a paper cannot convert, typed into the file by hand: said once at start, the field
+  // shows the layout's text, and every 出题 draws a whole paper without the conversion box.
+  void settingsWithBadLimit() {
+    const QString file = settingsIn(folderOf(QStringLiteral("小明")));
+    writeFile(file, "[算灵宝出题设置]\nquestionCount=20\naddLimit=abc\nsubEnabled=0\n");
+    ModalAnswerer boxes;
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    QTRY_COMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("友情提示"));
+    QCOMPARE(
+        boxes.boxes().at(0).text,
+        file + QStringLiteral(" 的第 3 行看不懂：加法的范围“abc”不是一个整数，这一项先用 100。"));
+    QCOMPARE(settingsShown(), QStringLiteral("20 道 单步 +1:100 -0:100 负0"));
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    QTest::qWait(50);
+    QCOMPARE(boxes.boxes().size(), 1);  // told once, and no box at 出题
+    QCOMPARE(ChildSettings(folderOf(QStringLiteral("小明"))).problem(), QString());
+  }
 };
 
 const QString TestChildWindow::kDefaults = QStringLiteral("10 道 单步 +1:100 -1:100 负0");
