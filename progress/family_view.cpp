@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "paper_texts.h"
 
@@ -74,7 +75,10 @@ FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(kChildColumn, 120);
   table_->setColumnWidth(kLastPaperColumn, 280);
-  table_->setColumnWidth(kWeekColumn, 160);
+  // Wide enough for the longest the week says: a busy week with papers left unfinished.
+  const QString longestWeek = kWeek.arg(99).arg(QStringLiteral("99.99")) + kWeekUnfinished.arg(99);
+  table_->setColumnWidth(kWeekColumn,
+                         std::max(160, table_->fontMetrics().horizontalAdvance(longestWeek) + 16));
   table_->setColumnWidth(kDueColumn, 120);
   add_ = makeButton(this, QStringLiteral("addChildButton"), kAdd);
   rename_ = makeButton(this, QStringLiteral("renameChildButton"), kRename);
@@ -113,8 +117,11 @@ void FamilyView::showFamily(const std::vector<Child>& children,
   table_->setRowCount(static_cast<int>(children.size()));
   for (std::size_t i = 0; i < children.size(); ++i) {
     const QStringList texts = familyRowTexts(children[i], figures[i]);
-    for (int c = 0; c < kFamilyColumnCount; ++c)
-      table_->setItem(static_cast<int>(i), c, new QTableWidgetItem(texts[c]));
+    for (int c = 0; c < kFamilyColumnCount; ++c) {
+      auto* item = new QTableWidgetItem(texts[c]);
+      item->setToolTip(texts[c]);  // a long folder name is cut in its cell
+      table_->setItem(static_cast<int>(i), c, item);
+    }
   }
   showChild(shownRow_);
 }
@@ -122,7 +129,10 @@ void FamilyView::showFamily(const std::vector<Child>& children,
 void FamilyView::showFigures(int row, const FamilyFigures& figures) {
   if (row < 0 || static_cast<std::size_t>(row) >= children_.size()) return;
   const QStringList texts = familyRowTexts(children_[static_cast<std::size_t>(row)], figures);
-  for (int c = 0; c < kFamilyColumnCount; ++c) table_->item(row, c)->setText(texts[c]);
+  for (int c = 0; c < kFamilyColumnCount; ++c) {
+    table_->item(row, c)->setText(texts[c]);
+    table_->item(row, c)->setToolTip(texts[c]);
+  }
 }
 
 void FamilyView::showProblem(const QString& problem) {
