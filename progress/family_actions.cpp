@@ -5,11 +5,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "child_dialog.h"
 #include "child_switcher.h"
 #include "error_guard.h"
 #include "family_figures.h"
+#include "family_loader.h"
 #include "family_view.h"
 #include "log_path.h"
 #include "progress_title.h"
@@ -38,6 +40,12 @@ const QString kFirstNo = QStringLiteral("不用");
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
+bool sameChildren(const std::vector<Child>& a, const std::vector<Child>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Child& x, const Child& y) {
+    return x.name == y.name && x.folder == y.folder;
+  });
+}
+
 // The same folder, whichever way its name is written.
 QString sameFolderKey(const QString& folder) {
   const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -51,14 +59,22 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
       window_(window),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
       switcher_(new ChildSwitcher(window)),
-      view_(new FamilyView(window)) {
+      view_(new FamilyView(window)),
+      loader_(new FamilyLoader(this)) {
   connect(switcher_, &ChildSwitcher::childChosen, this,
           [this](const Child& child) { emit openFolder(child.folder, false); });
   connect(view_, &FamilyView::rowChosen, this, [this](int row) {
     if (row >= 0 && static_cast<std::size_t>(row) < children_.size())
       emit openFolder(children_[static_cast<std::size_t>(row)].folder, true);
   });
-  connect(view_, &FamilyView::shown, this, [this] { refreshFigures(); });
+  // Coming into view, the rows say they are being counted rather than show what they said before.
+  connect(view_, &FamilyView::shown, this, [this] { countFigures(false); });
+  connect(loader_, &FamilyLoader::counted, this,
+          [this](std::size_t row, const FamilyFigures& figures) {
+            if (row >= figures_.size()) return;
+            figures_[row] = figures;
+            view_->showFigures(static_cast<int>(row), figures);
+          });
   connect(view_, &FamilyView::addRequested, this,
           [this] { runGuarded(window_, [this] { addChild(); }); });
   connect(view_, &FamilyView::renameRequested, this,
@@ -74,6 +90,9 @@ void FamilyActions::reload() {
   } catch (const ChildrenError& error) {
     // Said in the tab; the window goes on with whatever folder it shows.
     children_.clear();
+    rows_.clear();
+    figures_.clear();
+    loader_->stop();
     switcher_->setChildren({});
     view_->showProblem(QString::fromUtf8(error.what()));
     return;
@@ -83,16 +102,19 @@ void FamilyActions::reload() {
   showing(folder_.isEmpty() ? QString() : logPathIn(folder_));
 }
 
-void FamilyActions::refreshFigures() {
-  // Read only while the tab is in view: each child's log and answers are read whole.
-  std::vector<FamilyFigures> figures;
-  if (view_->isVisible()) {
-    const auto now = clock_();
-    for (const Child& child : children_) figures.push_back(familyFigures(child, now));
-  } else {
-    figures.resize(children_.size());
-  }
-  view_->showFamily(children_, figures);
+void FamilyActions::refreshFigures() { countFigures(true); }
+
+void FamilyActions::countFigures(bool keepShown) {
+  if (!keepShown || !sameChildren(rows_, children_))
+    figures_.assign(children_.size(), std::nullopt);
+  rows_ = children_;
+  view_->showFamily(rows_, figures_);
+  // Counted only while the tab is in view: each child's log and answers are read whole. A count
+  // for other rows is stopped either way, so its figures never land on these.
+  if (view_->isVisible())
+    loader_->load(rows_, clock_());
+  else
+    loader_->stop();
 }
 
 void FamilyActions::showing(const QString& logPath) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "children_list.h"
+#include "family_figures.h"
 
 class ChildSwitcher;
+class FamilyLoader;
 class FamilyView;
 class QWidget;
 
@@ -38,7 +40,8 @@ class FamilyActions : public QObject {
   // With no children yet and records in the home folder: asks once whether they are the first
   // child's. Declining changes nothing.
   void offerFirstChild();
-  // Each child's row, read from their folder now (only while the 全家 tab is in view).
+  // Each child's row, counted again from their folder in the background (only while the 全家 tab
+  // is in view); the figures shown for the same children stay until the new ones arrive.
   void refreshFigures();
 
  signals:
@@ -51,11 +54,16 @@ class FamilyActions : public QObject {
   void renameChild();
   void removeChild();
   [[nodiscard]] int shownIndex() const;
+  void countFigures(bool keepShown);
 
   QWidget* window_;
   Clock clock_;
   ChildSwitcher* switcher_;
   FamilyView* view_;
+  FamilyLoader* loader_;
   std::vector<Child> children_;
+  // The rows shown: whose they are, and each one's figures once counted.
+  std::vector<Child> rows_;
+  std::vector<std::optional<FamilyFigures>> figures_;
   QString folder_;  // the folder of the log shown
 };

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "answer_store.h"
 #include "local_day.h"
 #include "log_path.h"
-#include "log_reader.h"
 #include "mistake_book.h"
 #include "paper_table_model.h"
 #include "paper_texts.h"
@@ -28,39 +26,54 @@ std::filesystem::path fsPath(const QString& path) {
 
 }  // namespace
 
-FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_point now) {
-  FamilyFigures f;
+ChildRecords readChildRecords(const Child& child, const std::atomic<bool>* cancel) {
+  ChildRecords records;
   if (!QFileInfo(child.folder).isDir()) {
-    f.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
+    records.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
+    return records;
+  }
+  LogReadOptions options;
+  options.cancel = cancel;
+  records.log = readExerciseLog(fsPath(logPathIn(child.folder)), options);
+  if (cancel != nullptr && cancel->load()) return records;
+  records.store = readAnswerStore(fsPath(answerStoreBeside(child.folder)));
+  return records;
+}
+
+FamilyFigures familyFigures(const ChildRecords& records,
+                            std::chrono::system_clock::time_point now) {
+  FamilyFigures f;
+  if (!records.problem.isEmpty()) {
+    f.problem = records.problem;
     return f;
   }
 
   // A folder without a log yet is a child who has not started: no papers, nothing to say.
-  const LogContents log = readExerciseLog(fsPath(logPathIn(child.folder)));
+  const LogContents& log = records.log;
   if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
     f.problem = kLogUnread;
-  const auto last =
-      std::max_element(log.papers.begin(), log.papers.end(),
-                       [](const LogPaper& a, const LogPaper& b) { return a.when < b.when; });
-  if (last != log.papers.end()) {
-    const std::optional<double> score = firstScore(*last);
-    f.lastPaper = kLastPaper.arg(dateText(*last), score ? scoreText(*score) : kNotHandedIn);
-  }
+  f.anyPaper = !log.papers.empty();
+  // A paper drawn later and left unfinished does not hide the one handed in before it.
+  const LogPaper* last = nullptr;
+  for (const LogPaper& paper : log.papers)
+    if (firstScore(paper) && (last == nullptr || last->when < paper.when)) last = &paper;
+  if (last != nullptr) f.lastPaper = kLastPaper.arg(dateText(*last), scoreText(*firstScore(*last)));
+
   const std::int64_t wallNow = LogTime::localAt(now).wallSeconds();
   double scores = 0;
-  int handedIn = 0;
   for (const LogPaper& paper : log.papers) {
     if (!PaperRangeFilter::inRange(paper.when.wallSeconds(), PaperRange::kLast7Days, wallNow))
       continue;
-    ++f.papersThisWeek;
     if (const std::optional<double> score = firstScore(paper)) {
       scores += *score;
-      ++handedIn;
+      ++f.papersThisWeek;
+    } else {
+      ++f.unfinishedThisWeek;
     }
   }
-  if (handedIn > 0) f.meanScoreThisWeek = scores / handedIn;
+  if (f.papersThisWeek > 0) f.meanScoreThisWeek = scores / f.papersThisWeek;
 
-  const StoreContents store = readAnswerStore(fsPath(answerStoreBeside(child.folder)));
+  const StoreContents& store = records.store;
   if (store.problem != StoreProblem::kNone && store.problem != StoreProblem::kNoStore) {
     if (f.problem.isEmpty()) f.problem = kAnswersUnread;
     return f;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "paper_texts.h"
 
@@ -15,9 +16,12 @@ const QString kColumns[] = {QStringLiteral("孩子"), QStringLiteral("最近一�
                             QStringLiteral("最近 7 天"), QStringLiteral("今天要复习"),
                             QStringLiteral("最近 30 天学会")};
 const QString kWeek = QStringLiteral("%1 张，平均 %2");
-const QString kWeekNoneHandedIn = QStringLiteral("%1 张，都没交卷");
+const QString kWeekNoneHandedIn = QStringLiteral("没有交卷");
+const QString kWeekUnfinished = QStringLiteral("，另有 %1 张未交卷");
 const QString kWeekEmpty = QStringLiteral("没有做题");
 const QString kNoPaper = QStringLiteral("还没有试卷");
+const QString kNoneHandedIn = QStringLiteral("还没有交过卷");
+const QString kCounting = QStringLiteral("正在统计…");
 const QString kDue = QStringLiteral("%1 道错题");
 const QString kNothingDue = QStringLiteral("没有");
 const QString kLearned = QStringLiteral("%1 道");
@@ -35,13 +39,18 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 }  // namespace
 
-QStringList familyRowTexts(const Child& child, const FamilyFigures& f) {
+QStringList familyRowTexts(const Child& child, const std::optional<FamilyFigures>& figures) {
+  if (!figures) return {child.name, kCounting, QString(), QString(), QString()};
+  const FamilyFigures& f = *figures;
+  // Only papers handed in are counted and averaged; those left unfinished are said apart.
   QString week = kWeekEmpty;
   if (f.meanScoreThisWeek)
     week = kWeek.arg(f.papersThisWeek).arg(scoreText(*f.meanScoreThisWeek));
-  else if (f.papersThisWeek > 0)
-    week = kWeekNoneHandedIn.arg(f.papersThisWeek);
-  QString last = f.lastPaper.isEmpty() ? kNoPaper : f.lastPaper;
+  else if (f.unfinishedThisWeek > 0)
+    week = kWeekNoneHandedIn;
+  if (f.unfinishedThisWeek > 0) week += kWeekUnfinished.arg(f.unfinishedThisWeek);
+  QString last = f.lastPaper;
+  if (last.isEmpty()) last = f.anyPaper ? kNoneHandedIn : kNoPaper;
   if (!f.problem.isEmpty()) last = f.problem;
   return {child.name, last, week, f.mistakesDue > 0 ? kDue.arg(f.mistakesDue) : kNothingDue,
           kLearned.arg(f.learnedThisMonth)};
@@ -66,7 +75,10 @@ FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(kChildColumn, 120);
   table_->setColumnWidth(kLastPaperColumn, 280);
-  table_->setColumnWidth(kWeekColumn, 160);
+  // Wide enough for the longest the week says: a busy week with papers left unfinished.
+  const QString longestWeek = kWeek.arg(99).arg(QStringLiteral("99.99")) + kWeekUnfinished.arg(99);
+  table_->setColumnWidth(kWeekColumn,
+                         std::max(160, table_->fontMetrics().horizontalAdvance(longestWeek) + 16));
   table_->setColumnWidth(kDueColumn, 120);
   add_ = makeButton(this, QStringLiteral("addChildButton"), kAdd);
   rename_ = makeButton(this, QStringLiteral("renameChildButton"), kRename);
@@ -98,21 +110,35 @@ FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
 }
 
 void FamilyView::showFamily(const std::vector<Child>& children,
-                            const std::vector<FamilyFigures>& figures) {
+                            const std::vector<std::optional<FamilyFigures>>& figures) {
   problem_->hide();
   add_->setEnabled(true);
+  children_ = children;
   table_->setRowCount(static_cast<int>(children.size()));
   for (std::size_t i = 0; i < children.size(); ++i) {
     const QStringList texts = familyRowTexts(children[i], figures[i]);
-    for (int c = 0; c < kFamilyColumnCount; ++c)
-      table_->setItem(static_cast<int>(i), c, new QTableWidgetItem(texts[c]));
+    for (int c = 0; c < kFamilyColumnCount; ++c) {
+      auto* item = new QTableWidgetItem(texts[c]);
+      item->setToolTip(texts[c]);  // a long folder name is cut in its cell
+      table_->setItem(static_cast<int>(i), c, item);
+    }
   }
   showChild(shownRow_);
+}
+
+void FamilyView::showFigures(int row, const FamilyFigures& figures) {
+  if (row < 0 || static_cast<std::size_t>(row) >= children_.size()) return;
+  const QStringList texts = familyRowTexts(children_[static_cast<std::size_t>(row)], figures);
+  for (int c = 0; c < kFamilyColumnCount; ++c) {
+    table_->item(row, c)->setText(texts[c]);
+    table_->item(row, c)->setToolTip(texts[c]);
+  }
 }
 
 void FamilyView::showProblem(const QString& problem) {
   problem_->setText(problem);
   problem_->show();
+  children_.clear();
   table_->setRowCount(0);
   add_->setEnabled(false);
   showChild(-1);

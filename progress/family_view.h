@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "children_list.h"
@@ -22,8 +23,9 @@ enum FamilyColumn {
   kFamilyColumnCount
 };
 
-// The texts of one row, in column order.
-[[nodiscard]] QStringList familyRowTexts(const Child& child, const FamilyFigures& figures);
+// The texts of one row, in column order; no figures: still being counted.
+[[nodiscard]] QStringList familyRowTexts(const Child& child,
+                                         const std::optional<FamilyFigures>& figures);
 
 class FamilyView : public QWidget {
   Q_OBJECT
@@ -31,7 +33,10 @@ class FamilyView : public QWidget {
  public:
   explicit FamilyView(QWidget* parent = nullptr);
 
-  void showFamily(const std::vector<Child>& children, const std::vector<FamilyFigures>& figures);
+  // A row for each child; a child without figures yet reads "正在统计…" until showFigures.
+  void showFamily(const std::vector<Child>& children,
+                  const std::vector<std::optional<FamilyFigures>>& figures);
+  void showFigures(int row, const FamilyFigures& figures);
   // The list itself could not be read: said above the table, the buttons that write it off.
   void showProblem(const QString& problem);
   // The row of the child shown in the window, or -1; 改名… and 从列表里去掉… act on that child.
@@ -54,4 +59,5 @@ class FamilyView : public QWidget {
   QPushButton* rename_ = nullptr;
   QPushButton* remove_ = nullptr;
   int shownRow_ = -1;
+  std::vector<Child> children_;  // the rows shown
 };

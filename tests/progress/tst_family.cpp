@@ -14,14 +14,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
 
 #include "children_list.h"
+#include "family_loader.h"
+#include "family_view.h"
 #include "file_bytes.h"
 #include "kept_paper.h"
 #include "log_file.h"
@@ -122,6 +126,13 @@ QStringList rowsOf(QTableWidget* table) {
   return rows;
 }
 
+// Clicks the 全家 tab as a parent does.
+void clickFamilyTab(QTabWidget* tabs) {
+  QTabBar* bar = tabs->tabBar();
+  const int index = tabs->indexOf(tabs->findChild<QWidget*>(QStringLiteral("familyTab")));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
 QStringList names(const std::vector<Child>& children) {
   QStringList out;
   for (const Child& c : children) out << c.name + '=' + c.folder;
@@ -219,7 +230,8 @@ class FamilyTest : public QObject {
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
   }
 
-  // One row per child from their own records at a fixed "now"; a click opens that child.
+  // One row per child from their own records at a fixed "now", counted while the tab says so; only
+  // papers handed in count, one left unfinished is said apart; a click opens that child.
   void familyRows() {
     const QString ming = makeFolder("小明"), hong = makeFolder("小红");
     handIn(ming, {
@@ -232,6 +244,7 @@ class FamilyTest : public QObject {
                      scored(keptPaper(daysAgo(3), {{"6×7＝", "42", "40"}}), "80"),
                      scored(keptPaper(at(kNow.addSecs(-3600)), {{"9＋9＝", "18", "17"}}), "95"),
                  });
+    drawnOnly(ming, kNow.addSecs(-1800), {"3＋4＝", "5＋6＝"});  // after the 95, never handed in
     ChildrenList().add("小明", ming);
     ChildrenList().add("小红", hong);  // nothing done yet
     ChildrenList().add("小刚");        // his folder made, then gone
@@ -240,13 +253,17 @@ class FamilyTest : public QObject {
     auto w = openWindow(hong);
     QVERIFY(w);
     auto* tabs = child<QTabWidget>("progressTabs");
-    tabs->setCurrentWidget(child<QWidget>("familyTab"));
+    clickFamilyTab(tabs);
     auto* table = child<QTableWidget>("familyTable");
-    QCOMPARE(
-        rowsOf(table),
-        (QStringList{"小明 | 2024年3月8日 11:00:00 · 成绩 95 | 2 张，平均 87.5 | 2 道错题 | 1 道",
-                     "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道",
-                     "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道"}));
+    // The click returns before any child is counted: the counting is not on the window's thread.
+    QCOMPARE(rowsOf(table), (QStringList{"小明 | 正在统计… |  |  | ", "小红 | 正在统计… |  |  | ",
+                                         "小刚 | 正在统计… |  |  | "}));
+    const QStringList counted{
+        "小明 | 2024年3月8日 11:00:00 · 成绩 95 | 2 张，平均 87.5，另有 1 张未交卷 | 2 道错题 | 1 "
+        "道",
+        "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道",
+        "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道"};
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(table), counted, 10000);
     QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 1);  // the child shown
 
     QSignalSpy shown(w, &ProgressWindow::logShown);
@@ -256,7 +273,59 @@ class FamilyTest : public QObject {
     QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
-    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 7);
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 8);
+  }
+
+  // The window closed while the children are still being counted: the count stops and nothing of
+  // it arrives afterwards.
+  void closeWhileCounting() {
+    QStringList questions;
+    for (int q = 0; q < 40; ++q) questions << QStringLiteral("%1＋%2＝").arg(q).arg(q + 1);
+    for (const char* name : {"小明", "小红", "小刚"}) {
+      const QString folder = makeFolder(name);
+      // Large enough logs that the count is still reading when the window goes.
+      QByteArray log;
+      for (int p = 0; p < 20000; ++p) {
+        QString block = kNow.addSecs(-600 * p).toString(QStringLiteral("yyyy年M月d日 HH:mm:ss"));
+        block += '\n' + questions.join('\n') + QStringLiteral("\n\n成绩:90\n用时:1分0秒\n\n");
+        log += gbk(block);
+      }
+      writeFile(QDir(folder).filePath("题目.txt"), log);
+      ChildrenList().add(QString::fromUtf8(name), folder);
+    }
+    auto w = openWindow(home("小明"));
+    QVERIFY(w);
+    clickFamilyTab(child<QTabWidget>("progressTabs"));
+    QCOMPARE(child<QTableWidget>("familyTable")->item(2, kLastPaperColumn)->text(),
+             QStringLiteral("正在统计…"));
+    w->close();
+    f_.reset();
+    QTest::qWait(200);  // whatever the count had posted finds no window
+  }
+
+  // A count asked for other children (the list changed) before the one before has been shown:
+  // only the last one's rows arrive, each once.
+  void staleCountDropped() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    handIn(ming, {scored(keptPaper(daysAgo(1), {{"1＋1＝", "2", "2"}}), "100")});
+    handIn(hong, {scored(keptPaper(daysAgo(2), {{"1＋1＝", "2", "3"}}), "60")});
+    FamilyLoader loader;
+    QStringList rows;
+    connect(&loader, &FamilyLoader::counted, this,
+            [&rows](std::size_t row, const FamilyFigures& f) {
+              rows << QStringLiteral("%1: %2").arg(row).arg(f.lastPaper);
+            });
+    QSignalSpy finished(&loader, &FamilyLoader::finished);
+    loader.load({{"小明", ming}}, at(kNow));
+    QThread::msleep(300);  // its row has been posted by now, and must not be shown
+    loader.load({{"小红", hong}, {"小刚", home("没有")}}, at(kNow));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(rows, (QStringList{"0: " +
+                                    QDateTime::fromMSecsSinceEpoch(msSinceEpoch(daysAgo(2)))
+                                        .toString("yyyy年M月d日 HH:mm:ss") +
+                                    " · 成绩 60",
+                                "1: "}));
+    QCOMPARE(finished.size(), 1);
   }
 
   // 添加孩子… (a refused name said in the error box, the dialog stays), 改名…, 从列表里去掉…

@@ -1,8 +1,12 @@
 // What the progress book works out from the papers: the chart's thinning of a long log, the trend
-// in the summary line, and which papers the "最近 7 天" and "最近 30 天" ranges take.
+// in the summary line, which papers the "最近 7 天" and "最近 30 天" ranges take, and a child's
+// row on the 全家 tab.
+#include <QDateTime>
 #include <QtTest>
 #include <vector>
 
+#include "family_figures.h"
+#include "family_view.h"
 #include "paper_table_model.h"
 #include "progress_chart.h"
 #include "summary.h"
@@ -25,6 +29,12 @@ LogContents papersScored(const std::vector<double>& scores) {
   return log;
 }
 
+// A paper drawn `hoursAgo` before noon of 2024-03-08 (local time); NaN: never handed in.
+struct AgedPaper {
+  double hoursAgo;
+  double score;
+};
+
 std::vector<double> repeated(std::initializer_list<std::pair<int, double>> runs) {
   std::vector<double> scores;
   for (const auto& [count, score] : runs) scores.insert(scores.end(), count, score);
@@ -32,6 +42,8 @@ std::vector<double> repeated(std::initializer_list<std::pair<int, double>> runs)
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(std::vector<AgedPaper>)
 
 class TestFigures : public QObject {
   Q_OBJECT
@@ -148,6 +160,59 @@ class TestFigures : public QObject {
     QFETCH(bool, shown);
     const std::int64_t now = 1'718'000'000;  // a fixed wall-clock now
     QCOMPARE(PaperRangeFilter::inRange(now - age, static_cast<PaperRange>(range), now), shown);
+  }
+
+  // A child's row from the papers of the log: only papers handed in are counted, averaged and
+  // shown as the last one; those left unfinished are said apart.
+  void familyRow_data() {
+    const double unfinished = std::nan("");
+    QTest::addColumn<std::vector<AgedPaper>>("papers");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("week");
+    QTest::newRow("no paper") << std::vector<AgedPaper>{} << "还没有试卷"
+                              << "没有做题";
+    QTest::newRow("unfinished after a 100 the same day")
+        << std::vector<AgedPaper>{{3, 100}, {1, unfinished}} << "2024年3月8日 09:00:00 · 成绩 100"
+        << "1 张，平均 100，另有 1 张未交卷";
+    QTest::newRow("an unfinished one between two handed in")
+        << std::vector<AgedPaper>{{50, 80}, {30, unfinished}, {2, 90}}
+        << "2024年3月8日 10:00:00 · 成绩 90"
+        << "2 张，平均 85，另有 1 张未交卷";
+    QTest::newRow("only unfinished")
+        << std::vector<AgedPaper>{{5, unfinished}, {4, unfinished}} << "还没有交过卷"
+        << "没有交卷，另有 2 张未交卷";
+    QTest::newRow("unfinished before the 7 days is not said")
+        << std::vector<AgedPaper>{{24 * 10, unfinished}, {24, 70}}
+        << "2024年3月7日 12:00:00 · 成绩 70"
+        << "1 张，平均 70";
+    QTest::newRow("handed in before the 7 days: last paper only")
+        << std::vector<AgedPaper>{{24 * 9, 60}, {2, unfinished}}
+        << "2024年2月28日 12:00:00 · 成绩 60"
+        << "没有交卷，另有 1 张未交卷";
+  }
+
+  void familyRow() {
+    QFETCH(std::vector<AgedPaper>, papers);
+    QFETCH(QString, last);
+    QFETCH(QString, week);
+    const QDateTime noon(QDate(2024, 3, 8), QTime(12, 0));
+    ChildRecords records;
+    records.store.problem = StoreProblem::kNoStore;
+    for (const AgedPaper& p : papers) {
+      const QDateTime t = noon.addSecs(-static_cast<qint64>(p.hoursAgo * 3600));
+      LogPaper paper;
+      paper.when = LogTime::fromCivil(t.date().year(), t.date().month(), t.date().day(),
+                                      t.time().hour(), t.time().minute(), t.time().second());
+      paper.line = records.log.papers.size() * 5 + 1;
+      paper.questionCount = 10;
+      if (!std::isnan(p.score)) paper.handIns.push_back(LogHandIn{p.score, 1, 0});
+      records.log.papers.push_back(paper);
+    }
+    const auto now =
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(noon.toMSecsSinceEpoch()));
+    const QStringList texts = familyRowTexts(Child{"小明", "/x"}, familyFigures(records, now));
+    QCOMPARE(texts.value(kLastPaperColumn), last);
+    QCOMPARE(texts.value(kWeekColumn), week);
   }
 };
 

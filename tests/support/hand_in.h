@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 #include <vector>
 
@@ -29,4 +30,13 @@ inline void handIn(const QString& folder, const std::vector<KeptPaper>& papers) 
     log.write(gbk(block));
     store.keep(p);
   }
+}
+
+// A paper drawn and never handed in: its block in 题目.txt with no score, nothing in the store.
+inline void drawnOnly(const QString& folder, const QDateTime& when, const QStringList& questions) {
+  QFile log(QDir(folder).filePath(QStringLiteral("题目.txt")));
+  QVERIFY(log.open(QIODevice::Append));
+  QString block = when.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")) + '\n';
+  for (const QString& q : questions) block += q + '\n';
+  log.write(gbk(block + '\n'));
 }
