@@ -288,6 +288,9 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QVERIFY2(answerer.boxes()[0].text.startsWith(QStringLiteral("无法启动错题复习")),
              qPrintable(answerer.boxes()[0].text));
+    // the system's reason in Chinese, not Qt's "execve: No such file or directory"
+    QVERIFY2(answerer.boxes()[0].text.endsWith(QStringLiteral("：没有这个文件或文件夹")),
+             qPrintable(answerer.boxes()[0].text));
   }
 
   // suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]: the book as it stands, no window.
