@@ -297,6 +297,44 @@ class CsvTest : public QObject {
       if (file != readersMarks) QVERIFY2(fileBytes(file) == before.value(file), qPrintable(file));
   }
 
+  // An export of ours is replaced only as its owner would: a read-only one stays (root too goes
+  // by the mode bits), and one replaced by root stays its owner's.
+  void ownersWayKept_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("read-only") << true;
+    QTest::newRow("another user's, replaced by root") << false;
+  }
+
+  void ownersWayKept() {
+    QFETCH(bool, readOnly);
+    writeLog(QStringLiteral("题目.txt"));
+    const QString out = path(QStringLiteral("成绩册.csv"));
+    const QByteArray earlier = papersCsv(LogContents{}, {});
+    writeFile(out, earlier);
+    const QByteArray name = QFile::encodeName(out);
+    if (readOnly) {
+      QVERIFY(chmod(name.constData(), 0444) == 0);
+    } else {
+      if (geteuid() != 0) QSKIP("only root replaces another user's file");
+      QVERIFY(chown(name.constData(), 65534, 65534) == 0);
+    }
+
+    const Run run = runProgram({QStringLiteral("--csv"), out}, dir_->path());
+    struct stat st {};
+    QVERIFY(stat(name.constData(), &st) == 0);
+    if (readOnly) {
+      QCOMPARE(run.errors, QStringLiteral("无法写入 %1：它是只读的").arg(out));
+      QCOMPARE(run.status, 1);
+      QCOMPARE(fileBytes(out), earlier);
+      QCOMPARE(st.st_mode & 07777, 0444u);
+    } else {
+      QCOMPARE(run.status, 0);
+      QCOMPARE(fileBytes(out), kCsv);
+      QCOMPARE(st.st_uid, 65534u);
+      QCOMPARE(st.st_gid, 65534u);
+    }
+  }
+
   // What cannot be read is not known to be ours, so it is refused, and stays as it was.
   void unreadableRefused() {
     const QString file = path(QStringLiteral("成绩册.csv"));
