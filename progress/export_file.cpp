@@ -67,6 +67,13 @@ bool readOnly(const QString& path, const struct stat& st) {
   return access(QFile::encodeName(path).constData(), W_OK) != 0;
 }
 
+// The new file gets the old one's owner and group (root replacing a user's export); false when
+// the old one is another user's and cannot be given back to them.
+bool giveOwnerBack(QSaveFile& file, const struct stat& old) {
+  if (old.st_uid == geteuid() && old.st_gid == getegid()) return true;
+  return fchown(file.handle(), old.st_uid, old.st_gid) == 0 || old.st_uid == geteuid();
+}
+
 }  // namespace
 
 QStringList recordFiles(const QString& log) {
@@ -110,7 +117,7 @@ void writeExportFile(const QString& path, const QByteArray& bytes, const QString
   if (const QString refused = exportRefusal(path, records); !refused.isEmpty())
     throw std::runtime_error(refused.toStdString());
   const QString shown = QDir::toNativeSeparators(path);
-  // One of ours is there: replaced only as its owner could, and then kept theirs.
+  // One of ours is there: a read-only one stays as it is.
   std::optional<struct stat> existing;
   if (struct stat st{}; stat(QFile::encodeName(path).constData(), &st) == 0) {
     if (readOnly(path, st))
@@ -121,9 +128,7 @@ void writeExportFile(const QString& path, const QByteArray& bytes, const QString
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
     throw std::runtime_error(kCannotWrite.arg(shown, file.errorString()).toStdString());
-  if (existing && (existing->st_uid != geteuid() || existing->st_gid != getegid()) &&
-      fchown(file.handle(), existing->st_uid, existing->st_gid) != 0 &&
-      existing->st_uid != geteuid()) {
+  if (existing && !giveOwnerBack(file, *existing)) {
     file.cancelWriting();
     throw std::runtime_error(kCannotWrite.arg(shown, kOtherOwner).toStdString());
   }
