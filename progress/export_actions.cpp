@@ -1,12 +1,15 @@
 #include "export_actions.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <stdexcept>
 
 #include "csv_export.h"
+#include "export_file.h"
 #include "named_button.h"
 
 namespace {
@@ -47,10 +50,8 @@ void ExportActions::exportCsv(const QString& logPath, const LogContents& log,
 void ExportActions::saveChart(const QString& logPath, QWidget* chart) {
   const QString file = fileName(kSaveChart, besideTheLog(logPath, kPngName), kPngFilter);
   if (file.isEmpty()) return;
-  // Saved as an export is: never over the records, nor into a device or a pipe.
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !chart->grab().save(&buffer, "PNG"))
-    throw std::runtime_error(kCannotSave.arg(file).toStdString());
+  // Saved as an export is: over nothing but an export of ours.
+  const QByteArray png = chartPng(chart->grab().toImage());
+  if (png.isEmpty()) throw std::runtime_error(kCannotSave.arg(file).toStdString());
   writeExportFile(file, png, recordFiles(logPath));
 }

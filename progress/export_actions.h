@@ -1,5 +1,6 @@
 // "导出 CSV" and "保存图表": the table's rows as a CSV file and the chart as a PNG picture, each
-// saved where the user says, beside the log by default, and never over the records.
+// saved where the user says, beside the log by default, and never over a file that is not an
+// export of ours.
 #pragma once
 
 #include <QString>

@@ -17,6 +17,7 @@
 #include "answer_store.h"
 #include "children_list.h"
 #include "csv_export.h"
+#include "export_file.h"
 #include "kept_match.h"
 #include "log_file.h"
 #include "log_messages.h"
