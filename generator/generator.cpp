@@ -148,11 +148,21 @@ std::optional<std::string> noneMessage(const ExerciseSettings& settings, std::ar
   for (const Op op : ops) {
     if (op != Op::kNone) shape += signOf(op) + "□";
   }
-  return "这样的出题设置出不了合要求的" + shape + "这样的题，请放宽得数范围、进位或退位的要求哟！";
+  if (!tableTouches(settings, ops)) {
+    return "这样的出题设置出不了合要求的" + shape +
+           "这样的题，请放宽得数范围、进位或退位的要求哟！";
+  }
+  if (!settings.answerWithin && settings.carry == ColumnRule::kAny &&
+      settings.borrow == ColumnRule::kAny) {
+    return tableNoneMessage(settings, shape);
+  }
+  return "这样的出题设置出不了合要求的" + shape +
+         "这样的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！";
 }
 
 std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
-  return noneMessage(settings, ops).value_or(kTooRareMessage);
+  return noneMessage(settings, ops)
+      .value_or(tableTouches(settings, ops) ? kTooRareTableMessage : kTooRareMessage);
 }
 
 // The texts of the different questions of several steps that keep the options, listed by walking
@@ -330,7 +340,7 @@ bool anyOperationEnabled(const ExerciseSettings& settings) {
 
 bool hasPaperOptions(const ExerciseSettings& settings) {
   return settings.answerWithin || settings.carry != ColumnRule::kAny ||
-         settings.borrow != ColumnRule::kAny || settings.noRepeats;
+         settings.borrow != ColumnRule::kAny || settings.noRepeats || settings.withinTable;
 }
 
 ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSettings& from) {
@@ -338,6 +348,7 @@ ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSetti
   settings.carry = from.carry;
   settings.borrow = from.borrow;
   settings.noRepeats = from.noRepeats;
+  settings.withinTable = from.withinTable;
   return settings;
 }
 
