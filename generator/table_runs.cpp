@@ -57,9 +57,10 @@ bool TableRuns::allows(const std::array<std::int64_t, 4>& values) const {
       if (value > factorTop || y > factorTop) return false;
       value *= y;
     } else {
-      if (value % y != 0) return false;
-      value /= y;
-      if (value > top) return false;
+      // A built dividend always divides evenly; a quotient within the table leaves a value that
+      // fits 64 bits, where dividing is cheap.
+      if (value > top * y) return false;
+      value = static_cast<std::uint64_t>(value) / static_cast<std::uint64_t>(y);
     }
   }
   return value <= static_cast<WideCount>(most_);
@@ -73,6 +74,8 @@ void TableRuns::addBlocks(std::array<std::int64_t, 4>& corner, std::size_t at, B
   const std::size_t n = roles_.size();
   if (at + 1 == n) {
     std::int64_t fits = low_[at], above = high_[at];
+    corner[at] = above;
+    if (allows(corner)) fits = above;  // often so beside a 0
     while (fits < above) {
       const std::int64_t mid = fits + (above - fits + 1) / 2;
       corner[at] = mid;
