@@ -17,6 +17,10 @@ namespace {
 constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 // Shown by the window instead of drawing for ever when every operation is switched off.
 constexpr const char* kNoOperationMessage = "请至少选择一种运算哟！";
+// Around the kind of question that has none under 乘除在口诀表内 beside other options.
+const std::string kNoneWithTable[] = {
+    "这样的出题设置出不了合要求的",
+    "这样的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！"};
 // Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
 constexpr std::size_t kTextRoom = 80;
 // Tries of a rule of several steps for a question that keeps the options: each try takes well
@@ -156,8 +160,7 @@ std::optional<std::string> noneMessage(const ExerciseSettings& settings, std::ar
       settings.borrow == ColumnRule::kAny) {
     return tableNoneMessage(settings, shape);
   }
-  return "这样的出题设置出不了合要求的" + shape +
-         "这样的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！";
+  return kNoneWithTable[0] + shape + kNoneWithTable[1];
 }
 
 std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {

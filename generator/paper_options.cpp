@@ -477,8 +477,10 @@ bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3
 }
 
 std::string tableNoneMessage(const ExerciseSettings& s, const std::string& shape) {
-  return "乘法 " + s.mulLimit + " 以内出不了乘除都在口诀表内的" + shape +
-         "这样的题，请改一改出题设置哟！";
+  // Around the × limit's text and the kind of question.
+  static const char* const kTableNone[] = {"乘法 ", " 以内出不了乘除都在口诀表内的",
+                                           "这样的题，请改一改出题设置哟！"};
+  return kTableNone[0] + s.mulLimit + kTableNone[1] + shape + kTableNone[2];
 }
 
 std::string emptyDeckMessage(const ExerciseSettings& s, Op op) {

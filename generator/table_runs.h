@@ -27,10 +27,10 @@ class TableRuns {
   // value; the draw is tried again (Draws::again) while it falls outside.
   double draw(Draws& r, double* const* x) const;
 
+ private:
   // Whether the tuple of values, one per operand, stays in the table and keeps the caps.
   [[nodiscard]] bool allows(const std::array<std::int64_t, 4>& values) const;
 
- private:
   enum class Role : std::int8_t { kFactor, kDivisor, kQuotient };
   // A box of tuples: each value from its first for its size. It holds every allowed tuple whose
   // values lie in its ranges, and at most a few times as many tuples as that.
