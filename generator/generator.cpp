@@ -17,6 +17,10 @@ namespace {
 constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 // Shown by the window instead of drawing for ever when every operation is switched off.
 constexpr const char* kNoOperationMessage = "请至少选择一种运算哟！";
+// Around the kind of question that has none under 乘除在口诀表内 beside other options.
+const std::string kNoneWithTable[] = {
+    "这样的出题设置出不了合要求的",
+    "这样的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！"};
 // Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
 constexpr std::size_t kTextRoom = 80;
 // Tries of a rule of several steps for a question that keeps the options: each try takes well
@@ -148,11 +152,20 @@ std::optional<std::string> noneMessage(const ExerciseSettings& settings, std::ar
   for (const Op op : ops) {
     if (op != Op::kNone) shape += signOf(op) + "□";
   }
-  return "这样的出题设置出不了合要求的" + shape + "这样的题，请放宽得数范围、进位或退位的要求哟！";
+  if (!tableTouches(settings, ops)) {
+    return "这样的出题设置出不了合要求的" + shape +
+           "这样的题，请放宽得数范围、进位或退位的要求哟！";
+  }
+  if (!settings.answerWithin && settings.carry == ColumnRule::kAny &&
+      settings.borrow == ColumnRule::kAny) {
+    return tableNoneMessage(settings, shape);
+  }
+  return kNoneWithTable[0] + shape + kNoneWithTable[1];
 }
 
 std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
-  return noneMessage(settings, ops).value_or(kTooRareMessage);
+  return noneMessage(settings, ops)
+      .value_or(tableTouches(settings, ops) ? kTooRareTableMessage : kTooRareMessage);
 }
 
 // The texts of the different questions of several steps that keep the options, listed by walking
@@ -330,7 +343,7 @@ bool anyOperationEnabled(const ExerciseSettings& settings) {
 
 bool hasPaperOptions(const ExerciseSettings& settings) {
   return settings.answerWithin || settings.carry != ColumnRule::kAny ||
-         settings.borrow != ColumnRule::kAny || settings.noRepeats;
+         settings.borrow != ColumnRule::kAny || settings.noRepeats || settings.withinTable;
 }
 
 ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSettings& from) {
@@ -338,6 +351,7 @@ ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSetti
   settings.carry = from.carry;
   settings.borrow = from.borrow;
   settings.noRepeats = from.noRepeats;
+  settings.withinTable = from.withinTable;
   return settings;
 }
 

@@ -29,6 +29,7 @@ const QString kAnswerWithin = QStringLiteral("得数也在范围内");
 const QString kCarry = QStringLiteral("进位");
 const QString kBorrow = QStringLiteral("退位");
 const QString kNoRepeats = QStringLiteral("不出重复题");
+const QString kWithinTable = QStringLiteral("乘除在口诀表内");
 const QStringList kRuleItems = {QStringLiteral("不限"), QStringLiteral("要"),
                                 QStringLiteral("不要")};
 const QString kBadLimit = QStringLiteral("%1的范围要是一个整数，但不要太大了哟！");
@@ -70,6 +71,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
       carry_(new QComboBox(this)),
       borrow_(new QComboBox(this)),
       noRepeats_(new QCheckBox(kNoRepeats, this)),
+      withinTable_(new QCheckBox(kWithinTable, this)),
       message_(new QLabel(this)) {
   setObjectName(QStringLiteral("paperSettingsDialog"));
   setWindowTitle(kTitle);
@@ -92,6 +94,8 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   borrow_->setCurrentIndex(static_cast<int>(s.borrow));
   noRepeats_->setObjectName(QStringLiteral("noRepeatsBox"));
   noRepeats_->setChecked(s.noRepeats);
+  withinTable_->setObjectName(QStringLiteral("withinTableBox"));
+  withinTable_->setChecked(s.withinTable);
   message_->setObjectName(QStringLiteral("paperSettingsMessage"));
   message_->setWordWrap(true);
   message_->hide();
@@ -125,6 +129,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   auto* options = new QGroupBox(kOptionsTitle, this);
   auto* optionRows = new QFormLayout(options);
   optionRows->addRow(answerWithin_);
+  optionRows->addRow(withinTable_);
   optionRows->addRow(kCarry, carry_);
   optionRows->addRow(kBorrow, borrow_);
   optionRows->addRow(noRepeats_);
@@ -165,6 +170,7 @@ ExerciseSettings PaperSettingsDialog::settings() const {
   s.carry = static_cast<ColumnRule>(carry_->currentIndex());
   s.borrow = static_cast<ColumnRule>(borrow_->currentIndex());
   s.noRepeats = noRepeats_->isChecked();
+  s.withinTable = withinTable_->isChecked();
   return s;
 }
 

@@ -36,6 +36,7 @@ class PaperSettingsDialog : public QDialog {
   QComboBox* carry_;
   QComboBox* borrow_;
   QCheckBox* noRepeats_;
+  QCheckBox* withinTable_;
   QLabel* message_;
 };
 

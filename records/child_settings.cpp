@@ -121,6 +121,7 @@ const std::vector<Key>& keys() {
       columnRule("carry", &ExerciseSettings::carry),
       columnRule("borrow", &ExerciseSettings::borrow),
       flag("noRepeats", &ExerciseSettings::noRepeats),
+      flag("withinTable", &ExerciseSettings::withinTable),
   };
   return table;
 }

@@ -48,6 +48,10 @@ struct ExerciseSettings {
   ColumnRule carry = ColumnRule::kAny;   // 进位
   ColumnRule borrow = ColumnRule::kAny;  // 退位
   bool noRepeats = false;                // 不出重复题
+  // 乘除在口诀表内: in every step of a question of several steps, each factor of a × is one that
+  // rnd(mulLimit) gives (0..mulLimit−1), and each ÷ divides by a divisor of 1..divLimit to a whole
+  // quotient of 0..divLimit, as the rules draw divisors and quotients.
+  bool withinTable = false;
 };
 
 // Whether any paper option is on: with none, a paper draws exactly as without them.
@@ -119,7 +123,8 @@ class RandomSource {
                                        const OperatorSign& op1, const OperatorSign& op2 = {},
                                        const OperatorSign& op3 = {});
 
-// Whether q keeps the answer-range, carry and borrow options of the settings (not the repeats).
+// Whether q keeps the answer-range, carry, borrow and table options of the settings (not the
+// repeats).
 [[nodiscard]] bool keepsOptions(const Question& q, const ExerciseSettings& settings);
 
 // The questions of one paper, one at a time, so that a failure leaves those drawn before it.

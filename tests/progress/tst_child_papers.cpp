@@ -114,6 +114,56 @@ class TestChildPapers : public QObject {
     QCOMPARE(fileBytes(logFile()), QByteArray());
   }
 
+  // 乘除在口诀表内 is ticked and saved with 乘法 9 and 除法 9 over two steps; under 乘法 1 no
+  // □×□÷□ stays in the table, which the dialog tells, and untying the box lets the settings be
+  // kept.
+  void withinTableSaved() {
+    open();
+    const auto limitTo = [](PaperSettingsDialog& d, const char* name, const char* text) {
+      auto* limit = d.findChild<QLineEdit*>(QString::fromLatin1(name));
+      limit->selectAll();
+      QTest::keyClicks(limit, QString::fromLatin1(text));
+    };
+    answerNext<PaperSettingsDialog>([&limitTo](PaperSettingsDialog& d) {
+      d.findChild<QComboBox*>(QStringLiteral("stepsBox"))->setCurrentIndex(1);
+      d.findChild<QCheckBox*>(QStringLiteral("addBox"))->setChecked(false);
+      d.findChild<QCheckBox*>(QStringLiteral("subBox"))->setChecked(false);
+      d.findChild<QCheckBox*>(QStringLiteral("mulBox"))->setChecked(true);
+      d.findChild<QCheckBox*>(QStringLiteral("divBox"))->setChecked(true);
+      limitTo(d, "mulLimit", "9");
+      limitTo(d, "divLimit", "9");
+      auto* box = d.findChild<QCheckBox*>(QStringLiteral("withinTableBox"));
+      QCOMPARE(box->text(), QStringLiteral("乘除在口诀表内"));
+      QVERIFY(!box->isChecked());
+      QTest::mouseClick(box, Qt::LeftButton);
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QVERIFY(ChildSettings(f_->folder()).settings().withinTable);
+    QVERIFY(fileBytes(settingsFile()).contains("\nwithinTable=1\n"));
+
+    QString refused;
+    answerNext<PaperSettingsDialog>([&limitTo, &refused](PaperSettingsDialog& d) {
+      auto* box = d.findChild<QCheckBox*>(QStringLiteral("withinTableBox"));
+      QVERIFY(box->isChecked());
+      limitTo(d, "mulLimit", "1");
+      pressOk(d);
+      QVERIFY(d.isVisible());
+      refused = d.findChild<QLabel*>(QStringLiteral("paperSettingsMessage"))->text();
+      QTest::mouseClick(box, Qt::LeftButton);
+      pressOk(d);
+      QVERIFY(!d.isVisible());
+    });
+    press("paperSettingsButton");
+    QCOMPARE(
+        refused,
+        QStringLiteral("乘法 1 以内出不了乘除都在口诀表内的□×□÷□这样的题，请改一改出题设置哟！"));
+    const ExerciseSettings kept = ChildSettings(f_->folder()).settings();
+    QVERIFY(!kept.withinTable);
+    QVERIFY(kept.mulLimit == "1");
+    QCOMPARE(fileBytes(logFile()), QByteArray());
+  }
+
   // The dialog's heading names the child whose log is shown; a folder the family's list does not
   // hold is named by its path.
   void headingNamesTheChild_data() {

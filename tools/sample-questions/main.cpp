@@ -16,11 +16,13 @@ constexpr const char* kUsage =
     "usage: sample-questions [--count N] [--steps 1|2|3] [--ops asmd] [--add TEXT] [--sub TEXT]\n"
     "                        [--mul TEXT] [--div TEXT] [--negative] [--answer-within]\n"
     "                        [--carry any|yes|no] [--borrow any|yes|no] [--no-repeats]\n"
+    "                        [--within-table]\n"
     "       sample-questions --fingerprint [--every-question]\n"
     "  --ops: any of a (＋) s (－) m (×) d (÷), default as; limits default 100; count 40\n"
     "  --answer-within: every ＋ and － step stays within its limit (得数也在范围内)\n"
     "  --carry, --borrow: a column of some ＋ (－) step carries (borrows): yes, no, or any\n"
     "  --no-repeats: no question text twice among the count (不出重复题)\n"
+    "  --within-table: every × and ÷ step of several steps within its limit (乘除在口诀表内)\n"
     "  --fingerprint: a hash of 100,000 questions from fixed seeds over many settings\n";
 
 int usage(const std::string& problem) {
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--no-repeats") {
       settings.noRepeats = true;
+      continue;
+    }
+    if (flag == "--within-table") {
+      settings.withinTable = true;
       continue;
     }
     if (flag == "--help" || flag == "-h") {
