@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <stdexcept>
 
 #include "child_dialog.h"
+#include "child_folder.h"
 #include "child_switcher.h"
 #include "error_guard.h"
 #include "family_figures.h"
@@ -52,11 +54,12 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
       switcher_(new ChildSwitcher(window)),
       view_(new FamilyView(window)) {
-  connect(switcher_, &ChildSwitcher::childChosen, this,
-          [this](const Child& child) { emit openFolder(child.folder, false); });
+  connect(switcher_, &ChildSwitcher::childChosen, this, [this](const Child& child) {
+    runGuarded(window_, [this, child] { open(child, false); });
+  });
   connect(view_, &FamilyView::rowChosen, this, [this](int row) {
     if (row >= 0 && static_cast<std::size_t>(row) < children_.size())
-      emit openFolder(children_[static_cast<std::size_t>(row)].folder, true);
+      runGuarded(window_, [this, row] { open(children_[static_cast<std::size_t>(row)], true); });
   });
   connect(view_, &FamilyView::shown, this, [this] { refreshFigures(); });
   connect(view_, &FamilyView::addRequested, this,
@@ -95,8 +98,18 @@ void FamilyActions::refreshFigures() {
   view_->showFamily(children_, figures);
 }
 
+void FamilyActions::open(const Child& child, bool fromFamilyTab) {
+  if (folderMissing(child.folder)) {
+    // The child shown stays shown, as what it is; the missing one is said by name.
+    showing(folder_.isEmpty() ? QString() : logPathIn(folder_));
+    throw std::runtime_error(missingFolderText(child).toStdString());
+  }
+  emit openFolder(child.folder, fromFamilyTab);
+}
+
 void FamilyActions::showing(const QString& logPath) {
   folder_ = logPath.isEmpty() ? QString() : QFileInfo(logPath).absolutePath();
+  switcher_->markMissing();
   const int index = shownIndex();
   switcher_->showChild(index);
   view_->showChild(index);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "answer_store.h"
+#include "child_folder.h"
 #include "local_day.h"
 #include "log_path.h"
 #include "log_reader.h"
@@ -30,7 +31,7 @@ std::filesystem::path fsPath(const QString& path) {
 
 FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_point now) {
   FamilyFigures f;
-  if (!QFileInfo(child.folder).isDir()) {
+  if (folderMissing(child.folder)) {
     f.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
     return f;
   }

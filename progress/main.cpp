@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "answer_store.h"
+#include "child_folder.h"
 #include "children_list.h"
 #include "csv_export.h"
 #include "kept_match.h"
@@ -141,6 +142,11 @@ bool childAsFolder(QStringList& args) {
     const std::optional<Child> child = ChildrenList().find(args.value(at + 1));
     if (!child) {
       say(QStringLiteral("名单里没有叫“%1”的孩子。").arg(args.value(at + 1)));
+      return false;
+    }
+    // Never the folder above it, as a folder that is not there would be read as a log.
+    if (folderMissing(child->folder)) {
+      say(missingFolderText(*child));
       return false;
     }
     args.replace(at, child->folder);

@@ -16,8 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 
 #include "answer_details_view.h"
+#include "child_folder.h"
 #include "child_paper_actions.h"
 #include "child_switcher.h"
 #include "error_guard.h"
@@ -171,7 +173,7 @@ void ProgressWindow::buildControls() {
   actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
-      this, [this] { return logFolder(); },
+      this, [this] { return usableFolder(); },
       [this] {
         const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
         return child ? child->name : QString();
@@ -245,7 +247,7 @@ void ProgressWindow::wire() {
   // 练习错题 reviews the child shown by name, or the folder's mistakes.
   connect(mistakeTab_, &MistakeBookTab::practiceRequested, this, [this] {
     runGuarded(this, [this] {
-      startReview(hooks_.reviewProgram, family_->reviewArguments(), logFolder());
+      startReview(hooks_.reviewProgram, family_->reviewArguments(), usableFolder());
     });
   });
   // The printed 错题卷 names the child by the folder's name.
@@ -377,6 +379,14 @@ void ProgressWindow::showMistakesAndFacts() {
 
 QString ProgressWindow::logFolder() const {
   return logPath().isEmpty() ? QString() : QFileInfo(logPath()).absolutePath();
+}
+
+QString ProgressWindow::usableFolder() const {
+  const QString folder = logFolder();
+  if (folder.isEmpty() || !folderMissing(folder)) return folder;
+  const std::optional<Child> child = family_->shownChild();
+  throw std::runtime_error(
+      missingFolderText(child ? *child : Child{QDir(folder).dirName(), folder}).toStdString());
 }
 
 // ---- The family: the switcher first on the top row, the 全家 tab last. ----

@@ -89,6 +89,9 @@ class ProgressWindow : public QWidget {
   void showMistakesAndFacts();
   void chooseLog();
   [[nodiscard]] QString logFolder() const;  // empty before a log is opened
+  // The folder of the log shown, for what reads or writes beside the log; throws, naming the
+  // child, when the folder is missing, so nothing is read or written in its place.
+  [[nodiscard]] QString usableFolder() const;
 
   ProgressHooks hooks_;
   std::shared_ptr<const LogContents> log_;
