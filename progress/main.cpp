@@ -158,6 +158,25 @@ bool childAsFolder(QStringList& args) {
   }
 }
 
+// A child's folder named by its path while it is missing, said as --child says it: a folder that
+// is not there would be taken for a log beside the folder above it, another child's perhaps.
+bool missingChildFolder(const QString& given) {
+  if (given.isEmpty()) return false;
+  std::vector<Child> children;
+  try {
+    children = ChildrenList().children();
+  } catch (const ChildrenError&) {
+    return false;  // no list to go by: the path is taken as it is
+  }
+  const QString path = resolvedFolder(given);
+  for (const Child& child : children) {
+    if (resolvedFolder(child.folder) != path || !folderMissing(child.folder)) continue;
+    say(missingFolderText(child));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -174,6 +193,7 @@ int main(int argc, char* argv[]) {
       say(kUsage);
       return 1;
     }
+    if (missingChildFolder(args.value(2))) return 1;
     return exportCsv(args.at(1), args.value(2));
   }
   const bool answers = !args.isEmpty() && args.first() == QStringLiteral("--answers-csv");
@@ -183,12 +203,14 @@ int main(int argc, char* argv[]) {
       say(kUsage);
       return 1;
     }
+    if (missingChildFolder(args.value(2))) return 1;
     return exportStoreCsv(args.at(1), args.value(2), answers ? answersCsv : mistakesNowCsv);
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);
     return args.first() == QStringLiteral("--help") ? 0 : 1;
   }
+  if (missingChildFolder(args.value(0))) return 1;
 
   int qtArgc = argc > 0 ? 1 : 0;  // the window reads no Qt options
   QApplication app(qtArgc, argv);

@@ -408,14 +408,18 @@ class FamilyTest : public QObject {
     QCOMPARE(fileBytes(home("题目.txt")) + fileBytes(home("答题记录.sqlite")), homeFiles);
   }
 
-  // On the command line, --child 小明 stops with the reason: no export of another child's
-  // records, no window on another folder.
+  // On the command line, --child 小明 or 小明's folder stops with the reason: no export of another
+  // child's records, no window on another folder.
   void missingChildOnCommandLine_data() {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("answers") << QStringList{"--answers-csv", "out.csv", "--child", "小明"};
     QTest::newRow("mistakes") << QStringList{"--mistakes-csv", "out.csv", "--child", "小明"};
     QTest::newRow("papers") << QStringList{"--csv", "out.csv", "--child", "小明"};
     QTest::newRow("the window") << QStringList{"--child", "小明"};
+    // The folder named by its path is still the child's.
+    QTest::newRow("answers, the folder named") << QStringList{"--answers-csv", "out.csv", "小明"};
+    QTest::newRow("papers, the folder named") << QStringList{"--csv", "out.csv", "./小明/"};
+    QTest::newRow("the window, the folder named") << QStringList{"小明"};
   }
 
   void missingChildOnCommandLine() {
