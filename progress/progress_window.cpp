@@ -286,7 +286,10 @@ void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
   const QString path = logPath();
-  QStringList messages = logMessages(QDir::toNativeSeparators(path), *log_);
+  // A folder that is not there says so, not that no paper was done yet.
+  const QString missing = missingFolder();
+  QStringList messages =
+      missing.isEmpty() ? logMessages(QDir::toNativeSeparators(path), *log_) : QStringList{missing};
   // A store that is there but cannot be read is said once; without one there is nothing to say.
   if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
     messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
@@ -370,7 +373,9 @@ void ProgressWindow::showMistakesAndFacts() {
   const StoreContents& store = kept_->store;
   const auto now = hooks_.now ? hooks_.now() : std::chrono::system_clock::now();
   mistakeTab_->showBook(buildMistakeBook(store.papers, now));
-  if (store.problem == StoreProblem::kNoStore)
+  if (const QString missing = missingFolder(); !missing.isEmpty())
+    mistakeTab_->showProblem(missing);
+  else if (store.problem == StoreProblem::kNoStore)
     mistakeTab_->showProblem(kNoStoreYet);
   else if (store.problem != StoreProblem::kNone)
     mistakeTab_->showProblem(QString::fromStdString(store.message));
@@ -381,12 +386,17 @@ QString ProgressWindow::logFolder() const {
   return logPath().isEmpty() ? QString() : QFileInfo(logPath()).absolutePath();
 }
 
-QString ProgressWindow::usableFolder() const {
+QString ProgressWindow::missingFolder() const {
   const QString folder = logFolder();
-  if (folder.isEmpty() || !folderMissing(folder)) return folder;
+  if (folder.isEmpty() || !folderMissing(folder)) return {};
   const std::optional<Child> child = family_->shownChild();
-  throw std::runtime_error(
-      missingFolderText(child ? *child : Child{QDir(folder).dirName(), folder}).toStdString());
+  return missingFolderText(child ? *child : Child{QDir(folder).dirName(), folder});
+}
+
+QString ProgressWindow::usableFolder() const {
+  if (const QString missing = missingFolder(); !missing.isEmpty())
+    throw std::runtime_error(missing.toStdString());
+  return logFolder();
 }
 
 // ---- The family: the switcher first on the top row, the 全家 tab last. ----

@@ -397,6 +397,10 @@ class FamilyTest : public QObject {
     QVERIFY(shown.wait(10000));
     QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
     QVERIFY(QDir(home("小明")).removeRecursively());
+    w->openLog(home("小明/题目.txt"));  // read again, as when the book starts on the last log
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小明（文件夹不见了）"));
+    QCOMPARE(child<QLabel>("messageLabel")->text(), missingText());
     for (const char* button : {"paperSettingsButton", "paperStackButton"}) {
       ModalAnswerer boxes;
       QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
