@@ -1,8 +1,12 @@
 #include "child_switcher.h"
 
+#include "child_folder.h"
+
 namespace {
 const QString kOtherFolder = QStringLiteral("其他文件夹");
 const QString kSpokenName = QStringLiteral("孩子");
+// A child whose folder is not there: named, and nothing else shown in its place.
+const QString kMissingChild = QStringLiteral("%1（文件夹不见了）");
 }  // namespace
 
 ChildSwitcher::ChildSwitcher(QWidget* parent) : QComboBox(parent) {
@@ -23,7 +27,16 @@ void ChildSwitcher::setChildren(std::vector<Child> children) {
   children_ = std::move(children);
   clear();
   for (const Child& child : children_) addItem(child.name);
+  markMissing();
   setVisible(!children_.empty());
+}
+
+void ChildSwitcher::markMissing() {
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    const Child& child = children_[i];
+    setItemText(static_cast<int>(i),
+                folderMissing(child.folder) ? kMissingChild.arg(child.name) : child.name);
+  }
 }
 
 void ChildSwitcher::showChild(int index) { setCurrentIndex(index); }

@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+#include <stdexcept>
 
 #include "child_dialog.h"
+#include "child_folder.h"
 #include "child_switcher.h"
 #include "error_guard.h"
 #include "family_figures.h"
@@ -61,11 +63,12 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
       switcher_(new ChildSwitcher(window)),
       view_(new FamilyView(window)),
       loader_(new FamilyLoader(this)) {
-  connect(switcher_, &ChildSwitcher::childChosen, this,
-          [this](const Child& child) { emit openFolder(child.folder, false); });
+  connect(switcher_, &ChildSwitcher::childChosen, this, [this](const Child& child) {
+    runGuarded(window_, [this, child] { open(child, false); });
+  });
   connect(view_, &FamilyView::rowChosen, this, [this](int row) {
     if (row >= 0 && static_cast<std::size_t>(row) < children_.size())
-      emit openFolder(children_[static_cast<std::size_t>(row)].folder, true);
+      runGuarded(window_, [this, row] { open(children_[static_cast<std::size_t>(row)], true); });
   });
   // Coming into view, the rows say they are being counted rather than show what they said before.
   connect(view_, &FamilyView::shown, this, [this] { countFigures(false); });
@@ -117,8 +120,18 @@ void FamilyActions::countFigures(bool keepShown) {
     loader_->stop();
 }
 
+void FamilyActions::open(const Child& child, bool fromFamilyTab) {
+  if (folderMissing(child.folder)) {
+    // The child shown stays shown, as what it is; the missing one is said by name.
+    showing(folder_.isEmpty() ? QString() : logPathIn(folder_));
+    throw std::runtime_error(missingFolderText(child).toStdString());
+  }
+  emit openFolder(child.folder, fromFamilyTab);
+}
+
 void FamilyActions::showing(const QString& logPath) {
   folder_ = logPath.isEmpty() ? QString() : QFileInfo(logPath).absolutePath();
+  switcher_->markMissing();
   const int index = shownIndex();
   switcher_->showChild(index);
   view_->showChild(index);

@@ -50,6 +50,8 @@ class FamilyActions : public QObject {
 
  private:
   void reload();  // the list again, into the switcher and the tab
+  // Asks the window to open the child's folder; throws, saying so, when the folder is missing.
+  void open(const Child& child, bool fromFamilyTab);
   void addChild();
   void renameChild();
   void removeChild();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "child_folder.h"
 #include "local_day.h"
 #include "log_path.h"
 #include "mistake_book.h"
@@ -28,7 +29,7 @@ std::filesystem::path fsPath(const QString& path) {
 
 ChildRecords readChildRecords(const Child& child, const std::atomic<bool>* cancel) {
   ChildRecords records;
-  if (!QFileInfo(child.folder).isDir()) {
+  if (folderMissing(child.folder)) {
     records.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
     return records;
   }

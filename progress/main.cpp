@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "answer_store.h"
+#include "child_folder.h"
 #include "children_list.h"
 #include "csv_export.h"
 #include "export_file.h"
@@ -150,6 +151,11 @@ bool childAsFolder(QStringList& args) {
       say(QStringLiteral("名单里没有叫“%1”的孩子。").arg(args.value(at + 1)));
       return false;
     }
+    // Never the folder above it, as a folder that is not there would be read as a log.
+    if (folderMissing(child->folder)) {
+      say(missingFolderText(*child));
+      return false;
+    }
     args.replace(at, child->folder);
     if (at + 1 < args.size()) args.removeAt(at + 1);
     return true;
@@ -157,6 +163,25 @@ bool childAsFolder(QStringList& args) {
     say(QString::fromUtf8(error.what()));
     return false;
   }
+}
+
+// A child's folder named by its path while it is missing, said as --child says it: a folder that
+// is not there would be taken for a log beside the folder above it, another child's perhaps.
+bool missingChildFolder(const QString& given) {
+  if (given.isEmpty()) return false;
+  std::vector<Child> children;
+  try {
+    children = ChildrenList().children();
+  } catch (const ChildrenError&) {
+    return false;  // no list to go by: the path is taken as it is
+  }
+  const QString path = resolvedFolder(given);
+  for (const Child& child : children) {
+    if (resolvedFolder(child.folder) != path || !folderMissing(child.folder)) continue;
+    say(missingFolderText(child));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -175,6 +200,7 @@ int main(int argc, char* argv[]) {
       say(kUsage);
       return 1;
     }
+    if (missingChildFolder(args.value(2))) return 1;
     return exportCsv(args.at(1), args.value(2));
   }
   const bool answers = !args.isEmpty() && args.first() == QStringLiteral("--answers-csv");
@@ -184,12 +210,14 @@ int main(int argc, char* argv[]) {
       say(kUsage);
       return 1;
     }
+    if (missingChildFolder(args.value(2))) return 1;
     return exportStoreCsv(args.at(1), args.value(2), answers ? answersCsv : mistakesNowCsv);
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);
     return args.first() == QStringLiteral("--help") ? 0 : 1;
   }
+  if (missingChildFolder(args.value(0))) return 1;
 
   int qtArgc = argc > 0 ? 1 : 0;  // the window reads no Qt options
   QApplication app(qtArgc, argv);

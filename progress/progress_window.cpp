@@ -16,8 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 
 #include "answer_details_view.h"
+#include "child_folder.h"
 #include "child_paper_actions.h"
 #include "child_switcher.h"
 #include "error_guard.h"
@@ -171,7 +173,7 @@ void ProgressWindow::buildControls() {
   actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
-      this, [this] { return logFolder(); },
+      this, [this] { return usableFolder(); },
       [this] {
         const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
         return child ? child->name : QString();
@@ -245,7 +247,7 @@ void ProgressWindow::wire() {
   // 练习错题 reviews the child shown by name, or the folder's mistakes.
   connect(mistakeTab_, &MistakeBookTab::practiceRequested, this, [this] {
     runGuarded(this, [this] {
-      startReview(hooks_.reviewProgram, family_->reviewArguments(), logFolder());
+      startReview(hooks_.reviewProgram, family_->reviewArguments(), usableFolder());
     });
   });
   // The printed 错题卷 names the child by the folder's name.
@@ -284,7 +286,10 @@ void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
   const QString path = logPath();
-  QStringList messages = logMessages(QDir::toNativeSeparators(path), *log_);
+  // A folder that is not there says so, not that no paper was done yet.
+  const QString missing = missingFolder();
+  QStringList messages =
+      missing.isEmpty() ? logMessages(QDir::toNativeSeparators(path), *log_) : QStringList{missing};
   // A store that is there but cannot be read is said once; without one there is nothing to say.
   if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
     messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
@@ -368,7 +373,9 @@ void ProgressWindow::showMistakesAndFacts() {
   const StoreContents& store = kept_->store;
   const auto now = hooks_.now ? hooks_.now() : std::chrono::system_clock::now();
   mistakeTab_->showBook(buildMistakeBook(store.papers, now));
-  if (store.problem == StoreProblem::kNoStore)
+  if (const QString missing = missingFolder(); !missing.isEmpty())
+    mistakeTab_->showProblem(missing);
+  else if (store.problem == StoreProblem::kNoStore)
     mistakeTab_->showProblem(kNoStoreYet);
   else if (store.problem != StoreProblem::kNone)
     mistakeTab_->showProblem(QString::fromStdString(store.message));
@@ -377,6 +384,19 @@ void ProgressWindow::showMistakesAndFacts() {
 
 QString ProgressWindow::logFolder() const {
   return logPath().isEmpty() ? QString() : QFileInfo(logPath()).absolutePath();
+}
+
+QString ProgressWindow::missingFolder() const {
+  const QString folder = logFolder();
+  if (folder.isEmpty() || !folderMissing(folder)) return {};
+  const std::optional<Child> child = family_->shownChild();
+  return missingFolderText(child ? *child : Child{QDir(folder).dirName(), folder});
+}
+
+QString ProgressWindow::usableFolder() const {
+  if (const QString missing = missingFolder(); !missing.isEmpty())
+    throw std::runtime_error(missing.toStdString());
+  return logFolder();
 }
 
 // ---- The family: the switcher first on the top row, the 全家 tab last. ----

@@ -89,6 +89,11 @@ class ProgressWindow : public QWidget {
   void showMistakesAndFacts();
   void chooseLog();
   [[nodiscard]] QString logFolder() const;  // empty before a log is opened
+  // The folder of the log shown, for what reads or writes beside the log; throws, naming the
+  // child, when the folder is missing, so nothing is read or written in its place.
+  [[nodiscard]] QString usableFolder() const;
+  // What the window says for a log whose folder is missing; empty while it is there.
+  [[nodiscard]] QString missingFolder() const;
 
   ProgressHooks hooks_;
   std::shared_ptr<const LogContents> log_;

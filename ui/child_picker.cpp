@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "answer_store.h"
+#include "child_folder.h"
 #include "looks.h"
 #include "today.h"
 
@@ -64,7 +65,7 @@ QPushButton* makeActionButton(QWidget* parent, const QString& name, const QStrin
 
 ChildToday childToday(const Child& child, std::chrono::system_clock::time_point now) {
   ChildToday t;
-  if (!QFileInfo(child.folder).isDir()) {
+  if (folderMissing(child.folder)) {
     t.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
     return t;
   }
@@ -107,7 +108,7 @@ ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock:
   for (std::size_t i = 0; i < children_.size(); ++i) {
     QPushButton* button = makeChildButton(family, children_[i].name, todayLine(today_[i]));
     button->setObjectName(QStringLiteral("child%1").arg(i + 1));
-    button->setEnabled(QFileInfo(children_[i].folder).isDir());
+    button->setEnabled(!folderMissing(children_[i].folder));
     connect(button, &QPushButton::clicked, this, [this, i] { showChild(i); });
     familyColumn->addWidget(button);
     childButtons_.push_back(button);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "child_folder.h"
 #include "child_picker.h"
 #include "children_list.h"
 #include "error_guard.h"
@@ -65,9 +66,14 @@ int main(int argc, char* argv[]) {
       ChildPicker picker(children, std::chrono::system_clock::now(), review);
       picker.exec();
       if (!picker.choice()) return 0;
-      if (!enter(picker.choice()->child)) {
-        showErrorBox(nullptr, kFolderNotEntered.arg(
-                                  QDir::toNativeSeparators(picker.choice()->child.folder)));
+      // Gone since the picker looked: said by name, and no paper is drawn anywhere else.
+      const Child& chosen = picker.choice()->child;
+      if (folderMissing(chosen.folder)) {
+        showErrorBox(nullptr, missingFolderText(chosen));
+        return 1;
+      }
+      if (!enter(chosen)) {
+        showErrorBox(nullptr, kFolderNotEntered.arg(QDir::toNativeSeparators(chosen.folder)));
         return 1;
       }
       childName = picker.choice()->child.name;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "child_folder.h"
 #include "child_settings.h"
 #include "form1.h"
 #include "friendly_box.h"
@@ -23,7 +24,6 @@ const QString kNoChildren =
     QStringLiteral("名单里还没有孩子。用 suanlingbao-progress --add-child 名字 添加。");
 const QString kUnknownChild = QStringLiteral("名单里没有叫“%1”的孩子。名单里有：%2");
 const QString kNamesJoin = QStringLiteral("、");
-const QString kFolderGone = QStringLiteral("%1的文件夹 %2 不见了。");
 // %1: why the settings were not kept.
 const QString kSettingsNotSaved = QStringLiteral("%1。这次打开的窗口不再保存出题设置。");
 
@@ -55,8 +55,8 @@ std::variant<Child, QString> childNamed(const ChildrenList& list, const QString&
     for (const Child& c : children) names << c.name;
     return kUnknownChild.arg(ChildrenList::normalized(name), names.join(kNamesJoin));
   }
-  if (!QFileInfo(child->folder).isDir())
-    return kFolderGone.arg(child->name, QDir::toNativeSeparators(child->folder));
+  // No paper is drawn into another folder, nor into a drive's empty mount point.
+  if (folderMissing(child->folder)) return missingFolderText(*child);
   return *child;
 }
 

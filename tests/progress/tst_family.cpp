@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -399,6 +400,114 @@ class FamilyTest : public QObject {
     QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));  // still shown, as any folder
     QCOMPARE(switcher->currentIndex(), -1);
     QCOMPARE(switcher->count(), 1);
+  }
+
+  // 小明's folder inside 大宝's (the home folder), then gone: what 大宝's folder holds is never
+  // shown or written as 小明's.
+  void addMissingChild() {
+    handIn(home(), {keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}})});
+    const QString ming = makeFolder("小明");
+    handIn(ming, {keptPaper(daysAgo(2), {{"3×3＝", "9", "6"}}),
+                  keptPaper(daysAgo(1), {{"4×4＝", "16", "16"}})});
+    ChildrenList().add("大宝", home());
+    ChildrenList().add("小明", ming);
+  }
+
+  QString missingText() const {
+    return QStringLiteral(
+               "小明的文件夹 %1 不见了：也许删掉了、改了名，或者它所在的盘没有接上。"
+               "程序不会用别的文件夹代替它。")
+        .arg(home("小明"));
+  }
+
+  // In the book: named as missing in the switcher; choosing it, or its 全家 row, says so and
+  // leaves the child shown; 出题设置… for the child shown when the folder went says so too.
+  void missingChild() {
+    addMissingChild();
+    auto w = openWindow(home());
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QCOMPARE(switcher->currentText(), QStringLiteral("大宝"));
+    QVERIFY(QDir(home("小明")).removeRecursively());
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    w->openLog(logFileFor(home()));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->itemText(1), QStringLiteral("小明（文件夹不见了）"));
+    const QByteArray homeFiles = fileBytes(home("题目.txt")) + fileBytes(home("答题记录.sqlite"));
+
+    {
+      ModalAnswerer boxes;
+      switcher->setFocus();
+      QTest::keyClick(switcher, Qt::Key_Down);
+      QTRY_COMPARE(boxes.boxes().size(), 1);
+      QCOMPARE(boxes.boxes()[0].text, missingText());
+    }
+    QVERIFY(!shown.wait(300));
+    QCOMPARE(w->logPath(), home("题目.txt"));
+    QCOMPARE(switcher->currentText(), QStringLiteral("大宝"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
+
+    child<QTabWidget>("progressTabs")->setCurrentWidget(child<QWidget>("familyTab"));
+    auto* table = child<QTableWidget>("familyTable");
+    QTRY_COMPARE(table->item(1, 1)->text(), QStringLiteral("找不到文件夹 ") + home("小明"));
+    {
+      ModalAnswerer boxes;
+      const QRect row1 = table->visualRect(table->model()->index(1, 0));
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row1.center());
+      QTRY_COMPARE(boxes.boxes().size(), 1);
+      QCOMPARE(boxes.boxes()[0].text, missingText());
+    }
+    QCOMPARE(w->logPath(), home("题目.txt"));
+    QCOMPARE(switcher->currentText(), QStringLiteral("大宝"));
+
+    // Shown while its folder goes: the settings of the folder above are not 小明's.
+    QVERIFY(QDir().mkpath(home("小明")));
+    w->openLog(logFileFor(home("小明")));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
+    QVERIFY(QDir(home("小明")).removeRecursively());
+    w->openLog(home("小明/题目.txt"));  // read again, as when the book starts on the last log
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小明（文件夹不见了）"));
+    QCOMPARE(child<QLabel>("messageLabel")->text(), missingText());
+    for (const char* button : {"paperSettingsButton", "paperStackButton"}) {
+      ModalAnswerer boxes;
+      QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+      QTRY_COMPARE(boxes.boxes().size(), 1);
+      QCOMPARE(boxes.boxes()[0].text, missingText());
+    }
+    QVERIFY(!QFileInfo::exists(home("小明")));
+    QVERIFY(!QFileInfo::exists(home("出题设置.ini")));
+    QCOMPARE(fileBytes(home("题目.txt")) + fileBytes(home("答题记录.sqlite")), homeFiles);
+  }
+
+  // On the command line, --child 小明 or 小明's folder stops with the reason: no export of another
+  // child's records, no window on another folder.
+  void missingChildOnCommandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("answers") << QStringList{"--answers-csv", "out.csv", "--child", "小明"};
+    QTest::newRow("mistakes") << QStringList{"--mistakes-csv", "out.csv", "--child", "小明"};
+    QTest::newRow("papers") << QStringList{"--csv", "out.csv", "--child", "小明"};
+    QTest::newRow("the window") << QStringList{"--child", "小明"};
+    // The folder named by its path is still the child's.
+    QTest::newRow("answers, the folder named") << QStringList{"--answers-csv", "out.csv", "小明"};
+    QTest::newRow("papers, the folder named") << QStringList{"--csv", "out.csv", "./小明/"};
+    QTest::newRow("the window, the folder named") << QStringList{"小明"};
+  }
+
+  void missingChildOnCommandLine() {
+    QFETCH(QStringList, args);
+    addMissingChild();
+    QVERIFY(QDir(home("小明")).removeRecursively());
+    QProcess p;
+    p.setWorkingDirectory(home());
+    p.start(QStringLiteral(SLB_PROGRESS_BINARY), args);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(), missingText());
+    QVERIFY(!QFileInfo::exists(home("out.csv")));
+    QVERIFY(!QFileInfo::exists(home("小明")));
   }
 
   // With no children and ~/题目.txt: the offer, taken or declined; otherwise no offer at all.

@@ -205,6 +205,18 @@ class TestChildWindow : public QObject {
     QCOMPARE(std::get<QString>(noName), QStringLiteral("--child 后面要写孩子的名字。"));
   }
 
+  // A child whose folder is gone starts no window anywhere else: the folder is named as missing.
+  void missingFolder() {
+    QVERIFY(QDir(folderOf(QStringLiteral("小明"))).removeRecursively());
+    const QString before = QDir::currentPath();
+    QCOMPARE(start(QStringLiteral("小明")),
+             QStringLiteral("小明的文件夹 %1 不见了：也许删掉了、改了名，或者它所在的盘没有接上。"
+                            "程序不会用别的文件夹代替它。")
+                 .arg(folderOf(QStringLiteral("小明"))));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(!QFileInfo::exists(folderOf(QStringLiteral("小明"))));
+  }
+
   void settingsFileLeftAlone() {
     const QString file = settingsIn(folderOf(QStringLiteral("小明")));
     const QByteArray garbage("[General]\nquestionCount=20\n");
