@@ -1,10 +1,13 @@
 // 谁来做题？: each child's large button and its line from the answers kept in the child's folder
 // on a fixed day, the child's own buttons after it (复习错题 only when mistakes are due), one
-// child's buttons straight away, and the keyboard alone from the first button to a choice.
+// child's buttons straight away, and the keyboard alone from the first button to a choice. The
+// window shows before the answers are counted, each line saying 正在数… until its count comes
+// back from the worker, and closes while they are still counted.
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <chrono>
 #include <memory>
@@ -107,7 +110,7 @@ class TestChildPicker : public QObject {
     QCOMPARE(picker.windowTitle(), QStringLiteral("谁来做题？"));
     const QString name = family_[static_cast<std::size_t>(child)].name;
     auto* button = in<QPushButton>(picker, QStringLiteral("child%1").arg(child + 1));
-    QCOMPARE(textsOn(button), (QStringList{name, line}));
+    QTRY_COMPARE(textsOn(button), (QStringList{name, line}));
     QCOMPARE(button->accessibleName(), name + QStringLiteral("，") + line);
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -122,6 +125,55 @@ class TestChildPicker : public QObject {
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, name);
     QCOMPARE(picker.choice()->review, review);
+  }
+
+  // Every line says 正在数… as the window first shows, then what its child's folder holds, each
+  // as its count comes back; a child chosen meanwhile gets its line and 复习错题 when it comes.
+  void showsBeforeCounting() {
+    ChildPicker picker(family_, march8());
+    picker.show();
+    const QStringList counting = {QStringLiteral("正在数…"), QStringLiteral("正在数…"),
+                                  QStringLiteral("正在数…")};
+    QStringList lines;
+    for (int i = 1; i <= 3; ++i)
+      lines << textsOn(in(picker, QStringLiteral("child%1").arg(i))).value(1);
+    QCOMPARE(lines, counting);
+    QTest::mouseClick(in(picker, QStringLiteral("child1")), Qt::LeftButton);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), QStringLiteral("正在数…"));
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isHidden());
+
+    QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(),
+                 QStringLiteral("今天有 2 道错题要复习"));
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    const QStringList counted = {QStringLiteral("今天有 2 道错题要复习"),
+                                 QStringLiteral("今天做了 2 张"), QStringLiteral("今天还没做题")};
+    QTRY_COMPARE(
+        [&] {
+          QStringList now;
+          for (int i = 1; i <= 3; ++i)
+            now << textsOn(in(picker, QStringLiteral("child%1").arg(i))).value(1);
+          return now;
+        }(),
+        counted);
+  }
+
+  // Closed while a big store is still being read: the count that comes back is dropped, and the
+  // next window counts it right.
+  void closedWhileCounting() {
+    std::vector<KeptPaper> papers;
+    for (int p = 0; p < 400; ++p) papers.push_back(paper(march8() - std::chrono::hours(1), 1, p));
+    const Child big = childWith(QStringLiteral("小胖"), papers);
+    for (int round = 0; round < 3; ++round) {
+      auto picker = std::make_unique<ChildPicker>(std::vector<Child>{big, family_[1]}, march8());
+      picker->show();
+      picker.reset();
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60'000));
+    QCoreApplication::processEvents();
+    ChildPicker picker({big, family_[1]}, march8());
+    QTRY_COMPARE(textsOn(in(picker, QStringLiteral("child1"))).value(1),
+                 QStringLiteral("今天有 400 道错题要复习"));
   }
 
   void missingFolderCannotBeChosen() {
@@ -170,7 +222,7 @@ class TestChildPicker : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&picker));
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小明"));
     QVERIFY(!in(picker, QStringLiteral("back"))->isVisible());
-    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    QTRY_VERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->review, reviewFirst);
