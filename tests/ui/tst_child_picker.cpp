@@ -14,6 +14,7 @@
 
 #include "answer_store.h"
 #include "child_picker.h"
+#include "fonts.h"
 #include "local_time.h"
 
 namespace {
@@ -77,6 +78,7 @@ class TestChildPicker : public QObject {
 
  private slots:
   void initTestCase() {
+    registerFontSubstitutes();
     QVERIFY(dir_.isValid());
     const auto yesterday = march8() - std::chrono::hours(24);
     family_ = {
@@ -174,6 +176,22 @@ class TestChildPicker : public QObject {
     ChildPicker picker({big, family_[1]}, march8());
     QTRY_COMPARE(textsOn(in(picker, QStringLiteral("child1"))).value(1),
                  QStringLiteral("今天有 400 道错题要复习"));
+  }
+
+  // A name the window's fonts cannot draw is drawn by the emoji font: the 🐼 on the button is
+  // not the box a missing glyph gets.
+  void nameInEmoji() {
+    const Child panda = childWith(QStringLiteral("🐼小胖"), {});
+    ChildPicker picker({panda, family_[1]}, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* name = in(picker, QStringLiteral("child1"))->findChildren<QLabel*>().value(0);
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("🐼小胖"));
+    QVERIFY(QFontMetrics(name->font()).inFontUcs4(0x1F43C));
+    const QImage drawn = name->grab().toImage();
+    name->setText(QString::fromUcs4(U"\U0010FFFD小胖"));  // no font has this one
+    QVERIFY(drawn != name->grab().toImage());
   }
 
   void missingFolderCannotBeChosen() {
