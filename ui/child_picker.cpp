@@ -136,6 +136,8 @@ ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock:
   familyList_->setFrameShape(QFrame::NoFrame);
   familyList_->setWidgetResizable(true);
   familyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The keys go from button to button; the list itself is no stop on the way.
+  familyList_->setFocusPolicy(Qt::NoFocus);
   auto* list = new QWidget(familyList_);
   auto* listColumn = new QVBoxLayout(list);
   listColumn->setContentsMargins(0, 0, 0, 0);

@@ -86,6 +86,16 @@ class TestSmallScreen : public QObject {
       const QRect shown(button->mapTo(list->viewport(), QPoint(0, 0)), button->size());
       QVERIFY2(list->viewport()->rect().contains(shown), qPrintable(QString::number(i)));
     }
+    // Past the last, round to the first and back: each shows again.
+    QTest::keyClick(button, Qt::Key_Down);
+    auto* first = picker.findChild<QPushButton*>(QStringLiteral("child1"));
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY(list->viewport()->rect().contains(
+        QRect(first->mapTo(list->viewport(), QPoint(0, 0)), first->size())));
+    QTest::keyClick(first, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(list->viewport()->rect().contains(
+        QRect(button->mapTo(list->viewport(), QPoint(0, 0)), button->size())));
     // The last one, scrolled into view, is pressed with the mouse where it shows.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(picker.findChild<QLabel*>(QStringLiteral("childName"))->text(),
