@@ -206,6 +206,11 @@ ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock:
   }
 }
 
+// Counts not started yet are not needed any more; one under way ends on its own, unheard.
+ChildPicker::~ChildPicker() {
+  for (QFutureWatcherBase* watcher : findChildren<QFutureWatcherBase*>()) watcher->cancel();
+}
+
 // As tall as its buttons where the screen's free area leaves room for them with a frame around,
 // else as tall as that area, the buttons scrolling under the title.
 void ChildPicker::fitOnScreen() {

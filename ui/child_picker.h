@@ -39,6 +39,7 @@ class ChildPicker : public QDialog {
   // `reviewFirst` (the review entry) puts the focus on 复习错题 where it is offered.
   ChildPicker(std::vector<Child> children, std::chrono::system_clock::time_point now,
               bool reviewFirst = false, QWidget* parent = nullptr);
+  ~ChildPicker() override;
 
   // Set when a child's 做新题 or 复习错题 was pressed; the window then closes.
   [[nodiscard]] const std::optional<Choice>& choice() const { return choice_; }
