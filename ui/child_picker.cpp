@@ -39,7 +39,7 @@ constexpr int kLinePixels = 15;
 constexpr int kActionPixels = 18;
 const QString kFamily = QStringLiteral("MS Sans Serif");
 // The height a window manager adds to the window (a title bar, borders), as the main window
-// guesses it; the buttons under the title scroll where fewer than this many pixels are left.
+// guesses it; and the least height the scrolling list keeps on the tiniest screen.
 constexpr int kFrameGuess = 34;
 constexpr int kFewestListPixels = 120;
 
