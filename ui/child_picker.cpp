@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "answer_store.h"
 #include "child_folder.h"
@@ -19,6 +25,8 @@ const QString kTitle = QStringLiteral("谁来做题？");
 const QString kMistakesDue = QStringLiteral("今天有 %1 道错题要复习");
 const QString kPapersToday = QStringLiteral("今天做了 %1 张");
 const QString kNothingYet = QStringLiteral("今天还没做题");
+// The line while the child's answers are still being counted.
+const QString kCounting = QStringLiteral("正在数…");
 const QString kFolderGone = QStringLiteral("找不到文件夹 %1");
 const QString kAnswersUnread = QStringLiteral("答题记录读不出来");
 const QString kNewPaper = QStringLiteral("做新题");
@@ -31,6 +39,10 @@ constexpr int kNamePixels = 24;
 constexpr int kLinePixels = 15;
 constexpr int kActionPixels = 18;
 const QString kFamily = QStringLiteral("MS Sans Serif");
+// The height a window manager adds to the window (a title bar, borders), as the main window
+// guesses it; and the least height the scrolling list keeps on the tiniest screen.
+constexpr int kFrameGuess = 34;
+constexpr int kFewestListPixels = 120;
 
 QLabel* makeText(QWidget* parent, const QString& text, int pixels, bool bold) {
   auto* label = new QLabel(text, parent);
@@ -40,17 +52,30 @@ QLabel* makeText(QWidget* parent, const QString& text, int pixels, bool bold) {
 }
 
 // A large button with the name above and the line below, in two sizes of type.
-QPushButton* makeChildButton(QWidget* parent, const QString& name, const QString& line) {
+QPushButton* makeChildButton(QWidget* parent, const QString& name, QLabel*& line) {
   auto* button = new QPushButton(parent);
   button->setMinimumSize(320, 76);
   auto* inside = new QVBoxLayout(button);
-  for (QLabel* text :
-       {makeText(button, name, kNamePixels, true), makeText(button, line, kLinePixels, false)}) {
+  QLabel* shownName = makeText(button, name, kNamePixels, true);
+  line = makeText(button, kCounting, kLinePixels, false);
+  for (QLabel* text : {shownName, line}) {
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(text);
   }
-  button->setAccessibleName(kSpokenChild.arg(name, line));
+  button->setAccessibleName(kSpokenChild.arg(name, kCounting));
   return button;
+}
+
+// childToday on a worker: whatever goes wrong there is told on the line, never thrown at the
+// window's thread.
+ChildToday countedSafely(const Child& child, std::chrono::system_clock::time_point now) {
+  try {
+    return childToday(child, now);
+  } catch (...) {
+    ChildToday t;
+    t.problem = kAnswersUnread;
+    return t;
+  }
 }
 
 QPushButton* makeActionButton(QWidget* parent, const QString& name, const QString& text) {
@@ -92,27 +117,44 @@ QString todayLine(const ChildToday& today) {
 
 ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock::time_point now,
                          bool reviewFirst, QWidget* parent)
-    : QDialog(parent), children_(std::move(children)), reviewFirst_(reviewFirst) {
+    : QDialog(parent),
+      children_(std::move(children)),
+      today_(children_.size()),
+      reviewFirst_(reviewFirst) {
   setObjectName(QStringLiteral("ChildPicker"));
   setWindowTitle(kTitle);
-  for (const Child& child : children_) today_.push_back(childToday(child, now));
 
   pages_ = new QStackedWidget(this);
   auto* outer = new QVBoxLayout(this);
   outer->addWidget(pages_);
 
-  // The family: a button per child.
+  // The family: a button per child, in a list that scrolls when the screen is too short for it.
   auto* family = new QWidget(pages_);
   auto* familyColumn = new QVBoxLayout(family);
   familyColumn->addWidget(makeText(family, kTitle, kNamePixels, true));
+  familyList_ = new QScrollArea(family);
+  familyList_->setObjectName(QStringLiteral("children"));
+  familyList_->setFrameShape(QFrame::NoFrame);
+  familyList_->setWidgetResizable(true);
+  familyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The keys go from button to button; the list itself is no stop on the way.
+  familyList_->setFocusPolicy(Qt::NoFocus);
+  auto* list = new QWidget(familyList_);
+  auto* listColumn = new QVBoxLayout(list);
+  listColumn->setContentsMargins(0, 0, 0, 0);
   for (std::size_t i = 0; i < children_.size(); ++i) {
-    QPushButton* button = makeChildButton(family, children_[i].name, todayLine(today_[i]));
+    QLabel* line = nullptr;
+    QPushButton* button = makeChildButton(list, children_[i].name, line);
     button->setObjectName(QStringLiteral("child%1").arg(i + 1));
     button->setEnabled(!folderMissing(children_[i].folder));
     connect(button, &QPushButton::clicked, this, [this, i] { showChild(i); });
-    familyColumn->addWidget(button);
+    listColumn->addWidget(button);
     childButtons_.push_back(button);
+    childLines_.push_back(line);
   }
+  listColumn->addStretch();
+  familyList_->setWidget(list);
+  familyColumn->addWidget(familyList_);
   pages_->addWidget(family);
 
   // One child: what to do now.
@@ -137,6 +179,23 @@ ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock:
     childButtons_[shown_]->setFocus(Qt::OtherFocusReason);
   });
 
+  // A child without a folder is told at once; the others' answers are read on the pool's
+  // threads, each line filled in as its count comes back. A watcher goes with the window, so a
+  // count that comes after it is closed is dropped.
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (!childButtons_[i]->isEnabled()) {
+      counted(i, childToday(children_[i], now));
+      continue;
+    }
+    auto* watcher = new QFutureWatcher<ChildToday>(this);
+    connect(watcher, &QFutureWatcher<ChildToday>::finished, this, [this, watcher, i] {
+      counted(i, watcher->result());
+      watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(countedSafely, children_[i], now));
+  }
+
+  fitOnScreen();
   if (children_.size() == 1 && childButtons_[0]->isEnabled()) {
     showChild(0);
   } else {
@@ -148,19 +207,57 @@ ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock:
   }
 }
 
+// Counts not started yet are not needed any more; one under way ends on its own, unheard.
+ChildPicker::~ChildPicker() {
+  for (QFutureWatcherBase* watcher : findChildren<QFutureWatcherBase*>()) watcher->cancel();
+}
+
+// As tall as its buttons where the screen's free area leaves room for them with a frame around,
+// else as tall as that area, the buttons scrolling under the title.
+void ChildPicker::fitOnScreen() {
+  const int buttons = familyList_->widget()->sizeHint().height();
+  familyList_->setMinimumHeight(buttons);
+  // The pages' own hint: the window's layout learns of the new height only on its next pass.
+  const QMargins margins = layout()->contentsMargins();
+  const int height = pages_->sizeHint().height() + margins.top() + margins.bottom();
+  const int excess = height + kFrameGuess - screen()->availableGeometry().height();
+  if (excess <= 0) return;
+  familyList_->setMinimumHeight(std::max(kFewestListPixels, buttons - excess));
+  familyList_->setMinimumWidth(familyList_->widget()->sizeHint().width() +
+                               familyList_->verticalScrollBar()->sizeHint().width());
+}
+
+void ChildPicker::counted(std::size_t index, const ChildToday& today) {
+  today_[index] = today;
+  const QString line = todayLine(today);
+  childLines_[index]->setText(line);
+  childButtons_[index]->setAccessibleName(kSpokenChild.arg(children_[index].name, line));
+  if (pages_->currentIndex() != 1 || shown_ != index) return;
+  fillShownChild();
+  // The review entry's first choice, once it turns out to be offered, unless the focus moved.
+  if (reviewFirst_ && !reviewPaper_->isHidden() && focusWidget() == newPaper_)
+    reviewPaper_->setFocus(Qt::OtherFocusReason);
+}
+
 void ChildPicker::showChild(std::size_t index) {
   shown_ = index;
-  const ChildToday& today = today_[index];
   childName_->setText(children_[index].name);
-  childLine_->setText(todayLine(today));
-  reviewPaper_->setVisible(today.mistakesDue > 0);
   back_->setVisible(children_.size() > 1);
-  const QString spoken = kSpokenChild.arg(children_[index].name, todayLine(today));
+  fillShownChild();
+  pages_->setCurrentIndex(1);
+  QPushButton* first = reviewFirst_ && !reviewPaper_->isHidden() ? reviewPaper_ : newPaper_;
+  first->setFocus(Qt::OtherFocusReason);
+}
+
+// The shown child's line and, once its mistakes are counted, 复习错题 where any are due.
+void ChildPicker::fillShownChild() {
+  const std::optional<ChildToday>& today = today_[shown_];
+  const QString line = today ? todayLine(*today) : kCounting;
+  childLine_->setText(line);
+  reviewPaper_->setVisible(today && today->mistakesDue > 0);
+  const QString spoken = kSpokenChild.arg(children_[shown_].name, line);
   newPaper_->setAccessibleDescription(spoken);
   reviewPaper_->setAccessibleDescription(spoken);
-  pages_->setCurrentIndex(1);
-  QPushButton* first = reviewFirst_ && today.mistakesDue > 0 ? reviewPaper_ : newPaper_;
-  first->setFocus(Qt::OtherFocusReason);
 }
 
 void ChildPicker::choose(bool review) {

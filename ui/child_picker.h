@@ -1,7 +1,9 @@
 // 谁来做题？: the small window the menu entries open first when the family has children. One
 // large button per child with the child's name and a line about today; pressing it shows that
 // child's 做新题 and, when mistakes are due, 复习错题. With one child those two come straight
-// away. Arrow keys move between the buttons, Enter presses one.
+// away. Arrow keys move between the buttons, Enter presses one. The window shows at once: each
+// child's answers are counted on a worker thread and the line filled in when they are, and a
+// family too long for the screen scrolls.
 #pragma once
 
 #include <QDialog>
@@ -13,9 +15,11 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
-// What a child's folder says about today, for the line under the name.
+// What a child's folder says about today, for the line under the name. Reads only the folder, so
+// it may run on any thread.
 struct ChildToday {
   std::size_t mistakesDue = 0;
   int papersHandedIn = 0;
@@ -35,22 +39,28 @@ class ChildPicker : public QDialog {
   // `reviewFirst` (the review entry) puts the focus on 复习错题 where it is offered.
   ChildPicker(std::vector<Child> children, std::chrono::system_clock::time_point now,
               bool reviewFirst = false, QWidget* parent = nullptr);
+  ~ChildPicker() override;
 
   // Set when a child's 做新题 or 复习错题 was pressed; the window then closes.
   [[nodiscard]] const std::optional<Choice>& choice() const { return choice_; }
 
  private:
   void showChild(std::size_t index);
+  void fillShownChild();
+  void counted(std::size_t index, const ChildToday& today);
+  void fitOnScreen();
   void choose(bool review);
 
   std::vector<Child> children_;
-  std::vector<ChildToday> today_;
+  std::vector<std::optional<ChildToday>> today_;  // empty while still counting
   bool reviewFirst_ = false;
   std::size_t shown_ = 0;
   std::optional<Choice> choice_;
 
   QStackedWidget* pages_ = nullptr;
+  QScrollArea* familyList_ = nullptr;
   std::vector<QPushButton*> childButtons_;
+  std::vector<QLabel*> childLines_;  // the line on each child's button
   QLabel* childName_ = nullptr;
   QLabel* childLine_ = nullptr;
   QPushButton* newPaper_ = nullptr;

@@ -35,6 +35,9 @@ class TForm1 : public QWidget {
   // Called after each "出题" that drew a paper, with the settings it was drawn with.
   using PaperDrawn = std::function<void(const ExerciseSettings&)>;
   void setPaperDrawn(PaperDrawn paperDrawn) { paperDrawn_ = std::move(paperDrawn); }
+  // A child's window: "出题", "退出" and the close box ask before they give up a paper with
+  // answers typed and not handed in. The plain window never asks.
+  void askBeforeDroppingAnswers() { askBeforeDropping_ = true; }
 
   // The window's handlers. Each runs inside the error guard.
   void FormCreate();
@@ -49,6 +52,7 @@ class TForm1 : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void placeOnScreen();
@@ -56,6 +60,7 @@ class TForm1 : public QWidget {
   void chainTabOrder();
   void connectHandlers();
   void fitLabelsToText();
+  [[nodiscard]] bool mayDropPaper();
   template <typename Handler>
   void guarded(Handler&& handler);
 
@@ -70,6 +75,7 @@ class TForm1 : public QWidget {
   AnswerPassword password_;
   std::unique_ptr<PaperSession> session_;
   PaperDrawn paperDrawn_;
+  bool askBeforeDropping_ = false;
   // No control shows the paper options: they come with useSettings, else all off.
   ExerciseSettings paperOptions_;
   [[nodiscard]] ExerciseSettings chosenSettings() const;

@@ -75,6 +75,7 @@ QString startInWorkingFolder(TForm1& form, const QString& childName, bool review
   if (childName.isEmpty()) return keeper->file.problem();
 
   form.setWindowTitle((review ? kChildReviewTitle : kChildTitle).arg(childName));
+  form.askBeforeDroppingAnswers();
   // Only a child's window keeps its settings: a plain start writes nothing but the log.
   form.setPaperDrawn([keeper, window = QPointer<TForm1>(&form)](const ExerciseSettings& drawn) {
     if (!keeper->saving) return;

@@ -30,8 +30,9 @@ struct StartRequest {
 
 // Readies a window for the working folder, before it is shown: the folder's 出题设置.ini (any
 // window started there starts with it), the review mode, and for a child the title with the
-// name and the settings kept at each 出题. Returns what to tell about a settings file left
-// alone or a limit in it the window does not take, or nothing.
+// name, the settings kept at each 出题 and the question before typed answers are given up.
+// Returns what to tell about a settings file left alone or a limit in it the window does not
+// take, or nothing.
 [[nodiscard]] QString startInWorkingFolder(TForm1& form, const QString& childName, bool review);
 
 // Shows the window, then the friendly box about its settings file if there is one to tell.

@@ -87,6 +87,7 @@ class PaperSession {
   void Timer2Timer();
 
   [[nodiscard]] int questionCount() const { return paper_.questionCount(); }
+  [[nodiscard]] bool answersNotHandedIn() const { return paper_.answersNotHandedIn(); }
   [[nodiscard]] int elapsedSeconds() const { return paper_.elapsedSeconds(); }
   [[nodiscard]] int elapsedMinutes() const { return paper_.elapsedMinutes(); }
   [[nodiscard]] double score() const { return paper_.score(); }

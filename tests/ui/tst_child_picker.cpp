@@ -1,16 +1,20 @@
 // 谁来做题？: each child's large button and its line from the answers kept in the child's folder
 // on a fixed day, the child's own buttons after it (复习错题 only when mistakes are due), one
-// child's buttons straight away, and the keyboard alone from the first button to a choice.
+// child's buttons straight away, and the keyboard alone from the first button to a choice. The
+// window shows before the answers are counted, each line saying 正在数… until its count comes
+// back from the worker, and closes while they are still counted.
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <chrono>
 #include <memory>
 
 #include "answer_store.h"
 #include "child_picker.h"
+#include "fonts.h"
 #include "local_time.h"
 
 namespace {
@@ -74,6 +78,7 @@ class TestChildPicker : public QObject {
 
  private slots:
   void initTestCase() {
+    registerFontSubstitutes();
     QVERIFY(dir_.isValid());
     const auto yesterday = march8() - std::chrono::hours(24);
     family_ = {
@@ -107,7 +112,7 @@ class TestChildPicker : public QObject {
     QCOMPARE(picker.windowTitle(), QStringLiteral("谁来做题？"));
     const QString name = family_[static_cast<std::size_t>(child)].name;
     auto* button = in<QPushButton>(picker, QStringLiteral("child%1").arg(child + 1));
-    QCOMPARE(textsOn(button), (QStringList{name, line}));
+    QTRY_COMPARE(textsOn(button), (QStringList{name, line}));
     QCOMPARE(button->accessibleName(), name + QStringLiteral("，") + line);
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -122,6 +127,71 @@ class TestChildPicker : public QObject {
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, name);
     QCOMPARE(picker.choice()->review, review);
+  }
+
+  // Every line says 正在数… as the window first shows, then what its child's folder holds, each
+  // as its count comes back; a child chosen meanwhile gets its line and 复习错题 when it comes.
+  void showsBeforeCounting() {
+    ChildPicker picker(family_, march8());
+    picker.show();
+    const QStringList counting = {QStringLiteral("正在数…"), QStringLiteral("正在数…"),
+                                  QStringLiteral("正在数…")};
+    QStringList lines;
+    for (int i = 1; i <= 3; ++i)
+      lines << textsOn(in(picker, QStringLiteral("child%1").arg(i))).value(1);
+    QCOMPARE(lines, counting);
+    QTest::mouseClick(in(picker, QStringLiteral("child1")), Qt::LeftButton);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), QStringLiteral("正在数…"));
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isHidden());
+
+    QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(),
+                 QStringLiteral("今天有 2 道错题要复习"));
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    const QStringList counted = {QStringLiteral("今天有 2 道错题要复习"),
+                                 QStringLiteral("今天做了 2 张"), QStringLiteral("今天还没做题")};
+    QTRY_COMPARE(
+        [&] {
+          QStringList now;
+          for (int i = 1; i <= 3; ++i)
+            now << textsOn(in(picker, QStringLiteral("child%1").arg(i))).value(1);
+          return now;
+        }(),
+        counted);
+  }
+
+  // Closed while a big store is still being read: the count that comes back is dropped, and the
+  // next window counts it right.
+  void closedWhileCounting() {
+    std::vector<KeptPaper> papers;
+    for (int p = 0; p < 400; ++p) papers.push_back(paper(march8() - std::chrono::hours(1), 1, p));
+    const Child big = childWith(QStringLiteral("小胖"), papers);
+    for (int round = 0; round < 3; ++round) {
+      auto picker = std::make_unique<ChildPicker>(std::vector<Child>{big, family_[1]}, march8());
+      picker->show();
+      picker.reset();
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60'000));
+    QCoreApplication::processEvents();
+    ChildPicker picker({big, family_[1]}, march8());
+    QTRY_COMPARE(textsOn(in(picker, QStringLiteral("child1"))).value(1),
+                 QStringLiteral("今天有 400 道错题要复习"));
+  }
+
+  // A name the window's fonts cannot draw is drawn by the emoji font: the 🐼 on the button is
+  // not the box a missing glyph gets.
+  void nameInEmoji() {
+    const Child panda = childWith(QStringLiteral("🐼小胖"), {});
+    ChildPicker picker({panda, family_[1]}, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* name = in(picker, QStringLiteral("child1"))->findChildren<QLabel*>().value(0);
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("🐼小胖"));
+    QVERIFY(QFontMetrics(name->font()).inFontUcs4(0x1F43C));
+    const QImage drawn = name->grab().toImage();
+    name->setText(QString::fromUcs4(U"\U0010FFFD小胖"));  // no font has this one
+    QVERIFY(drawn != name->grab().toImage());
   }
 
   void missingFolderCannotBeChosen() {
@@ -170,7 +240,7 @@ class TestChildPicker : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&picker));
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小明"));
     QVERIFY(!in(picker, QStringLiteral("back"))->isVisible());
-    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    QTRY_VERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->review, reviewFirst);

@@ -2,14 +2,17 @@
 // child's folder, titled with the name, the settings of the child's last paper kept at each 出题
 // and started with the next time, another child's folder untouched, a window started without a
 // child as it always was, and a settings file the window cannot take told once and left alone.
+// A child's window asks before it gives up a paper with answers typed on it.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -172,6 +175,74 @@ class TestChildWindow : public QObject {
     press(QStringLiteral("CheckBox2"));
     press(QStringLiteral("Button1"));
     QCOMPARE(fileBytes(settingsIn(folderOf(QStringLiteral("小明")))), his);
+  }
+
+  // A child's window asks once before 出题, 退出 or the close box gives up a paper with answers
+  // typed and not handed in; 否 keeps the paper as it was. The plain window never asks.
+  void droppingAPaper_data() {
+    QTest::addColumn<QString>("command");  // a button, or "close box"
+    QTest::addColumn<bool>("child");
+    QTest::addColumn<QString>("before");  // what the child did on the paper: typed, handed in
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("dropped");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("出题, yes") << "Button1" << true << "typed" << yes << true << true;
+    QTest::newRow("出题, no") << "Button1" << true << "typed" << no << true << false;
+    QTest::newRow("退出, yes") << "Button7" << true << "typed" << yes << true << true;
+    QTest::newRow("退出, no") << "Button7" << true << "typed" << no << true << false;
+    QTest::newRow("close box, yes") << "close box" << true << "typed" << yes << true << true;
+    QTest::newRow("close box, no") << "close box" << true << "typed" << no << true << false;
+    QTest::newRow("出题, nothing typed") << "Button1" << true << "" << no << false << true;
+    QTest::newRow("退出, nothing typed") << "Button7" << true << "" << no << false << true;
+    QTest::newRow("出题, handed in") << "Button1" << true << "handed in" << no << false << true;
+    QTest::newRow("退出, handed in") << "Button7" << true << "handed in" << no << false << true;
+    QTest::newRow("plain 出题") << "Button1" << false << "typed" << no << false << true;
+    QTest::newRow("plain 退出") << "Button7" << false << "typed" << no << false << true;
+    QTest::newRow("plain close box") << "close box" << false << "typed" << no << false << true;
+  }
+
+  void droppingAPaper() {
+    QFETCH(QString, command);
+    QFETCH(bool, child);
+    QFETCH(QString, before);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, dropped);
+    if (!child) QVERIFY(QDir::setCurrent(folderOf(QStringLiteral("小红"))));
+    QCOMPARE(start(child ? QStringLiteral("小明") : QString()), QString());
+    press(QStringLiteral("Button1"));
+    auto* s1 = control<QLineEdit>(QStringLiteral("s1"));
+    if (!before.isEmpty()) QTest::keyClicks(s1, QStringLiteral("7"));
+    if (before == QStringLiteral("handed in")) press(QStringLiteral("Button2"));
+    const QString log = QDir::current().filePath(QStringLiteral("题目.txt"));
+    const QByteArray logBefore = fileBytes(log);
+
+    ModalAnswerer boxes(static_cast<QMessageBox::StandardButton>(answer));
+    if (command == QStringLiteral("close box")) {
+      form_->form().windowHandle()->close();
+    } else {
+      press(command);
+    }
+    QStringList seen;
+    for (const SeenBox& box : boxes.boxes()) seen << box.title + u'|' + box.text;
+    QCOMPARE(seen, asked ? QStringList{QStringLiteral("算灵宝|这张试卷还没交卷，不要了吗？")}
+                         : QStringList{});
+    if (asked) QCOMPARE(boxes.boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+
+    if (!dropped) {
+      QVERIFY(form_->form().isVisible());
+      QCOMPARE(s1->text(), QStringLiteral("7"));
+      QVERIFY(control(QStringLiteral("Button2"))->isEnabled());  // still to be handed in
+      QCOMPARE(fileBytes(log), logBefore);
+    } else if (command == QStringLiteral("Button1")) {
+      QVERIFY(form_->form().isVisible());
+      QCOMPARE(s1->text(), QString());  // a new paper
+      QVERIFY(fileBytes(log).size() > logBefore.size());
+    } else {
+      QVERIFY(!form_->form().isVisible());
+    }
   }
 
   void startOptions_data() {
