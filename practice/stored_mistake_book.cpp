@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,14 +19,16 @@ struct Walked {
   std::mutex mutex;  // one reader brings it up to date at a time
   std::optional<std::pair<dev_t, ino_t>> file;
   MistakeWalk walk;
-  std::int64_t lastId = 0;  // of the last paper walked
-  std::int64_t papers = 0;  // walked so far
+  std::int64_t lastId = 0;         // of the last paper walked
+  std::int64_t papers = 0;         // walked so far, those set aside with them
+  std::set<std::string> setAside;  // the marks the walk left out
 
   void restart() {
     file.reset();
     walk = MistakeWalk();
     lastId = 0;
     papers = 0;
+    setAside.clear();
   }
 };
 
@@ -61,8 +66,10 @@ StoredBook upToDate(Walked& w, const std::filesystem::path& store,
   if (file != w.file)
     w.restart();  // a store replaced, deleted or made since: walked from the start
   StoreContents read = readAnswerStore(store, w.lastId);
-  // Papers gone or replaced under the same name: only a walk of everything says what it holds.
-  if (read.problem == StoreProblem::kNone && w.lastId > 0 && read.papersUpTo != w.papers) {
+  // Papers gone or replaced under the same name, or set aside or counted again since: only a
+  // walk of everything says what it holds.
+  if (read.problem == StoreProblem::kNone && w.lastId > 0 &&
+      (read.papersUpTo != w.papers || read.marks.keys != w.setAside)) {
     w.restart();
     read = readAnswerStore(store, 0);
   }
@@ -71,9 +78,14 @@ StoredBook upToDate(Walked& w, const std::filesystem::path& store,
     return {buildMistakeBook({}, now), read.problem, read.message};
   }
   w.file = file;
+  w.setAside = read.marks.keys;
   for (const KeptPaper& paper : read.papers) {
     w.walk.add(paper);
-    w.lastId = paper.id;
+    w.lastId = std::max(w.lastId, paper.id);
+    ++w.papers;
+  }
+  for (const KeptPaper& paper : read.setAside) {
+    w.lastId = std::max(w.lastId, paper.id);
     ++w.papers;
   }
   return {w.walk.bookAt(now), StoreProblem::kNone, {}};

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "answer_store.h"
+#include "kept_match.h"
 #include "local_day.h"
 #include "log_path.h"
 #include "log_reader.h"
@@ -36,9 +37,13 @@ FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_
   }
 
   // A folder without a log yet is a child who has not started: no papers, nothing to say.
-  const LogContents log = readExerciseLog(fsPath(logPathIn(child.folder)));
+  LogContents log = readExerciseLog(fsPath(logPathIn(child.folder)));
   if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
     f.problem = kLogUnread;
+  // Paired with the store and marked as the book's own table is: a paper set aside counts nowhere.
+  const KeptDetails kept =
+      keptDetails(log, readAnswerStore(fsPath(answerStoreBeside(child.folder))));
+  std::erase_if(log.papers, [](const LogPaper& paper) { return paper.setAside; });
   const auto last =
       std::max_element(log.papers.begin(), log.papers.end(),
                        [](const LogPaper& a, const LogPaper& b) { return a.when < b.when; });
@@ -60,7 +65,7 @@ FamilyFigures familyFigures(const Child& child, std::chrono::system_clock::time_
   }
   if (handedIn > 0) f.meanScoreThisWeek = scores / handedIn;
 
-  const StoreContents store = readAnswerStore(fsPath(answerStoreBeside(child.folder)));
+  const StoreContents& store = kept.store;
   if (store.problem != StoreProblem::kNone && store.problem != StoreProblem::kNoStore) {
     if (f.problem.isEmpty()) f.problem = kAnswersUnread;
     return f;

@@ -35,6 +35,7 @@
 #include "print_actions.h"
 #include "progress_chart.h"
 #include "review_program.h"
+#include "set_aside_action.h"
 #include "summary.h"
 
 namespace {
@@ -49,6 +50,7 @@ const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最�
 const QString kOpenTitle = QStringLiteral("打开练习记录");
 const QString kLogFilter = QStringLiteral("练习记录 (*.txt);;所有文件 (*)");
 const QString kStoreProblem = QStringLiteral("：");
+const QString kFullStop = QStringLiteral("。");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kPapersTab = QStringLiteral("试卷");
 const QString kMistakesTab = QStringLiteral("错题本");
@@ -112,6 +114,7 @@ void ProgressWindow::buildControls() {
   printing_ = std::make_unique<PrintActions>(this, hooks_.printers);
   exports_ = std::make_unique<ExportActions>(this, hooks_.saveFileName);
   password_ = std::make_unique<PasswordAction>(this);
+  setAside_ = std::make_unique<SetAsideAction>(this);
 
   fileLabel_ = new QLabel(this);
   fileLabel_->setObjectName(QStringLiteral("fileLabel"));
@@ -159,6 +162,7 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(openButton_);
   buttons->addWidget(rangeBox_);
   buttons->addWidget(handedInBox_);
+  buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
@@ -166,6 +170,7 @@ void ProgressWindow::buildControls() {
   actions->addStretch(1);
   actions->addWidget(printing_->reprintButton());
   actions->addWidget(printing_->answerKeyButton());
+  actions->addWidget(setAside_->button());
   actions->addWidget(exports_->csvButton());
   actions->addWidget(exports_->chartButton());
   actions->addWidget(password_->button());
@@ -228,6 +233,17 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { password_->changePassword(); }); });
   connect(exports_->chartButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { exports_->saveChart(logPath(), chart_); }); });
+  // The mark is kept beside the log; the read that follows takes the paper out everywhere.
+  connect(setAside_->button(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      setAside_->toggle(logFolder(), *log_, selectedPaper());
+      source_->readAgain();
+    });
+  });
+  connect(setAside_->showBox(), &QCheckBox::toggled, this, [this](bool show) {
+    filter_->setShowSetAside(show);
+    updateButtons();
+  });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -292,6 +308,8 @@ void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
   if (!kept_->store.notice.empty())
     messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
                     QString::fromStdString(kept_->store.notice);
+  if (!kept_->store.marks.problem.empty())
+    messages << QString::fromStdString(kept_->store.marks.problem) + kFullStop;
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
@@ -317,8 +335,10 @@ std::vector<int> ProgressWindow::rowsInView() const {
 std::vector<int> ProgressWindow::rowsAsShown() const {
   std::vector<int> rows;
   rows.reserve(static_cast<std::size_t>(filter_->rowCount()));
-  for (int r = 0; r < filter_->rowCount(); ++r)
-    rows.push_back(filter_->mapToSource(filter_->index(r, 0)).row());
+  for (int r = 0; r < filter_->rowCount(); ++r) {
+    const int row = filter_->mapToSource(filter_->index(r, 0)).row();
+    if (filter_->keeps(log_->papers[static_cast<std::size_t>(row)])) rows.push_back(row);
+  }
   return rows;
 }
 
@@ -353,6 +373,7 @@ void ProgressWindow::updateButtons() {
   printing_->reprintButton()->setEnabled(selected);
   printing_->answerKeyButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
+  setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
 }
 
 void ProgressWindow::chooseLog() {

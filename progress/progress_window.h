@@ -34,6 +34,7 @@ class PaperTableModel;
 class PasswordAction;
 class PrintActions;
 class ProgressChart;
+class SetAsideAction;
 
 // What the window asks of the system, so tests can stand in for the printer, the file dialogs,
 // the review program and the clock.
@@ -103,6 +104,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<PrintActions> printing_;
   std::unique_ptr<ExportActions> exports_;
   std::unique_ptr<PasswordAction> password_;
+  std::unique_ptr<SetAsideAction> setAside_;
   ChildPaperActions* childPapers_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
