@@ -2,6 +2,7 @@
 // store is swapped for another, it is the book that reading every answer gives.
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -117,6 +118,40 @@ class StoredMistakeBookTest : public QObject {
     std::filesystem::copy_file(other, file);
     QCOMPARE(describe(readStoredMistakes(file, kNow()).book),
              describe(buildMistakeBook(readAnswerStore(other).papers, kNow())));
+  }
+
+  // A paper set aside after the walk, and one counted again, are walked anew from the start; so
+  // are one set aside and another counted again at once, however many papers that leaves.
+  void setAsideSinceTheWalk() {
+    QTemporaryDir dir;
+    const std::filesystem::path file =
+        QFile::encodeName(dir.filePath("答题记录.sqlite")).toStdString();
+    const std::filesystem::path folder = QFile::encodeName(dir.path()).toStdString();
+    SeededSource random;
+    random.reseed();
+    const std::vector<KeptPaper> papers = variedPapers(random, 40, 8, 0);
+    {
+      AnswerStore store(file);
+      for (const KeptPaper& p : papers) store.keep(p);
+    }
+    // Papers with a wrong answer: each counts in the book.
+    std::vector<KeptPaper> wrong;
+    for (const KeptPaper& p : readAnswerStore(file).papers)
+      if (std::ranges::any_of(p.answers, [](const KeptAnswer& a) { return !a.right; }))
+        wrong.push_back(p);
+    QVERIFY(wrong.size() >= 2);
+    const KeptPaper first = wrong[0], second = wrong[1];
+    const QStringList whole = describe(readStoredMistakes(file, kNow()).book);
+    markSetAside(folder, setAsideKey(first), true);
+    const QStringList without = describe(readStoredMistakes(file, kNow()).book);
+    QCOMPARE(without, describe(buildMistakeBook(readAnswerStore(file).papers, kNow())));
+    QVERIFY(without != whole);
+    markSetAside(folder, setAsideKey(first), false);
+    markSetAside(folder, setAsideKey(second), true);
+    QCOMPARE(describe(readStoredMistakes(file, kNow()).book),
+             describe(buildMistakeBook(readAnswerStore(file).papers, kNow())));
+    markSetAside(folder, setAsideKey(second), false);
+    QCOMPARE(describe(readStoredMistakes(file, kNow()).book), whole);
   }
 };
 
