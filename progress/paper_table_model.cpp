@@ -7,7 +7,8 @@
 
 namespace {
 const QString kHandInCount = QStringLiteral("交卷 %1 次");
-const QString kSetAsideDate = QStringLiteral("%1（不算）");
+// First in the cell, so a narrow column still shows it.
+const QString kSetAsideScore = QStringLiteral("不算 · %1");
 const QString kSetAsideTip = QStringLiteral(
     "这张不算：成绩、图表、错题本、熟练度和全家都不计入。选中它按“算这张”就又算了。");
 }  // namespace
@@ -34,7 +35,7 @@ QVariant PaperTableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: {
       const QString text = cellText(paper, index.column(), kept_->figuresOf(index.row()));
-      return paper.setAside && index.column() == kDateColumn ? kSetAsideDate.arg(text) : text;
+      return paper.setAside && index.column() == kScoreColumn ? kSetAsideScore.arg(text) : text;
     }
     case Qt::ForegroundRole:
       // Greyed as the desktop greys what does not count, on a light theme or a dark one.

@@ -253,7 +253,7 @@ void ProgressWindow::wire() {
     refreshView();
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    chart_->showSelected(selectedPaper());
+    chart_->showSelected(selectedCountedPaper());
     showDetails();
     updateButtons();
   });
@@ -345,7 +345,7 @@ std::vector<int> ProgressWindow::rowsAsShown() const {
 void ProgressWindow::refreshView() {
   const std::vector<int> rows = rowsInView();
   chart_->setPapers(log_, rows);
-  chart_->showSelected(selectedPaper());
+  chart_->showSelected(selectedCountedPaper());
   summaryLabel_->setText(summaryText(summarize(*log_, rows)));
   chart_->setAccessibleDescription(summaryLabel_->text());
 }
@@ -354,6 +354,11 @@ int ProgressWindow::selectedPaper() const {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return -1;
   return filter_->mapToSource(rows.first()).row();
+}
+
+int ProgressWindow::selectedCountedPaper() const {
+  const int paper = selectedPaper();
+  return paper >= 0 && log_->papers[static_cast<std::size_t>(paper)].setAside ? -1 : paper;
 }
 
 void ProgressWindow::selectPaper(int paper) {

@@ -67,6 +67,8 @@ class ProgressWindow : public QWidget {
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
   void selectPaper(int paper);
+  // The selected paper unless it is set aside: the chart marks only papers it draws.
+  [[nodiscard]] int selectedCountedPaper() const;
 
   // At start: with no children yet and ~/题目.txt there, asks whether it is the first child's.
   void offerFirstChild();

@@ -12,10 +12,12 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "answer_store.h"
 #include "fact_map_tab.h"
 #include "family_figures.h"
 #include "kept_paper.h"
 #include "modal_box.h"
+#include "paper_texts.h"
 #include "progress_chart.h"
 #include "progress_fixture.h"
 #include "set_aside.h"
@@ -24,6 +26,14 @@
 namespace {
 
 const auto kNow = [] { return noon(0) + std::chrono::hours(1); };
+
+// With SLB_PROGRESS_SCREENSHOTS set to a folder, the window as the test left it, for a look.
+void screenshot(QWidget& window, const QString& name) {
+  const QString folder = qEnvironmentVariable("SLB_PROGRESS_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(300);
+  window.grab().save(QDir(folder).filePath(name));
+}
 
 KeptPaper scored(KeptPaper paper, const char* score) {
   paper.score = score;
@@ -55,6 +65,13 @@ class PaperSetAsideTest : public QObject {
     QStringList out;
     const QAbstractItemModel* m = table()->model();
     for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+    return out;
+  }
+
+  QStringList scores() const {
+    QStringList out;
+    const QAbstractItemModel* m = table()->model();
+    for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, kScoreColumn).data().toString();
     return out;
   }
 
@@ -179,21 +196,41 @@ class PaperSetAsideTest : public QObject {
     QVERIFY(box->isChecked());
     QCOMPARE(dates().size(), 3);
     // Shown greyed and named, and still counted nowhere.
-    QCOMPARE(dates().filter(QStringLiteral("（不算）")).size(), 1);
+    QCOMPARE(scores(), (QStringList{"100", "不算 · 0", "50"}));
+    screenshot(f_->window(), QStringLiteral("set-aside-shown.png"));
     countsPapers(2);
     if (QTest::currentTestFailed()) return;
 
     clickPaperOf(1);
     button = f_->control<QPushButton>("setAsideButton");
     QCOMPARE(button->text(), QStringLiteral("算这张"));
+    // The chart marks no point for it: it draws none.
+    QVERIFY(f_->control<ProgressChart>("chartView")->selectedSeries()->points().isEmpty());
+    screenshot(f_->window(), QStringLiteral("set-aside.png"));
     QVERIFY(pressSetAside());
     QCOMPARE(dates().size(), 3);
-    QVERIFY(dates().filter(QStringLiteral("（不算）")).isEmpty());
+    QCOMPARE(scores(), (QStringList{"100", "0", "50"}));
     countsPapers(3);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(button->text(), QStringLiteral("不算这张"));  // still selected, counted again
     QCOMPARE(fileBytes(f_->logPath()), log);
     QCOMPARE(fileBytes(f_->storePath()), store);
+  }
+
+  // A mark kept by another book's window (or a line removed by hand) shows without a restart.
+  void markedElsewhere() {
+    handInThree();
+    QVERIFY(open());
+    const auto folder = std::filesystem::path(QFile::encodeName(f_->folder()).toStdString());
+    const StoreContents kept =
+        readAnswerStore(std::filesystem::path(QFile::encodeName(f_->storePath()).toStdString()));
+    const std::string sibling = setAsideKey(kept.papers.at(1));
+    markSetAside(folder, sibling, true);
+    QTRY_COMPARE(dates().size(), 2);
+    QCOMPARE(mistakes(), QStringList{"2＋3＝"});
+    markSetAside(folder, sibling, false);
+    QTRY_COMPARE(dates().size(), 3);
+    QCOMPARE(mistakes().size(), 3);
   }
 
   // A folder that may not be written (by its mode, root too): said in Chinese, nothing changed.
