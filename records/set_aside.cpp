@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 
 namespace {
@@ -26,9 +25,12 @@ constexpr const char* kFolderGone = "找不到文件夹 %s";
 constexpr const char* kNoPermission = "没有权限";
 constexpr const char* kDiskFull = "磁盘已满";
 constexpr const char* kDiskReadOnly = "磁盘是只读的";
-constexpr const char* kWriteFailed = "不算的试卷.txt 没能写下（错误 %d）";
+constexpr const char* kOtherError = "出错了（错误号 %s）";
 constexpr const char* kUnreadable = "不算的试卷.txt 读不出来（%s），里面的试卷这次照样算";
 constexpr const char* kForeign = "不算的试卷.txt 不是算灵宝写的，里面的试卷照样算";
+constexpr const char* kStrange = "不算的试卷.txt 不是普通文件，里面的试卷照样算";
+// Far more than a family's papers set aside: anything larger is not ours.
+constexpr off_t kLargest = 4 << 20;
 
 std::string formatted(const char* pattern, const std::string& value) {
   const int size = std::snprintf(nullptr, 0, pattern, value.c_str());
@@ -49,7 +51,7 @@ std::string reasonOf(int err) {
     case EROFS:
       return kDiskReadOnly;
     default:
-      return formatted(kWriteFailed, std::to_string(err));
+      return formatted(kOtherError, std::to_string(err));
   }
 }
 
@@ -57,29 +59,52 @@ void stripCr(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
-enum class Read { kAbsent, kOurs, kForeign, kUnreadable };
+enum class Read { kAbsent, kOurs, kForeign, kNotAFile, kUnreadable };
 
-// The keys in file order.
+// The keys in file order. Opened without waiting, so that a pipe in its place never holds a
+// reader up.
 Read readKeys(const std::filesystem::path& file, std::vector<std::string>& keys, int& err) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     err = errno;
     return err == ENOENT ? Read::kAbsent : Read::kUnreadable;
   }
-  std::string line;
-  if (!std::getline(in, line)) return in.bad() ? Read::kUnreadable : Read::kForeign;
-  stripCr(line);
-  if (line != kHeader) return Read::kForeign;
-  while (std::getline(in, line)) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargest) {
+    close(fd);
+    return Read::kNotAFile;
+  }
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      close(fd);
+      return Read::kUnreadable;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  std::size_t at = 0;
+  bool first = true;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
     stripCr(line);
+    if (first) {
+      if (line != kHeader) return Read::kForeign;
+      first = false;
+      continue;
+    }
     if (line.empty() || line.front() == '#') continue;
     if (std::find(keys.begin(), keys.end(), line) == keys.end()) keys.push_back(line);
   }
-  if (in.bad()) {
-    err = EIO;
-    return Read::kUnreadable;
-  }
-  return Read::kOurs;
+  return first ? Read::kForeign : Read::kOurs;
 }
 
 bool anyWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
@@ -196,6 +221,9 @@ SetAsideMarks readSetAside(const std::filesystem::path& folder) {
       case Read::kForeign:
         marks.problem = kForeign;
         break;
+      case Read::kNotAFile:
+        marks.problem = kStrange;
+        break;
       case Read::kUnreadable:
         marks.problem = formatted(kUnreadable, reasonOf(err));
         break;
@@ -222,6 +250,8 @@ void markSetAside(const std::filesystem::path& folder, const std::string& key, b
       break;
     case Read::kForeign:
       throw SetAsideError(kNotOurs);
+    case Read::kNotAFile:
+      throw SetAsideError(kNotAFile);
     case Read::kUnreadable:
       throw SetAsideError(reasonOf(err));
   }

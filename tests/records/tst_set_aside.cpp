@@ -101,14 +101,29 @@ class SetAsideTest : public QObject {
     QCOMPARE(none.marks.keys.size(), 1u);
   }
 
+  // A file not ours is not taken, and said once; a pipe in its place holds no reader up.
+  void foreignFileIsNotTaken_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("lines without our header") << "foreign"
+                                              << "不算的试卷.txt 不是算灵宝写的，里面的试卷照样算";
+    QTest::newRow("a pipe") << "pipe"
+                            << "不算的试卷.txt 不是普通文件，里面的试卷照样算";
+    QTest::newRow("a folder") << "folder"
+                              << "不算的试卷.txt 不是普通文件，里面的试卷照样算";
+  }
+
   void foreignFileIsNotTaken() {
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
     QTemporaryDir dir;
     const QString file = dir.filePath(QString::fromUtf8(kSetAsideFileName));
-    writeFile(file, QByteArray(kDate.c_str()) + "\t0123456789abcdef\n");
+    if (kind == "foreign") writeFile(file, QByteArray(kDate.c_str()) + "\t0123456789abcdef\n");
+    if (kind == "pipe") QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    if (kind == "folder") QVERIFY(QDir().mkdir(file));
     const SetAsideMarks marks = readSetAside(fs(dir.path()));
     QVERIFY(marks.keys.empty());
-    QCOMPARE(QString::fromStdString(marks.problem),
-             QStringLiteral("不算的试卷.txt 不是算灵宝写的，里面的试卷照样算"));
+    QCOMPARE(QString::fromStdString(marks.problem), problem);
   }
 
   // Whatever stands in the way, the mark is refused with its reason and nothing changes: the
@@ -128,6 +143,8 @@ class SetAsideTest : public QObject {
                                     << "不算的试卷.txt 不是普通文件，程序不会改动它";
     QTest::newRow("a folder in its place") << "folder"
                                            << "不算的试卷.txt 不是普通文件，程序不会改动它";
+    QTest::newRow("a pipe in its place") << "pipe"
+                                         << "不算的试卷.txt 不是普通文件，程序不会改动它";
     QTest::newRow("a read-only folder") << "readOnlyFolder"
                                         << "文件夹 %1 是只读的";
     QTest::newRow("no folder") << "noFolder"
@@ -157,10 +174,13 @@ class SetAsideTest : public QObject {
       if (setUp == "link") QVERIFY(QFile::link(target, file));
     }
     if (setUp == "folder") QVERIFY(QDir().mkdir(file));
+    if (setUp == "pipe") QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0644), 0);
     if (setUp == "readOnlyFolder") QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
     if (setUp == "noFolder") folder = dir.filePath(QStringLiteral("不在了"));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
-    const QByteArray bytes = fileBytes(file);
+    // A pipe is never opened to be compared: it would wait for a writer.
+    const bool pipe = setUp == "pipe";
+    const QByteArray bytes = pipe ? QByteArray() : fileBytes(file);
 
     for (const bool aside : {true, false}) {
       const std::string key = aside ? setAsideKey(kDate, {"2＋2＝"}) : ours;
@@ -174,7 +194,7 @@ class SetAsideTest : public QObject {
       if (!aside && (setUp == "readOnlyFolder" || setUp == "noFolder")) continue;
       QCOMPARE(thrown, reason.contains("%1") ? reason.arg(folder) : reason);
     }
-    QCOMPARE(fileBytes(file), bytes);
+    if (!pipe) QCOMPARE(fileBytes(file), bytes);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before);
     chmod(QFile::encodeName(folder).constData(), 0755);
   }
