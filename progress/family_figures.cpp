@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "answer_store.h"
 #include "child_folder.h"
+#include "kept_match.h"
 #include "local_day.h"
 #include "log_path.h"
 #include "mistake_book.h"
@@ -50,9 +52,12 @@ FamilyFigures familyFigures(const ChildRecords& records,
   }
 
   // A folder without a log yet is a child who has not started: no papers, nothing to say.
-  const LogContents& log = records.log;
+  LogContents log = records.log;
   if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
     f.problem = kLogUnread;
+  // Paired with the store and marked as the book's own table is: a paper set aside counts nowhere.
+  const KeptDetails kept = keptDetails(log, records.store);
+  std::erase_if(log.papers, [](const LogPaper& paper) { return paper.setAside; });
   f.anyPaper = !log.papers.empty();
   // A paper drawn later and left unfinished does not hide the one handed in before it.
   const LogPaper* last = nullptr;
@@ -74,7 +79,7 @@ FamilyFigures familyFigures(const ChildRecords& records,
   }
   if (f.papersThisWeek > 0) f.meanScoreThisWeek = scores / f.papersThisWeek;
 
-  const StoreContents& store = records.store;
+  const StoreContents& store = kept.store;
   if (store.problem != StoreProblem::kNone && store.problem != StoreProblem::kNoStore) {
     if (f.problem.isEmpty()) f.problem = kAnswersUnread;
     return f;

@@ -63,11 +63,12 @@ int exportCsv(const QString& out, const QString& given) {
     say(messages.join('\n'));
     return 1;
   }
-  std::vector<int> rows(contents.papers.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   try {
     const KeptDetails kept = keptDetails(
         contents, readAnswerStore(QFile::encodeName(answerStoreBeside(log)).toStdString()));
+    std::vector<int> rows;  // the papers that count
+    for (std::size_t i = 0; i < contents.papers.size(); ++i)
+      if (!contents.papers[i].setAside) rows.push_back(static_cast<int>(i));
     writeExportFile(out, papersCsv(contents, rows, &kept), records);
     if (!kept.store.notice.empty())
       say(QDir::toNativeSeparators(answerStoreBeside(log)) + QStringLiteral("：") +

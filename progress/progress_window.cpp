@@ -37,6 +37,7 @@
 #include "print_actions.h"
 #include "progress_chart.h"
 #include "review_program.h"
+#include "set_aside_action.h"
 #include "summary.h"
 
 namespace {
@@ -51,6 +52,7 @@ const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最�
 const QString kOpenTitle = QStringLiteral("打开练习记录");
 const QString kLogFilter = QStringLiteral("练习记录 (*.txt);;所有文件 (*)");
 const QString kStoreProblem = QStringLiteral("：");
+const QString kFullStop = QStringLiteral("。");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kPapersTab = QStringLiteral("试卷");
 const QString kMistakesTab = QStringLiteral("错题本");
@@ -114,6 +116,7 @@ void ProgressWindow::buildControls() {
   printing_ = std::make_unique<PrintActions>(this, hooks_.printers);
   exports_ = std::make_unique<ExportActions>(this, hooks_.saveFileName);
   password_ = std::make_unique<PasswordAction>(this);
+  setAside_ = std::make_unique<SetAsideAction>(this);
 
   fileLabel_ = new QLabel(this);
   fileLabel_->setObjectName(QStringLiteral("fileLabel"));
@@ -161,6 +164,7 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(openButton_);
   buttons->addWidget(rangeBox_);
   buttons->addWidget(handedInBox_);
+  buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
@@ -168,6 +172,7 @@ void ProgressWindow::buildControls() {
   actions->addStretch(1);
   actions->addWidget(printing_->reprintButton());
   actions->addWidget(printing_->answerKeyButton());
+  actions->addWidget(setAside_->button());
   actions->addWidget(exports_->csvButton());
   actions->addWidget(exports_->chartButton());
   actions->addWidget(password_->button());
@@ -230,6 +235,17 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { password_->changePassword(); }); });
   connect(exports_->chartButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { exports_->saveChart(logPath(), chart_); }); });
+  // The mark is kept beside the log; the read that follows takes the paper out everywhere.
+  connect(setAside_->button(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      setAside_->toggle(logFolder(), *log_, selectedPaper());
+      source_->readAgain();
+    });
+  });
+  connect(setAside_->showBox(), &QCheckBox::toggled, this, [this](bool show) {
+    filter_->setShowSetAside(show);
+    updateButtons();
+  });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -239,7 +255,7 @@ void ProgressWindow::wire() {
     refreshView();
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    chart_->showSelected(selectedPaper());
+    chart_->showSelected(selectedCountedPaper());
     showDetails();
     updateButtons();
   });
@@ -297,6 +313,8 @@ void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
   if (!kept_->store.notice.empty())
     messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
                     QString::fromStdString(kept_->store.notice);
+  if (!kept_->store.marks.problem.empty())
+    messages << QString::fromStdString(kept_->store.marks.problem) + kFullStop;
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
@@ -322,15 +340,17 @@ std::vector<int> ProgressWindow::rowsInView() const {
 std::vector<int> ProgressWindow::rowsAsShown() const {
   std::vector<int> rows;
   rows.reserve(static_cast<std::size_t>(filter_->rowCount()));
-  for (int r = 0; r < filter_->rowCount(); ++r)
-    rows.push_back(filter_->mapToSource(filter_->index(r, 0)).row());
+  for (int r = 0; r < filter_->rowCount(); ++r) {
+    const int row = filter_->mapToSource(filter_->index(r, 0)).row();
+    if (filter_->keeps(log_->papers[static_cast<std::size_t>(row)])) rows.push_back(row);
+  }
   return rows;
 }
 
 void ProgressWindow::refreshView() {
   const std::vector<int> rows = rowsInView();
   chart_->setPapers(log_, rows);
-  chart_->showSelected(selectedPaper());
+  chart_->showSelected(selectedCountedPaper());
   summaryLabel_->setText(summaryText(summarize(*log_, rows)));
   chart_->setAccessibleDescription(summaryLabel_->text());
 }
@@ -339,6 +359,11 @@ int ProgressWindow::selectedPaper() const {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return -1;
   return filter_->mapToSource(rows.first()).row();
+}
+
+int ProgressWindow::selectedCountedPaper() const {
+  const int paper = selectedPaper();
+  return paper >= 0 && log_->papers[static_cast<std::size_t>(paper)].setAside ? -1 : paper;
 }
 
 void ProgressWindow::selectPaper(int paper) {
@@ -358,6 +383,7 @@ void ProgressWindow::updateButtons() {
   printing_->reprintButton()->setEnabled(selected);
   printing_->answerKeyButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
+  setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
 }
 
 void ProgressWindow::chooseLog() {

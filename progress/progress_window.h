@@ -34,6 +34,7 @@ class PaperTableModel;
 class PasswordAction;
 class PrintActions;
 class ProgressChart;
+class SetAsideAction;
 
 // What the window asks of the system, so tests can stand in for the printer, the file dialogs,
 // the review program and the clock.
@@ -66,6 +67,8 @@ class ProgressWindow : public QWidget {
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
   void selectPaper(int paper);
+  // The selected paper unless it is set aside: the chart marks only papers it draws.
+  [[nodiscard]] int selectedCountedPaper() const;
 
   // At start: with no children yet and ~/题目.txt there, asks whether it is the first child's.
   void offerFirstChild();
@@ -108,6 +111,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<PrintActions> printing_;
   std::unique_ptr<ExportActions> exports_;
   std::unique_ptr<PasswordAction> password_;
+  std::unique_ptr<SetAsideAction> setAside_;
   ChildPaperActions* childPapers_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;

@@ -660,9 +660,7 @@ std::string unreadableReason(const SQLite::Exception& e, const std::filesystem::
   }
 }
 
-}  // namespace
-
-StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
+StoreContents readStore(const std::filesystem::path& file, std::int64_t afterId) {
   auto fail = [](StoreProblem problem, std::string message) {
     return StoreContents{{}, problem, std::move(message), {}};
   };
@@ -695,4 +693,22 @@ StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t af
     return fail(StoreProblem::kUnreadable,
                 kUnreadablePrefix + std::string(e.what()) + kFailedSuffix);
   }
+}
+
+}  // namespace
+
+StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
+  StoreContents contents = readStore(file, afterId);
+  // The one place the marks are applied: every reader of the store counts without them.
+  contents.marks = readSetAside(file.parent_path());
+  if (contents.marks.keys.empty()) return contents;
+  std::vector<KeptPaper> counted;
+  counted.reserve(contents.papers.size());
+  for (KeptPaper& paper : contents.papers) {
+    const bool aside =
+        contents.marks.mayHold(paper.dateLine) && contents.marks.contains(setAsideKey(paper));
+    (aside ? contents.setAside : counted).push_back(std::move(paper));
+  }
+  contents.papers = std::move(counted);
+  return contents;
 }
