@@ -36,9 +36,10 @@ const QString kAttemptEmpty = QStringLiteral("%1  没写  ×");
 const QString kSeconds = QStringLiteral("  %1 秒");
 const QString kNoDivisor = QStringLiteral("除数不能是 0");
 const QString kEquals = QString::fromUtf8(kQuestionEnd);
-// The key's one line on when a cell turns green, as stateOf in practice/fact_map decides it.
+// The key's line on when a cell turns green, as stateOf in practice/fact_map decides it.
 const QString kGreenRule = QStringLiteral(
-    "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次。");
+    "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次；"
+    "没有计时的（每张试卷的第一题）只看对错。");
 const QString kShowAll = QStringLiteral("显示全部运算");
 const QString kGridName = QStringLiteral("%1熟练度表");
 // What a screen reader says of a cell: the fact, its state, its last answers.
@@ -91,7 +92,7 @@ QString cellName(FactOperation op, int row, int column, const FactCell& cell) {
   for (std::size_t i = 0; i < std::min(cell.history.size(), kRecentAnswers); ++i) {
     const FactAttempt& a = cell.history[i];
     typed << (a.typed.empty() ? kEmptyAnswer : QString::fromStdString(a.typed)) + u' ' +
-                 (a.right ? QStringLiteral("√") : QStringLiteral("×"));
+                 (a.right ? kRightMark : kWrongMark);
   }
   if (!typed.isEmpty()) name += kLastAnswers.arg(typed.join(QStringLiteral("、")));
   return name;

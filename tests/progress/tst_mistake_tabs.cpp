@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -231,6 +232,53 @@ class MistakeTabsTest : public QObject {
       QAccessibleInterface* view =
           QAccessible::queryAccessibleInterface(f_->control<QTableView>(name));
       QVERIFY2(!view->text(QAccessible::Name).isEmpty(), name);
+    }
+  }
+
+  // A third-grader's two-step papers: × met in a step of every question is practised and
+  // counted; a paper's first answer, which has no time, is not called slow.
+  void factMapCountsEveryStep() {
+    KeptPaper twoSteps = keptPaper(noon(1), {{"7×8＝", "56", "56", 0},
+                                             {"2×21÷3＝", "14", "14", 9000},
+                                             {"6×40÷8＝", "30", "31", 14000},
+                                             {"378÷6÷7＝", "9", "9", 21000}});
+    twoSteps.settings.stepCount = 2;
+    twoSteps.settings.mulEnabled = twoSteps.settings.divEnabled = true;
+    twoSteps.settings.mulLimit = twoSteps.settings.divLimit = "9";
+    f_->handIn({twoSteps});
+    auto w = openWindow();
+    QVERIFY(w);
+    f_->control<QTabWidget>("progressTabs")->setCurrentWidget(f_->control<QWidget>("factMapTab"));
+    QCOMPARE(f_->control<QLabel>("figures2")->text(),
+             QStringLiteral("乘法：最近 30 天 3 题，正确 67%，每题中位 7.0 秒"));
+    QCOMPARE(f_->control<QLabel>("figures3")->text(),
+             QStringLiteral("除法：最近 30 天 3 题，正确 67%，每题中位 7.0 秒"));
+    for (const char* shown : {"factBox2", "factBox3"})
+      QVERIFY(f_->control<QWidget>(shown)->isVisible());
+    QTableWidgetItem* first = f_->control<QTableWidget>("factGrid2")->item(7, 8);
+    QCOMPARE(first->background().color(), FactMapTab::stateColour(FactState::kRightFast));
+    const QString attempt = first->toolTip().split('\n').last();  // the answer, with no time
+    QVERIFY2(attempt.endsWith(QStringLiteral("写了 56  √")), qPrintable(first->toolTip()));
+    QVERIFY(f_->control<QLabel>("factMapRule")->text().contains(QStringLiteral("没有计时")));
+  }
+
+  // The marks √ and × are the layout's, written once beside its other texts: the book's own
+  // sources name them by their constants.
+  void marksWrittenOnce() {
+    const QDir progress(qEnvironmentVariable("SLB_SOURCE_DIR") + QStringLiteral("/progress"));
+    const QStringList sources = progress.entryList({"*.cpp", "*.h"}, QDir::Files);
+    QVERIFY(!sources.isEmpty());
+    const QRegularExpression literal(QStringLiteral("\"(√|×)\""));
+    for (const QString& name : sources) {
+      QFile file(progress.filePath(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      int number = 0;
+      for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        ++number;
+        const QString code = line.left(line.indexOf(QStringLiteral("//")));
+        QVERIFY2(!literal.match(code).hasMatch(),
+                 qPrintable(QStringLiteral("%1:%2: %3").arg(name).arg(number).arg(line)));
+      }
     }
   }
 
