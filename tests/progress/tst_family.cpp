@@ -1,6 +1,7 @@
 // The progress book and the family, offscreen through the real window: the child switcher, the
 // 全家 tab's rows from fixed records and a fixed clock, 添加孩子… / 改名… / 从列表里去掉…
 // answered as a parent would, the first child's records, and 练习错题 for the child shown.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -192,6 +193,13 @@ class FamilyTest : public QObject {
     QCOMPARE(switcher->count(), 2);
     QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 2);
+    // A screen reader hears whose records these are, then the name chosen.
+    const auto heard = [switcher] {
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(switcher);
+      return reader ? reader->text(QAccessible::Name) + " / " + reader->text(QAccessible::Value)
+                    : QString();
+    };
+    QCOMPARE(heard(), QStringLiteral("正在看：小明的记录 / 小明"));
 
     QSignalSpy shown(w, &ProgressWindow::logShown);
     switcher->setFocus();
@@ -199,6 +207,7 @@ class FamilyTest : public QObject {
     QVERIFY(shown.wait(10000));
     QCOMPARE(w->logPath(), QDir(hong).filePath("题目.txt"));
     QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QCOMPARE(heard(), QStringLiteral("正在看：小红的记录 / 小红"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
     QCOMPARE(child<QAbstractItemView>("mistakeTable")->model()->rowCount(), 1);
 
@@ -214,6 +223,7 @@ class FamilyTest : public QObject {
     w->openLog(logFileFor(other));
     QVERIFY(shown.wait(10000));
     QCOMPARE(switcher->currentIndex(), -1);
+    QCOMPARE(heard(), QStringLiteral("正在看：其他文件夹 / "));
     QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
