@@ -30,14 +30,18 @@ const MistakeColumn kMistakeColumns[] = {
 const QString kDueState = QStringLiteral("该复习");
 const QString kWaitingState = QStringLiteral("等待");
 const QString kLearnedState = QStringLiteral("已学会");
-// The headers of the papers CSV before its 类型 column and of the mistakes CSV before it listed
-// learned items: such files are still ours.
+// The headers of the papers CSV before its 类型 column, of the mistakes CSV before it listed
+// learned items and before its 盒子 was called 轮次: such files are still ours.
 const QByteArray kEarlierHeaders[] = {
     kBom +
         QStringLiteral("日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字")
             .toUtf8() +
         kLineEnd,
-    kBom + QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的").toUtf8() + kLineEnd};
+    kBom + QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的").toUtf8() + kLineEnd,
+    kBom +
+        QStringLiteral("题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的")
+            .toUtf8() +
+        kLineEnd};
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 const QString kIsRecord =
     QStringLiteral("不能写入 %1：它就是正在读的%2，写进去会把里面的记录全部换掉。");
@@ -201,7 +205,8 @@ QString fileKind(mode_t mode) {
 // Every export starts with its header line; a file that does not was never one of ours.
 bool startsWithOurHeader(const QString& path) {
   const QByteArray headers[] = {papersCsv(LogContents{}, {}), answersCsv({}),
-                                mistakesCsv(MistakeBook{}), kEarlierHeaders[0], kEarlierHeaders[1]};
+                                mistakesCsv(MistakeBook{}),   kEarlierHeaders[0],
+                                kEarlierHeaders[1],           kEarlierHeaders[2]};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   qsizetype longest = 0;

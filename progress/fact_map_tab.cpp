@@ -1,7 +1,6 @@
 #include "fact_map_tab.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 
 #include "generator.h"
 #include "layout_texts.h"
+#include "log_format.h"
 #include "question_eval.h"
 
 namespace {
@@ -98,8 +98,10 @@ QString cellName(FactOperation op, int row, int column, const FactCell& cell) {
   return name;
 }
 
+// The moment as the log's date line writes it, the style of every tab of the book.
 QString whenText(std::int64_t ms) {
-  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("M月d日 HH:mm"));
+  const std::chrono::system_clock::time_point when{std::chrono::milliseconds(ms)};
+  return QString::fromStdString(formatLogDate(when));
 }
 
 QLabel* legendSwatch(QWidget* parent, FactState state, const QString& text) {

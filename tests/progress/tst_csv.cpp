@@ -177,6 +177,8 @@ class CsvTest : public QObject {
     row("another folder's store", {"--answers-csv", "sub/答题记录.sqlite"}, notCsv);
     row("an earlier export named .txt", {"--csv", "export.txt"}, QString());
     row("an earlier answers export named .sqlite", {"--csv", "answers.sqlite"}, QString());
+    row("a mistakes export from before 轮次, named .txt", {"--mistakes-csv", "mistakes.txt"},
+        QString());
     row("a new .txt", {"--answers-csv", "new.txt"}, QString());
     row("an ordinary CSV replaced", {"--mistakes-csv", "old.csv"}, QString());
     row("a symlink to an ordinary CSV", {"--csv", "old-link.csv"}, QString());
@@ -204,6 +206,9 @@ class CsvTest : public QObject {
               "\xEF\xBB\xBF日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,"
               "每分钟正确数字\r\n");
     writeFile(path(QStringLiteral("answers.sqlite")), answersCsv({}) + "1,2\r\n");
+    writeFile(path(QStringLiteral("mistakes.txt")),
+              "\xEF\xBB\xBF题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,"
+              "最近写的\r\n");
     writeFile(path(QStringLiteral("old.csv")), "a,b\r\n");
     QVERIFY(QFile::link(path(QStringLiteral("old.csv")), path(QStringLiteral("old-link.csv"))));
     const QStringList records{QStringLiteral("题目.txt"), QStringLiteral("答题记录.sqlite"),

@@ -28,7 +28,12 @@
 
 namespace {
 
+// A day as the tabs show it, in the log's style.
 QString day(int daysAgo) {
+  return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy年M月d日"));
+}
+// A day as the CSV writes it, for a spreadsheet.
+QString csvDay(int daysAgo) {
   return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -97,6 +102,12 @@ class MistakeTabsTest : public QObject {
                  "9＋9＝ | 18 | 18、（空） | 1 | 第 2 轮，共 4 轮 | " + day(1) + " 该复习了 | " +
                      day(-10),
                  "3×3＝ | 9 | 9、6 | 1 | 第 2 轮，共 4 轮 | " + day(-1) + " | " + day(-11)}));
+    QStringList titles;
+    const QAbstractItemModel* items = f_->control<QTableView>("mistakeTable")->model();
+    for (int c = 0; c < items->columnCount(); ++c)
+      titles << items->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"题目", "正确答案", "最近写的", "错的次数", "轮次", "下次复习",
+                                  "最早学会"}));
     QVERIFY(f_->control<QLabel>("mistakeRules")->isVisible());
     QCOMPARE(f_->control<QLabel>("mistakeRules")->text(),
              QStringLiteral("做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。"
@@ -162,7 +173,8 @@ class MistakeTabsTest : public QObject {
     const QString hover = wrong->toolTip();
     QVERIFY2(hover.startsWith(QStringLiteral("7×8＝56\n最近做错\n共做 1 次，对 0 次\n")),
              qPrintable(hover));
-    QVERIFY2(hover.contains(QStringLiteral("写了 54  ×  4.0 秒")), qPrintable(hover));
+    QVERIFY2(hover.contains(day(3) + QStringLiteral(" 12:00:00  写了 54  ×  4.0 秒")),
+             qPrintable(hover));
     QCOMPARE(times->item(6, 7)->background().color(),
              FactMapTab::stateColour(FactState::kRightSlow));
     QCOMPARE(times->item(3, 3)->background().color(),
@@ -377,10 +389,11 @@ class MistakeTabsTest : public QObject {
     // The items, then the learned ones; a state, the days ISO.
     const QString rows =
         QStringLiteral(
-            "题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
-        "7×8＝,56,该复习,1," + day(3) + "," + day(-11) + ",,1,54\r\n" + "9＋9＝,18,该复习,2," +
-        day(1) + "," + day(-10) + ",,1,18、（空）\r\n" + "3×3＝,9,等待,2," + day(-1) + "," +
-        day(-11) + ",,1,9、6\r\n" + "2＋2＝,4,已学会,,,," + day(9) + ",1,4、4、4\r\n";
+            "题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
+        "7×8＝,56,该复习,1," + csvDay(3) + "," + csvDay(-11) + ",,1,54\r\n" +
+        "9＋9＝,18,该复习,2," + csvDay(1) + "," + csvDay(-10) + ",,1,18、（空）\r\n" +
+        "3×3＝,9,等待,2," + csvDay(-1) + "," + csvDay(-11) + ",,1,9、6\r\n" +
+        "2＋2＝,4,已学会,,,," + csvDay(9) + ",1,4、4、4\r\n";
     QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 
