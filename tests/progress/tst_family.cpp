@@ -229,6 +229,28 @@ class FamilyTest : public QObject {
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
   }
 
+  // 导出 CSV and 保存图表 suggest names that say whose records they are; a folder of no child
+  // keeps the plain names.
+  void exportsNameTheChild() {
+    const QString ming = makeFolder("小明"), other = makeFolder("别的");
+    for (const QString& folder : {ming, other})
+      handIn(folder, {keptPaper(daysAgo(1), {{"1＋1＝", "2", "2"}})});
+    ChildrenList().add("小明", ming);
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    QTest::mouseClick(child<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveChartButton"), Qt::LeftButton);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    w->openLog(logFileFor(other));
+    QVERIFY(shown.wait(10000));
+    QTest::mouseClick(child<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveChartButton"), Qt::LeftButton);
+    QCOMPARE(f_->suggestedNames,
+             (QStringList{
+                 QDir(ming).filePath("小明-成绩册.csv"), QDir(ming).filePath("小明-成绩图表.png"),
+                 QDir(other).filePath("成绩册.csv"), QDir(other).filePath("成绩图表.png")}));
+  }
+
   // One row per child from their own records at a fixed "now"; a click opens that child.
   void familyRows() {
     const QString ming = makeFolder("小明"), hong = makeFolder("小红");
