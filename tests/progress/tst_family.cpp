@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -227,6 +228,40 @@ class FamilyTest : public QObject {
     QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
+  }
+
+  // After a switch the chart on screen is the new child's alone: what the window shows is what
+  // the chart draws afresh, with nothing of the child before.
+  void switchRepaintsTheChart() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    handIn(ming, {scored(keptPaper(daysAgo(3), {{"1＋1＝", "2", "2"}}), "100"),
+                  scored(keptPaper(daysAgo(2), {{"1＋1＝", "2", "2"}}), "40"),
+                  scored(keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}}), "100")});
+    handIn(hong, {scored(keptPaper(daysAgo(5), {{"1＋1＝", "2", "2"}}), "60"),
+                  scored(keptPaper(daysAgo(4), {{"1＋1＝", "2", "2"}}), "70")});
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    auto* chart = child<QWidget>("chartView");
+    const auto onScreen = [w, chart] {
+      QCoreApplication::processEvents();
+      const QImage window = w->screen()->grabWindow(w->winId()).toImage();
+      return window.copy(QRect(chart->mapTo(w, QPoint(0, 0)), chart->size()))
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [chart] {
+      return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_COMPARE(onScreen(), drawn());  // painted once
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Down);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QTest::qWait(100);
+    QCOMPARE(onScreen(), drawn());
   }
 
   // 导出 CSV and 保存图表 suggest names that say whose records they are; a folder of no child

@@ -238,6 +238,40 @@ class WindowTest : public QObject {
     QCOMPARE(chart->chart()->toolTip(), chart->hoverText());  // what the tooltip shows
   }
 
+  // A paper of 100 is drawn whole at the chart's top, selected (its mark the largest) or not;
+  // so is one of 0 at the bottom.
+  void fullMarksDrawnWhole() {
+    f_->writeLog(dateLine(20, 9) + "\n1＋1＝\n\n成绩:100\n用时:0分20秒\n\n" + dateLine(10, 9) +
+                 "\n1＋1＝\n\n成绩:50\n用时:0分20秒\n\n" + dateLine(1, 9) +
+                 "\n1＋1＝\n\n成绩:0\n用时:0分20秒\n\n");
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* chart = f_->control<ProgressChart>("chartView");
+    auto* table = f_->control<QTableView>("paperTable");
+    for (const int row : {2, 0}) {  // newest first: the 100, then the 0
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                        table->visualRect(table->model()->index(row, 0)).center());
+      QCOMPARE(chart->selectedSeries()->count(), 1);
+      const QPointF at =
+          chart->chart()->mapToPosition(chart->selectedSeries()->at(0), chart->selectedSeries());
+      const QPoint centre =
+          chart->viewport()->mapTo(chart, chart->mapFromScene(chart->chart()->mapToScene(at)));
+      const QImage drawn = chart->grab().toImage();
+      // The selected mark's red is a whole round mark: as tall as it is wide.
+      QRect red;
+      for (int y = centre.y() - 12; y <= centre.y() + 12; ++y)
+        for (int x = centre.x() - 12; x <= centre.x() + 12; ++x) {
+          const QColor c = drawn.pixelColor(x, y);
+          if (c.red() >= 150 && c.green() <= 110 && c.blue() <= 110) red |= QRect(x, y, 1, 1);
+        }
+      QVERIFY2(red.width() >= 8 && std::abs(red.width() - red.height()) <= 1,
+               qPrintable(QStringLiteral("score %1: the mark %2 px wide, %3 px tall")
+                              .arg(chart->selectedSeries()->at(0).y())
+                              .arg(red.width())
+                              .arg(red.height())));
+    }
+  }
+
   void sortAndRange() {
     f_->writeLog(fiveDays());
     auto w = openWindow();
