@@ -11,6 +11,7 @@
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_view.h"
+#include "log_file.h"
 #include "log_path.h"
 #include "progress_title.h"
 
@@ -100,6 +101,7 @@ void FamilyActions::showing(const QString& logPath) {
   const int index = shownIndex();
   switcher_->showChild(index);
   view_->showChild(index);
+  if (index >= 0) rememberChildShown(children_[static_cast<std::size_t>(index)]);
 }
 
 int FamilyActions::shownIndex() const {

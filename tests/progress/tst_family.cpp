@@ -230,6 +230,26 @@ class FamilyTest : public QObject {
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
   }
 
+  // The child shown is the one the book starts with next time from the menu.
+  void startsWithTheChildShownLast() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+    auto w = openWindow(hong);
+    QVERIFY(w);
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(hong).filePath("题目.txt"));
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Up);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(ming).filePath("题目.txt"));
+    // A folder that is no child's is not remembered as one.
+    w->openLog(logFileFor(makeFolder("别的")));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(ming).filePath("题目.txt"));
+  }
+
   // After a switch the chart on screen is the new child's alone: what the window shows is what
   // the chart draws afresh, with nothing of the child before.
   void switchRepaintsTheChart() {

@@ -553,6 +553,45 @@ class WindowTest : public QObject {
     QDir::setCurrent(cwd);
     QCOMPARE(got, dir.filePath(expected));
   }
+
+  // With children in the family's list, started from the menu (no folder named, in a folder with
+  // or without a log of its own): the child shown last, else the first child.
+  void startFileWithChildren_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("logHere");
+    QTest::addColumn<QString>("lastChild");  // the folder remembered; empty: none yet
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the child shown last") << "" << false << "hong"
+                                          << "hong/题目.txt";
+    QTest::newRow("over a log in the current folder") << "" << true << "hong"
+                                                      << "hong/题目.txt";
+    QTest::newRow("none shown yet: the first child") << "" << false << ""
+                                                     << "ming/题目.txt";
+    QTest::newRow("the one shown last is off the list") << "" << true << "gone"
+                                                        << "ming/题目.txt";
+    QTest::newRow("a folder named") << "named" << false << "hong"
+                                    << "named/题目.txt";
+  }
+
+  void startFileWithChildren() {
+    QFETCH(QString, argument);
+    QFETCH(bool, logHere);
+    QFETCH(QString, lastChild);
+    QFETCH(QString, expected);
+    const QDir dir(f_->folder());
+    for (const char* folder : {"named", "ming", "hong", "gone"}) QVERIFY(dir.mkpath(folder));
+    if (logHere) f_->writeLog(fiveDays());
+    QSettings().setValue("lastFile", QString());
+    QSettings().setValue("lastChildFolder",
+                         lastChild.isEmpty() ? QString() : dir.filePath(lastChild));
+    const std::vector<Child> children{{QStringLiteral("小明"), dir.filePath("ming")},
+                                      {QStringLiteral("小红"), dir.filePath("hong")}};
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f_->folder());
+    const QString got = ::startFile(argument, children);
+    QDir::setCurrent(cwd);
+    QCOMPARE(got, dir.filePath(expected));
+  }
 };
 
 QTEST_MAIN(WindowTest)
