@@ -8,6 +8,7 @@
 
 #include "child_dialog.h"
 #include "child_switcher.h"
+#include "children_watch.h"
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_view.h"
@@ -52,7 +53,8 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
       window_(window),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
       switcher_(new ChildSwitcher(window)),
-      view_(new FamilyView(window)) {
+      view_(new FamilyView(window)),
+      watch_(new ChildrenWatch(ChildrenList::defaultFile(), this)) {
   connect(switcher_, &ChildSwitcher::childChosen, this,
           [this](const Child& child) { emit openFolder(child.folder, false); });
   connect(view_, &FamilyView::rowChosen, this, [this](int row) {
@@ -66,10 +68,14 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
           [this] { runGuarded(window_, [this] { renameChild(); }); });
   connect(view_, &FamilyView::removeRequested, this,
           [this] { runGuarded(window_, [this] { removeChild(); }); });
+  // A child added with --add-child while the book is open joins the switcher and the tab.
+  connect(watch_, &ChildrenWatch::changed, this,
+          [this] { runGuarded(window_, [this] { reload(); }); });
   reload();
 }
 
 void FamilyActions::reload() {
+  watch_->takeAsRead();
   try {
     children_ = ChildrenList().children();
   } catch (const ChildrenError& error) {

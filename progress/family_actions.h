@@ -13,6 +13,7 @@
 #include "children_list.h"
 
 class ChildSwitcher;
+class ChildrenWatch;
 class FamilyView;
 class QWidget;
 
@@ -56,6 +57,7 @@ class FamilyActions : public QObject {
   Clock clock_;
   ChildSwitcher* switcher_;
   FamilyView* view_;
+  ChildrenWatch* watch_;  // the list changed by another program
   std::vector<Child> children_;
   QString folder_;  // the folder of the log shown
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -228,6 +229,35 @@ class FamilyTest : public QObject {
     QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
+  }
+
+  // A child added from the command line while the book is open joins its switcher and its 全家
+  // tab, without a restart; the child shown stays shown.
+  void childAddedFromTheCommandLine_data() {
+    QTest::addColumn<bool>("listed");  // 小明 on the list before; else no list nor its folder
+    QTest::newRow("a second child") << true;
+    QTest::newRow("the first child, the settings folder not made yet") << false;
+  }
+  void childAddedFromTheCommandLine() {
+    QFETCH(bool, listed);
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    if (listed)
+      ChildrenList().add("小明", ming);
+    else
+      QVERIFY(QFileInfo(ChildrenList::defaultFile()).dir().removeRecursively());
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QCOMPARE(switcher->count(), listed ? 1 : 0);
+    QProcess add;
+    add.start(QStringLiteral(SLB_PROGRESS_BINARY), {"--add-child", "小红", hong});
+    QVERIFY(add.waitForFinished(30000));
+    QCOMPARE(add.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(switcher->count(), listed ? 2 : 1, 10000);
+    QCOMPARE(switcher->itemText(switcher->count() - 1), QStringLiteral("小红"));
+    QVERIFY(switcher->isVisible());
+    QCOMPARE(switcher->currentText(), listed ? QStringLiteral("小明") : QString());
+    QCOMPARE(child<QTableWidget>("familyTable")->rowCount(), switcher->count());
   }
 
   // The child shown is the one the book starts with next time from the menu.
