@@ -1,17 +1,21 @@
 #include "child_switcher.h"
 
 #include "child_folder.h"
+#include "list_reader.h"
 
 namespace {
 const QString kOtherFolder = QStringLiteral("其他文件夹");
-const QString kSpokenName = QStringLiteral("孩子");
+// What a screen reader calls the switcher: whose records the window shows.
+const QString kSpokenName = QStringLiteral("正在看：%1的记录");
+const QString kSpokenOther = QStringLiteral("正在看：%1").arg(kOtherFolder);
 // A child whose folder is not there: named, and nothing else shown in its place.
 const QString kMissingChild = QStringLiteral("%1（文件夹不见了）");
 }  // namespace
 
 ChildSwitcher::ChildSwitcher(QWidget* parent) : QComboBox(parent) {
+  readListsByTheirNames();
   setObjectName(QStringLiteral("childSwitcher"));
-  setAccessibleName(kSpokenName);
+  setAccessibleName(kSpokenOther);
   setPlaceholderText(kOtherFolder);
   setSizeAdjustPolicy(QComboBox::AdjustToContents);
   setMinimumContentsLength(6);
@@ -39,4 +43,9 @@ void ChildSwitcher::markMissing() {
   }
 }
 
-void ChildSwitcher::showChild(int index) { setCurrentIndex(index); }
+void ChildSwitcher::showChild(int index) {
+  setCurrentIndex(index);
+  const bool child = index >= 0 && static_cast<std::size_t>(index) < children_.size();
+  setAccessibleName(child ? kSpokenName.arg(children_[static_cast<std::size_t>(index)].name)
+                          : kSpokenOther);
+}

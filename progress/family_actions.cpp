@@ -11,10 +11,12 @@
 #include "child_dialog.h"
 #include "child_folder.h"
 #include "child_switcher.h"
+#include "children_watch.h"
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_loader.h"
 #include "family_view.h"
+#include "log_file.h"
 #include "log_path.h"
 #include "progress_title.h"
 
@@ -62,7 +64,8 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
       switcher_(new ChildSwitcher(window)),
       view_(new FamilyView(window)),
-      loader_(new FamilyLoader(this)) {
+      loader_(new FamilyLoader(this)),
+      watch_(new ChildrenWatch(ChildrenList::defaultFile(), this)) {
   connect(switcher_, &ChildSwitcher::childChosen, this, [this](const Child& child) {
     runGuarded(window_, [this, child] { open(child, false); });
   });
@@ -84,10 +87,14 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
           [this] { runGuarded(window_, [this] { renameChild(); }); });
   connect(view_, &FamilyView::removeRequested, this,
           [this] { runGuarded(window_, [this] { removeChild(); }); });
+  // A child added with --add-child while the book is open joins the switcher and the tab.
+  connect(watch_, &ChildrenWatch::changed, this,
+          [this] { runGuarded(window_, [this] { reload(); }); });
   reload();
 }
 
 void FamilyActions::reload() {
+  watch_->takeAsRead();
   try {
     children_ = ChildrenList().children();
   } catch (const ChildrenError& error) {
@@ -135,6 +142,7 @@ void FamilyActions::showing(const QString& logPath) {
   const int index = shownIndex();
   switcher_->showChild(index);
   view_->showChild(index);
+  if (index >= 0) rememberChildShown(children_[static_cast<std::size_t>(index)]);
 }
 
 int FamilyActions::shownIndex() const {

@@ -15,6 +15,7 @@
 
 class ChildSwitcher;
 class FamilyLoader;
+class ChildrenWatch;
 class FamilyView;
 class QWidget;
 
@@ -63,6 +64,7 @@ class FamilyActions : public QObject {
   ChildSwitcher* switcher_;
   FamilyView* view_;
   FamilyLoader* loader_;
+  ChildrenWatch* watch_;  // the list changed by another program
   std::vector<Child> children_;
   // The rows shown: whose they are, and each one's figures once counted.
   std::vector<Child> rows_;

@@ -224,7 +224,13 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   prepareProgressApplication();
   ProgressWindow window;
-  window.openLog(startFile(args.value(0)));
+  std::vector<Child> children;
+  try {
+    children = ChildrenList().children();
+  } catch (const ChildrenError&) {
+    // The 全家 tab says why; the book starts as it would without a family.
+  }
+  window.openLog(startFile(args.value(0), children));
   window.show();
   // Once per start, after the window is on screen: the family's first child from ~/题目.txt.
   QTimer::singleShot(0, &window, [&window] { window.offerFirstChild(); });

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "layout_texts.h"
+#include "list_reader.h"
 #include "random_source.h"
 
 namespace {
@@ -73,6 +74,13 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
       noRepeats_(new QCheckBox(kNoRepeats, this)),
       withinTable_(new QCheckBox(kWithinTable, this)),
       message_(new QLabel(this)) {
+  // A list's name is its label, a screen reader would otherwise read its value alone; named
+  // before its first item, whose change a reader may already hear.
+  readListsByTheirNames();
+  count_->setAccessibleName(kCountName);
+  steps_->setAccessibleName(kStepsName);
+  carry_->setAccessibleName(kCarry);
+  borrow_->setAccessibleName(kBorrow);
   setObjectName(QStringLiteral("paperSettingsDialog"));
   setWindowTitle(kTitle);
   count_->setObjectName(QStringLiteral("countBox"));

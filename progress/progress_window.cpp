@@ -178,11 +178,7 @@ void ProgressWindow::buildControls() {
   actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
-      this, [this] { return usableFolder(); },
-      [this] {
-        const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
-        return child ? child->name : QString();
-      },
+      this, [this] { return usableFolder(); }, [this] { return shownChildName(); },
       [this](const QString& job) { return printing_->printer(job); });
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
@@ -229,12 +225,15 @@ void ProgressWindow::wire() {
   connect(printing_->answerKeyButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { printing_->printAnswers(log_, selectedPaper()); }); });
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
-    runGuarded(this, [this] { exports_->exportCsv(logPath(), *log_, rowsAsShown(), kept_.get()); });
+    runGuarded(this, [this] {
+      exports_->exportCsv(logPath(), shownChildName(), *log_, rowsAsShown(), kept_.get());
+    });
   });
   connect(password_->button(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { password_->changePassword(); }); });
-  connect(exports_->chartButton(), &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { exports_->saveChart(logPath(), chart_); }); });
+  connect(exports_->chartButton(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] { exports_->saveChart(logPath(), shownChildName(), chart_); });
+  });
   // The mark is kept beside the log; the read that follows takes the paper out everywhere.
   connect(setAside_->button(), &QPushButton::clicked, this, [this] {
     runGuarded(this, [this] {
@@ -438,6 +437,11 @@ void ProgressWindow::buildFamily(QHBoxLayout* buttons) {
           });
   // A hand-in that reaches the log shown shows in the 全家 tab too.
   connect(this, &ProgressWindow::logShown, family_, &FamilyActions::refreshFigures);
+}
+
+QString ProgressWindow::shownChildName() const {
+  const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
+  return child ? child->name : QString();
 }
 
 void ProgressWindow::offerFirstChild() {

@@ -127,5 +127,6 @@ class ProgressWindow : public QWidget {
   // The family: the child switcher, the 全家 tab and its dialogs.
   void buildFamily(QHBoxLayout* buttons);
   [[nodiscard]] QSize firstRoom() const;
+  [[nodiscard]] QString shownChildName() const;  // empty: the log is no child's
   FamilyActions* family_ = nullptr;
 };

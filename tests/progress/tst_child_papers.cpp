@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -186,6 +187,38 @@ class TestChildPapers : public QObject {
                              : QStringLiteral("%1 里的孩子下一张试卷的设置")
                                    .arg(QDir::toNativeSeparators(f_->folder())));
     QFile::remove(ChildrenList::defaultFile());
+  }
+
+  // A screen reader names each list by its label, then reads its value.
+  void dialogListsNamed_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("题量") << "countBox"
+                          << "题量";
+    QTest::newRow("运算步数") << "stepsBox"
+                              << "运算步数";
+    QTest::newRow("进位") << "carryBox"
+                          << "进位";
+    QTest::newRow("退位") << "borrowBox"
+                          << "退位";
+  }
+  void dialogListsNamed() {
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    open();
+    QString heard, value, shown;
+    answerNext<PaperSettingsDialog>([&](PaperSettingsDialog& d) {
+      auto* list = d.findChild<QComboBox*>(box);
+      shown = list->currentText();
+      if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(list)) {
+        heard = reader->text(QAccessible::Name);
+        value = reader->text(QAccessible::Value);
+      }
+      d.reject();
+    });
+    press("paperSettingsButton");
+    QCOMPARE(heard, name);
+    QCOMPARE(value, shown);
   }
 
   // A settings file the program cannot read is told and kept byte for byte; no dialog opens.

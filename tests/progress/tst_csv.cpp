@@ -259,6 +259,12 @@ class CsvTest : public QObject {
         << "--mistakes-csv"
         << "old.csv"
         << QStringLiteral("\uFEFF题目,正确答案,盒子,下次复习,错的次数,最近写的\r\n").toUtf8();
+    QTest::newRow("a mistakes CSV of before 轮次")
+        << "--mistakes-csv"
+        << "old.csv"
+        << QStringLiteral(
+               "\uFEFF题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n")
+               .toUtf8();
     QTest::newRow("a chart we saved") << "--csv"
                                       << "成绩图表.png" << chartPng(chart);
     QTest::newRow("through a symlink") << "--answers-csv"

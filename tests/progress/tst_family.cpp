@@ -1,6 +1,7 @@
 // The progress book and the family, offscreen through the real window: the child switcher, the
 // 全家 tab's rows from fixed records and a fixed clock, 添加孩子… / 改名… / 从列表里去掉…
 // answered as a parent would, the first child's records, and 练习错题 for the child shown.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -204,6 +206,13 @@ class FamilyTest : public QObject {
     QCOMPARE(switcher->count(), 2);
     QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 2);
+    // A screen reader hears whose records these are, then the name chosen.
+    const auto heard = [switcher] {
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(switcher);
+      return reader ? reader->text(QAccessible::Name) + " / " + reader->text(QAccessible::Value)
+                    : QString();
+    };
+    QCOMPARE(heard(), QStringLiteral("正在看：小明的记录 / 小明"));
 
     QSignalSpy shown(w, &ProgressWindow::logShown);
     switcher->setFocus();
@@ -211,6 +220,7 @@ class FamilyTest : public QObject {
     QVERIFY(shown.wait(10000));
     QCOMPARE(w->logPath(), QDir(hong).filePath("题目.txt"));
     QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QCOMPARE(heard(), QStringLiteral("正在看：小红的记录 / 小红"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
     QCOMPARE(child<QAbstractItemView>("mistakeTable")->model()->rowCount(), 1);
 
@@ -226,9 +236,115 @@ class FamilyTest : public QObject {
     w->openLog(logFileFor(other));
     QVERIFY(shown.wait(10000));
     QCOMPARE(switcher->currentIndex(), -1);
+    QCOMPARE(heard(), QStringLiteral("正在看：其他文件夹 / "));
     QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
+  }
+
+  // A child added from the command line while the book is open joins its switcher and its 全家
+  // tab, without a restart; the child shown stays shown.
+  void childAddedFromTheCommandLine_data() {
+    QTest::addColumn<bool>("listed");  // 小明 on the list before; else no list nor its folder
+    QTest::newRow("a second child") << true;
+    QTest::newRow("the first child, the settings folder not made yet") << false;
+  }
+  void childAddedFromTheCommandLine() {
+    QFETCH(bool, listed);
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    if (listed)
+      ChildrenList().add("小明", ming);
+    else
+      QVERIFY(QFileInfo(ChildrenList::defaultFile()).dir().removeRecursively());
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QCOMPARE(switcher->count(), listed ? 1 : 0);
+    QProcess add;
+    add.start(QStringLiteral(SLB_PROGRESS_BINARY), {"--add-child", "小红", hong});
+    QVERIFY(add.waitForFinished(30000));
+    QCOMPARE(add.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(switcher->count(), listed ? 2 : 1, 10000);
+    QCOMPARE(switcher->itemText(switcher->count() - 1), QStringLiteral("小红"));
+    QVERIFY(switcher->isVisible());
+    QCOMPARE(switcher->currentText(), listed ? QStringLiteral("小明") : QString());
+    QCOMPARE(child<QTableWidget>("familyTable")->rowCount(), switcher->count());
+  }
+
+  // The child shown is the one the book starts with next time from the menu.
+  void startsWithTheChildShownLast() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+    auto w = openWindow(hong);
+    QVERIFY(w);
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(hong).filePath("题目.txt"));
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Up);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(ming).filePath("题目.txt"));
+    // A folder that is no child's is not remembered as one.
+    w->openLog(logFileFor(makeFolder("别的")));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(ming).filePath("题目.txt"));
+  }
+
+  // After a switch the chart on screen is the new child's alone: what the window shows is what
+  // the chart draws afresh, with nothing of the child before.
+  void switchRepaintsTheChart() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    handIn(ming, {scored(keptPaper(daysAgo(3), {{"1＋1＝", "2", "2"}}), "100"),
+                  scored(keptPaper(daysAgo(2), {{"1＋1＝", "2", "2"}}), "40"),
+                  scored(keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}}), "100")});
+    handIn(hong, {scored(keptPaper(daysAgo(5), {{"1＋1＝", "2", "2"}}), "60"),
+                  scored(keptPaper(daysAgo(4), {{"1＋1＝", "2", "2"}}), "70")});
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    auto* chart = child<QWidget>("chartView");
+    const auto onScreen = [w, chart] {
+      QCoreApplication::processEvents();
+      const QImage window = w->screen()->grabWindow(w->winId()).toImage();
+      return window.copy(QRect(chart->mapTo(w, QPoint(0, 0)), chart->size()))
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [chart] {
+      return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_COMPARE(onScreen(), drawn());  // painted once
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Down);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QTest::qWait(100);
+    QCOMPARE(onScreen(), drawn());
+  }
+
+  // 导出 CSV and 保存图表 suggest names that say whose records they are; a folder of no child
+  // keeps the plain names.
+  void exportsNameTheChild() {
+    const QString ming = makeFolder("小明"), other = makeFolder("别的");
+    for (const QString& folder : {ming, other})
+      handIn(folder, {keptPaper(daysAgo(1), {{"1＋1＝", "2", "2"}})});
+    ChildrenList().add("小明", ming);
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    QTest::mouseClick(child<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveChartButton"), Qt::LeftButton);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    w->openLog(logFileFor(other));
+    QVERIFY(shown.wait(10000));
+    QTest::mouseClick(child<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveChartButton"), Qt::LeftButton);
+    QCOMPARE(f_->suggestedNames,
+             (QStringList{
+                 QDir(ming).filePath("小明-成绩册.csv"), QDir(ming).filePath("小明-成绩图表.png"),
+                 QDir(other).filePath("成绩册.csv"), QDir(other).filePath("成绩图表.png")}));
   }
 
   // One row per child from their own records at a fixed "now", counted while the tab says so; only

@@ -243,6 +243,40 @@ class WindowTest : public QObject {
     QCOMPARE(chart->chart()->toolTip(), chart->hoverText());  // what the tooltip shows
   }
 
+  // A paper of 100 is drawn whole at the chart's top, selected (its mark the largest) or not;
+  // so is one of 0 at the bottom.
+  void fullMarksDrawnWhole() {
+    f_->writeLog(dateLine(20, 9) + "\n1＋1＝\n\n成绩:100\n用时:0分20秒\n\n" + dateLine(10, 9) +
+                 "\n1＋1＝\n\n成绩:50\n用时:0分20秒\n\n" + dateLine(1, 9) +
+                 "\n1＋1＝\n\n成绩:0\n用时:0分20秒\n\n");
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* chart = f_->control<ProgressChart>("chartView");
+    auto* table = f_->control<QTableView>("paperTable");
+    for (const int row : {2, 0}) {  // newest first: the 100, then the 0
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                        table->visualRect(table->model()->index(row, 0)).center());
+      QCOMPARE(chart->selectedSeries()->count(), 1);
+      const QPointF at =
+          chart->chart()->mapToPosition(chart->selectedSeries()->at(0), chart->selectedSeries());
+      const QPoint centre =
+          chart->viewport()->mapTo(chart, chart->mapFromScene(chart->chart()->mapToScene(at)));
+      const QImage drawn = chart->grab().toImage();
+      // The selected mark's red is a whole round mark: as tall as it is wide.
+      QRect red;
+      for (int y = centre.y() - 12; y <= centre.y() + 12; ++y)
+        for (int x = centre.x() - 12; x <= centre.x() + 12; ++x) {
+          const QColor c = drawn.pixelColor(x, y);
+          if (c.red() >= 150 && c.green() <= 110 && c.blue() <= 110) red |= QRect(x, y, 1, 1);
+        }
+      QVERIFY2(red.width() >= 8 && std::abs(red.width() - red.height()) <= 1,
+               qPrintable(QStringLiteral("score %1: the mark %2 px wide, %3 px tall")
+                              .arg(chart->selectedSeries()->at(0).y())
+                              .arg(red.width())
+                              .arg(red.height())));
+    }
+  }
+
   void sortAndRange() {
     f_->writeLog(fiveDays());
     auto w = openWindow();
@@ -582,6 +616,45 @@ class WindowTest : public QObject {
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(f_->folder());
     const QString got = ::startFile(argument);
+    QDir::setCurrent(cwd);
+    QCOMPARE(got, dir.filePath(expected));
+  }
+
+  // With children in the family's list, started from the menu (no folder named, in a folder with
+  // or without a log of its own): the child shown last, else the first child.
+  void startFileWithChildren_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("logHere");
+    QTest::addColumn<QString>("lastChild");  // the folder remembered; empty: none yet
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the child shown last") << "" << false << "hong"
+                                          << "hong/题目.txt";
+    QTest::newRow("over a log in the current folder") << "" << true << "hong"
+                                                      << "hong/题目.txt";
+    QTest::newRow("none shown yet: the first child") << "" << false << ""
+                                                     << "ming/题目.txt";
+    QTest::newRow("the one shown last is off the list") << "" << true << "gone"
+                                                        << "ming/题目.txt";
+    QTest::newRow("a folder named") << "named" << false << "hong"
+                                    << "named/题目.txt";
+  }
+
+  void startFileWithChildren() {
+    QFETCH(QString, argument);
+    QFETCH(bool, logHere);
+    QFETCH(QString, lastChild);
+    QFETCH(QString, expected);
+    const QDir dir(f_->folder());
+    for (const char* folder : {"named", "ming", "hong", "gone"}) QVERIFY(dir.mkpath(folder));
+    if (logHere) f_->writeLog(fiveDays());
+    QSettings().setValue("lastFile", QString());
+    QSettings().setValue("lastChildFolder",
+                         lastChild.isEmpty() ? QString() : dir.filePath(lastChild));
+    const std::vector<Child> children{{QStringLiteral("小明"), dir.filePath("ming")},
+                                      {QStringLiteral("小红"), dir.filePath("hong")}};
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f_->folder());
+    const QString got = ::startFile(argument, children);
     QDir::setCurrent(cwd);
     QCOMPARE(got, dir.filePath(expected));
   }

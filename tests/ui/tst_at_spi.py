@@ -6,8 +6,9 @@ on a session bus of its own with the accessibility bus it starts.
 
 The programs run in a temporary folder with a temporary home. The test sets a paper of ten
 questions, finds no answer in the window's tree until the password shows them, answers some
-right, one wrong and leaves the rest empty, hands it in and reads the window's tree; then it
-finds the progress book's window. It exits 77 (skipped) where no session bus, no accessibility bus or no pyatspi is
+right, one wrong and leaves the rest empty, hands it in and reads the window's tree; then, the
+folder adopted as a child's, it finds the progress book's window and its child switcher. It exits
+77 (skipped) where no session bus, no accessibility bus or no pyatspi is
 at hand.
 """
 import os
@@ -123,13 +124,18 @@ def solve(question):
     return str(value.numerator) if value.denominator == 1 else str(float(value))
 
 
-def start(program, work):
-    """The program started in work with a home of its own, and a way to find its window."""
+def environment(work):
+    """What the programs run with: a home of their own in work."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"),
                XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
     env.pop("QT_QPA_PLATFORMTHEME", None)
-    process = subprocess.Popen([program], cwd=work, env=env)
+    return env
+
+
+def start(program, work):
+    """The program started in work with a home of its own, and a way to find its window."""
+    process = subprocess.Popen([program], cwd=work, env=environment(work))
 
     def window_named(title):
         for app in pyatspi.Registry.getDesktop(0):
@@ -234,10 +240,20 @@ def main(program, progress):
     finally:
         end(app_process)
 
+    # The folder's records as the family's first child's, the home folder adopted: the book
+    # opens on that child, and its switcher is read by whose records it shows.
+    added = subprocess.run([progress, "--add-child", "小明", work], cwd=work, env=environment(work),
+                           capture_output=True)
+    check(added.returncode == 0, f"--add-child 小明 ({added.stderr.decode(errors='replace')})")
     book_process, window_named = start(progress, work)
     try:
         book = wait_for(lambda: window_named("算灵宝成绩册"), "the progress book's window")
         check_is_window(book, "算灵宝成绩册")
+        lists = wait_for(lambda: [n for n in tree(book) if n.getRole() == pyatspi.ROLE_COMBO_BOX
+                                  and (n.name or "").startswith("正在看")] or None,
+                         "the child switcher")
+        check([n.name for n in lists] == ["正在看：小明的记录"],
+              f"the switcher is read as 正在看：小明的记录 ({[n.name for n in lists]})")
     finally:
         end(book_process)
         shutil.rmtree(work, ignore_errors=True)
