@@ -138,6 +138,15 @@ class TestDailyWindow : public QObject {
     QCOMPARE(buildMistakeBook(kept.papers, Clock::now()).dueCount, std::size_t(0));
   }
 
+  // suanlingbao --daily without a child: the folder's own records, titled without a name.
+  void withoutChild() {
+    QVERIFY(QDir::setCurrent(folder_));
+    form_->start({}, false, true);
+    QCOMPARE(form_->form().windowTitle(), QStringLiteral("算灵宝 · 每日练习"));
+    form_->press(QStringLiteral("Button1"));
+    QCOMPARE(questionIn(1), QStringLiteral("2＋8＝"));
+  }
+
   // Without --daily the child's window draws as it always has: an ordinary paper, kept as one.
   void withoutDaily() {
     start(false);
