@@ -1,6 +1,6 @@
 // 谁来做题？: the small window the menu entries open first when the family has children. One
 // large button per child with the child's name and a line about today; pressing it shows that
-// child's 做新题, 每日练习 and, when mistakes are due, 复习错题. With one child those two come
+// child's 做新题, 每日练习 and, when mistakes are due, 复习错题. With one child these come
 // straight away. Arrow keys move between the buttons, Enter presses one. The window shows at once:
 // each child's answers are counted on a worker thread and the line filled in when they are, and a
 // family too long for the screen scrolls.
