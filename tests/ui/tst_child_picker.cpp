@@ -215,6 +215,8 @@ class TestChildPicker : public QObject {
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小红"));
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("newPaper")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("dailyPaper")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("back")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("child2")));
@@ -224,6 +226,38 @@ class TestChildPicker : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, QStringLiteral("小明"));
+    QVERIFY(!picker.choice()->review);
+    QVERIFY(!picker.choice()->daily);
+  }
+
+  // 每日练习 under 做新题, for every child, by keys or by the mouse.
+  void dailyChoice_data() {
+    QTest::addColumn<int>("child");
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("mistakes due, by keys") << 0 << true;
+    QTest::newRow("nothing due, by keys") << 1 << true;
+    QTest::newRow("nothing due, by the mouse") << 1 << false;
+  }
+
+  void dailyChoice() {
+    QFETCH(int, child);
+    QFETCH(bool, keys);
+    ChildPicker picker({family_[static_cast<std::size_t>(child)]}, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    auto* daily = in<QPushButton>(picker, QStringLiteral("dailyPaper"));
+    QCOMPARE(daily->text(), QStringLiteral("每日练习"));
+    QVERIFY(daily->isVisible());
+    if (keys) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QCOMPARE(QApplication::focusWidget(), daily);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+      QTest::mouseClick(daily, Qt::LeftButton);
+    }
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->child.name, family_[static_cast<std::size_t>(child)].name);
+    QVERIFY(picker.choice()->daily);
     QVERIFY(!picker.choice()->review);
   }
 
