@@ -69,7 +69,15 @@ Op drawOp(const std::array<bool, 4>& enabled, RandomSource& random) {
 }
 
 Question questionOf(const Operands& o, Op first, Op second, Op third) {
-  Question q{signOf(first), signOf(second), signOf(third), o.a, o.b, o.c, o.d, o.answer, {}, {}};
+  Question q;
+  q.op1 = signOf(first);
+  q.op2 = signOf(second);
+  q.op3 = signOf(third);
+  q.a = o.a;
+  q.b = o.b;
+  q.c = o.c;
+  q.d = o.d;
+  q.answer = o.answer;
   std::string& text = q.questionText;
   text.reserve(kTextRoom);
   text += formatOperand(o.a);
@@ -343,7 +351,8 @@ bool anyOperationEnabled(const ExerciseSettings& settings) {
 
 bool hasPaperOptions(const ExerciseSettings& settings) {
   return settings.answerWithin || settings.carry != ColumnRule::kAny ||
-         settings.borrow != ColumnRule::kAny || settings.noRepeats || settings.withinTable;
+         settings.borrow != ColumnRule::kAny || settings.noRepeats || settings.withinTable ||
+         !settings.forms.plain();
 }
 
 ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSettings& from) {
@@ -352,6 +361,7 @@ ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSetti
   settings.borrow = from.borrow;
   settings.noRepeats = from.noRepeats;
   settings.withinTable = from.withinTable;
+  settings.forms = from.forms;
   return settings;
 }
 
@@ -436,7 +446,18 @@ PaperDraw::PaperDraw(ExerciseSettings settings, std::set<std::string> avoid)
 
 PaperDraw::~PaperDraw() = default;
 
+Question drawQuestionOfForm(const ExerciseSettings& settings, RandomSource& random,
+                            QuestionForm form) {
+  if (form == QuestionForm::kResult) return drawQuestion(settings, random);
+  throw PaperOptionsError("这种题型还出不了哟！");
+}
+
 Question PaperDraw::next(RandomSource& random) {
+  if (settings_.forms.plain()) return nextPlain(random);
+  return drawQuestionOfForm(settings_, random, QuestionForm::kResult);
+}
+
+Question PaperDraw::nextPlain(RandomSource& random) {
   const bool severalSteps = settings_.stepCount == 2 || settings_.stepCount == 3;
   if (!kindsChecked_ && severalSteps && hasPaperOptions(settings_)) {
     checkEveryKind(settings_, enabledOf(settings_), random);
@@ -575,7 +596,9 @@ Question PaperDraw::next(RandomSource& random) {
 
 std::vector<Question> drawPaper(const ExerciseSettings& settings, RandomSource& random, int count,
                                 const std::set<std::string>& avoid) {
-  PaperDraw paper(settings, avoid);
+  ExerciseSettings planned = settings;
+  planned.questionCount = count;
+  PaperDraw paper(planned, avoid);
   std::vector<Question> questions;
   questions.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) questions.push_back(paper.next(random));
