@@ -51,15 +51,17 @@ bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
 std::optional<std::string> remainderAnswer(std::string_view typed) {
   std::string quotient, remainder;
-  bool separated = false;
+  bool separated = false, ended = false;
   while (!typed.empty()) {
     const char32_t c = ordinary(takeChar(typed));
     if (isDigit(c)) {
+      if (ended) return std::nullopt;
       (separated ? remainder : quotient) += static_cast<char>(c);
     } else if (c == U' ' || c == U'.' || c == U'…') {
       if (quotient.empty() || !remainder.empty()) {
         if (c != U' ') return std::nullopt;
-        continue;  // blanks before or after are nothing
+        ended = !remainder.empty();  // blanks before or after are nothing
+        continue;
       }
       separated = true;
     } else {
