@@ -105,6 +105,19 @@ Tree treeOf(const Expression& e) {
   return t;
 }
 
+// A divisor of n among 2..min(top, kSmallDivisors), each as likely; 1 when it has none.
+constexpr std::int64_t kSmallDivisors = 1000;
+double smallDivisorOf(double n, std::int64_t top, RandomSource& random) {
+  const auto whole = static_cast<std::int64_t>(n);
+  std::vector<std::int64_t> divisors;
+  for (std::int64_t d = 2; d <= std::min(top, kSmallDivisors); ++d) {
+    if (whole % d == 0) divisors.push_back(d);
+  }
+  if (divisors.empty()) return 1;
+  return static_cast<double>(
+      divisors[static_cast<std::size_t>(random.rnd(static_cast<std::int64_t>(divisors.size())))]);
+}
+
 struct BracketDraw {
   const ExerciseSettings& s;
   RandomSource& random;
@@ -189,6 +202,11 @@ struct BracketDraw {
             l = draw(node.left, node.op);
             even = !failed && isWhole(l) && (l >= 0 || negative) && std::fmod(l, r) == 0 &&
                    (l != 0 || k >= kDividendTries / 2);  // 0 divides by anything: not at first
+          }
+          if (!even && !failed && l > 0 && isWhole(l)) {
+            // No drawn divisor divides this dividend: one of its small divisors instead.
+            r = set(node.right, smallDivisorOf(l, countOf(s.divLimit), random));
+            even = true;
           }
           failed = !even;
           v = l / r;
@@ -371,6 +389,32 @@ Question compared(Question left, const std::string& rightText, double rightValue
   return left;
 }
 
+// A one-step question of an enabled operation whose value is v: x＋y, x－y or x÷y with the
+// operation's own draw for one operand and the other built; nothing when none fits.
+std::optional<std::string> equalStep(const ExerciseSettings& s, RandomSource& random, double v) {
+  if (!isWhole(v) || (v < 0 && !s.allowNegative)) return std::nullopt;
+  const auto text = [](double x, const OperatorSign& sign, double y) {
+    return formatOperand(x) + sign + formatOperand(y);
+  };
+  if (s.addEnabled && v >= 0) {
+    const double x = static_cast<double>(
+        random.rnd(static_cast<std::int64_t>(std::min<double>(v, toLimit(s.addLimit) - 1.0)) + 1));
+    if (s.answerWithin && v > toLimit(s.addLimit)) return std::nullopt;
+    return text(x, kPlus, v - x);
+  }
+  if (s.subEnabled) {
+    const auto y = static_cast<double>(random.rnd(toLimit(s.subLimit)));
+    if (s.answerWithin && v + y > toLimit(s.subLimit)) return std::nullopt;
+    return text(v + y, kMinus, y);
+  }
+  if (s.divEnabled) {
+    const auto y = static_cast<double>(random.rnd(toLimit(s.divLimit)) + 1);
+    if (s.withinTable && v > countOf(s.divLimit)) return std::nullopt;
+    return text(v * y, kDivide, y);
+  }
+  return std::nullopt;
+}
+
 Question compareQuestion(const ExerciseSettings& s, RandomSource& random, int& tries,
                          PlainDraw plain) {
   // The relation first, each a third of the time; then sides that keep it.
@@ -427,6 +471,16 @@ Question compareQuestion(const ExerciseSettings& s, RandomSource& random, int& t
     const Question& right =
         rights[fits[static_cast<std::size_t>(random.rnd(static_cast<std::int64_t>(fits.size())))]];
     return compared(left, withoutEnd(right.questionText), right.answer, true, relation);
+  }
+  // Equal values are rare among large ones: one step built to the left's value instead.
+  if (relation == 2) {
+    for (int n = 0; n < kLeftSides; ++n) {
+      const Question left = plain(s, random, tries);
+      if (const auto right = equalStep(s, random, left.answer)) {
+        if (*right + std::string(kQuestionEnd) == left.questionText) continue;
+        return compared(left, *right, left.answer, true, relation);
+      }
+    }
   }
   throw PaperOptionsError(kNoCompareMessage);
 }
