@@ -32,7 +32,9 @@ const QString kTaskNew = QStringLiteral("新题 %1/%2");
 const QString kTaskReview = QStringLiteral("复习 %1 道");
 const QString kTaskDaily = QStringLiteral("每日练习 %1/1");
 const QString kTaskJoin = QStringLiteral(" · ");
-const QString kTaskDone = QStringLiteral(" ✓");
+const QString kTaskDone = QStringLiteral(" √");
+// A reader says the tick in words.
+const QString kSpokenTaskDone = QStringLiteral("，完成了");
 // The line while the child's answers are still being counted.
 const QString kCounting = QStringLiteral("正在数…");
 const QString kFolderGone = QStringLiteral("找不到文件夹 %1");
@@ -92,6 +94,12 @@ QPushButton* makeActionButton(QWidget* parent, const QString& name, const QStrin
   button->setFont(pixelFont(kActionPixels, kFamily, true));
   button->setMinimumSize(200, 48);
   return button;
+}
+
+QString spoken(QString line) {
+  if (line.endsWith(kTaskDone))
+    line.replace(line.size() - kTaskDone.size(), kTaskDone.size(), kSpokenTaskDone);
+  return line;
 }
 
 }  // namespace
@@ -251,7 +259,7 @@ void ChildPicker::counted(std::size_t index, const ChildToday& today) {
   today_[index] = today;
   const QString line = todayLine(today);
   childLines_[index]->setText(line);
-  childButtons_[index]->setAccessibleName(kSpokenChild.arg(children_[index].name, line));
+  childButtons_[index]->setAccessibleName(kSpokenChild.arg(children_[index].name, spoken(line)));
   if (pages_->currentIndex() != 1 || shown_ != index) return;
   fillShownChild();
   // The review entry's first choice, once it turns out to be offered, unless the focus moved.
@@ -275,9 +283,9 @@ void ChildPicker::fillShownChild() {
   const QString line = today ? todayLine(*today) : kCounting;
   childLine_->setText(line);
   reviewPaper_->setVisible(today && today->mistakesDue > 0);
-  const QString spoken = kSpokenChild.arg(children_[shown_].name, line);
-  newPaper_->setAccessibleDescription(spoken);
-  reviewPaper_->setAccessibleDescription(spoken);
+  const QString said = kSpokenChild.arg(children_[shown_].name, spoken(line));
+  newPaper_->setAccessibleDescription(said);
+  reviewPaper_->setAccessibleDescription(said);
 }
 
 void ChildPicker::choose(bool review) {

@@ -29,8 +29,8 @@ struct ChildToday {
   DayProgress progress;  // today against the task
 };
 [[nodiscard]] ChildToday childToday(const Child& child, std::chrono::system_clock::time_point now);
-// On a day with a task, what it asks and how far it is: "今天：新题 0/1 · 复习 3 道", a ✓ at
-// the end once done. Else "今天有 3 道错题要复习", "今天做了 2 张" or "今天还没做题"; the due
+// On a day with a task, what it asks and how far it is: "今天：新题 0/1 · 复习 3 道", a √ at
+// the end once done (a screen reader hears 完成了). Else "今天有 3 道错题要复习", "今天做了 2 张" or "今天还没做题"; the due
 // mistakes come first.
 [[nodiscard]] QString todayLine(const ChildToday& today);
 

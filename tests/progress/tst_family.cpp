@@ -396,7 +396,7 @@ class FamilyTest : public QObject {
   }
 
   // The day's task on the 全家 tab: the last 7 days as a strip (● done, ◐ partly, ○ not, · no
-  // task), in words for a screen reader, and the days done this month. 小明 has one new paper
+  // task) with the days done this month, in words for a screen reader. 小明 has one new paper
   // asked on school days; today is Friday the 8th.
   void taskStrip() {
     const QString ming = makeFolder("小明"), hong = makeFolder("小红");
@@ -419,7 +419,7 @@ class FamilyTest : public QObject {
     clickFamilyTab(child<QTabWidget>("progressTabs"));
     auto* table = child<QTableWidget>("familyTable");
     QTRY_COMPARE_WITH_TIMEOUT(table->item(0, kTaskColumn)->text(),
-                              QStringLiteral("··●◐○●●  本月完成 4 天"), 10000);
+                              QStringLiteral("··●◐○●● 本月 4 天"), 10000);
     QCOMPARE(table->item(0, kTaskColumn)->data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("最近 7 天：无任务，无任务，完成，做了一部分，没做，完成，完成；"
                             "本月完成 4 天"));

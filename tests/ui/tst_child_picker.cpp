@@ -150,13 +150,13 @@ class TestChildPicker : public QObject {
     QCOMPARE(picker.choice()->review, review);
   }
 
-  // A child with a day's task: the line says what the day asks and how far it is, a ✓ once
+  // A child with a day's task: the line says what the day asks and how far it is, a √ once
   // done, across days; a weekday the task leaves out reads as a day without one.
   void taskLines_data() {
     QTest::addColumn<int>("task");  // of the children below
     QTest::addColumn<int>("day");   // of March 2024; the 8th is a Friday
     QTest::addColumn<QString>("line");
-    QTest::newRow("done") << 0 << 8 << "今天：新题 1/1 ✓";
+    QTest::newRow("done") << 0 << 8 << "今天：新题 1/1 √";
     QTest::newRow("none yet, the next school day") << 0 << 11 << "今天：新题 0/1";
     QTest::newRow("a Saturday without a task") << 0 << 9 << "今天还没做题";
     QTest::newRow("partly: a new paper, its mistakes not reviewed")
@@ -172,6 +172,9 @@ class TestChildPicker : public QObject {
                        localTime(2024, 3, day, 20, 0, 0));
     picker.show();
     QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), line);
+    if (line.endsWith(QStringLiteral(" √")))
+      QCOMPARE(in(picker, QStringLiteral("newPaper"))->accessibleDescription(),
+               QStringLiteral("小军，今天：新题 1/1，完成了"));
   }
 
   // Every line says 正在数… as the window first shows, then what its child's folder holds, each
