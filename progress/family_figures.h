@@ -28,7 +28,7 @@ struct FamilyFigures {
   bool hasTask = false;              // the child's 每日任务 asks something on some weekday
   std::vector<DayState> lastDays;    // the last 7 days against it, the oldest first
   int daysDoneThisMonth = 0;
-  QString problem;                   // the folder, the log or the answers could not be read
+  QString problem;  // the folder, the log or the answers could not be read
 };
 
 // A child's records as read from the folder, nothing counted yet.
