@@ -72,6 +72,7 @@ bool TableRuns::allows(const std::array<std::int64_t, 4>& values) const {
 // as any value grows).
 void TableRuns::addBlocks(std::array<std::int64_t, 4>& corner, std::size_t at, Block& block) {
   const std::size_t n = roles_.size();
+  if (at >= n || at >= corner.size()) return;  // a run has at most four operands
   if (at + 1 == n) {
     std::int64_t fits = low_[at], above = high_[at];
     corner[at] = above;

@@ -29,12 +29,17 @@ DayProgress dayProgress(const DailyTask& task, const std::vector<KeptPaper>& pap
   DayProgress p;
   for (const KeptPaper& paper : papers) {
     if (localDay(paper.handedInAtMs) != day) continue;
-    if (paper.mode == PaperMode::kOrdinary)
-      ++p.newPapers;
-    else if (paper.mode == PaperMode::kReview)
-      ++p.reviewPapers;
-    else
-      ++p.dailyPapers;
+    switch (paper.mode) {
+      case PaperMode::kOrdinary:
+        ++p.newPapers;
+        break;
+      case PaperMode::kReview:
+        ++p.reviewPapers;
+        break;
+      case PaperMode::kDaily:
+        ++p.dailyPapers;
+        break;
+    }
   }
   if (task.review) {
     // The book as it stood then: only the papers handed in before the moment counted.

@@ -31,7 +31,7 @@ struct DayProgress {
 //   N 张新题        at least N ordinary papers (类型 练习);
 //   复习到期的错题  a review paper (复习) handed in, or no mistake due by the day's end (for
 //                  today: now), so a day with nothing to review asks nothing of this part;
-//   每日练习        a 每日 paper (any paper that is neither 练习 nor 复习).
+//   每日练习        a 每日练习 paper (类型 每日).
 // Partly: not done, but some paper was handed in. Not: nothing handed in. A weekday the task
 // does not name, or no task at all, is no task.
 [[nodiscard]] DayProgress dayProgress(const DailyTask& task, const std::vector<KeptPaper>& papers,

@@ -112,6 +112,7 @@ KeptFigures keptFigures(const KeptPaper& paper) {
     if (!a.right) ++f.wrong;
   f.digitsPerMinute = digitsCorrectPerMinute(paper);
   f.review = paper.mode == PaperMode::kReview;
+  f.daily = paper.mode == PaperMode::kDaily;
   return f;
 }
 

@@ -34,6 +34,7 @@ struct KeptFigures {
   int wrong = 0;
   std::optional<double> digitsPerMinute;
   bool review = false;  // a review paper 错题复习, due mistakes first
+  bool daily = false;   // a daily paper 每日练习
 };
 [[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
 

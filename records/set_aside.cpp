@@ -1,14 +1,17 @@
 #include "set_aside.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr const char* kDiskFull = "磁盘已满";
 constexpr const char* kDiskReadOnly = "磁盘是只读的";
 constexpr const char* kOtherError = "出错了（错误号 %s）";
 constexpr const char* kUnreadable = "不算的试卷.txt 读不出来（%s），里面的试卷这次照样算";
+constexpr const char* kBusy = "不算的试卷.txt 正在被另一个成绩册修改，请稍后再试";
 constexpr const char* kForeign = "不算的试卷.txt 不是算灵宝写的，里面的试卷照样算";
 constexpr const char* kStrange = "不算的试卷.txt 不是普通文件，里面的试卷照样算";
 // Far more than a family's papers set aside: anything larger is not ours.
@@ -235,7 +239,36 @@ SetAsideMarks readSetAside(const std::filesystem::path& folder) {
   return marks;
 }
 
+namespace {
+
+// Two books marking at once in one folder: each read-change-write waits for the one before it.
+// The lock is on the folder itself, so no lock file is left beside the records.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder)
+      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;  // the refusals below say why the folder cannot be used
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() > until) throw SetAsideError(kBusy);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 void markSetAside(const std::filesystem::path& folder, const std::string& key, bool aside) {
+  const FolderLock lock(folder);
   const std::filesystem::path file = setAsideFileIn(folder);
   struct stat existing {};
   if (const std::optional<std::string> refused = refusal(folder, file, &existing))

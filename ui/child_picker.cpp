@@ -41,6 +41,7 @@ const QString kFolderGone = QStringLiteral("找不到文件夹 %1");
 const QString kAnswersUnread = QStringLiteral("答题记录读不出来");
 const QString kNewPaper = QStringLiteral("做新题");
 const QString kReviewPaper = QStringLiteral("复习错题");
+const QString kDailyPaper = QStringLiteral("每日练习");
 const QString kBack = QStringLiteral("换一个人");
 // What a screen reader says for a child's button: the name, then the line.
 const QString kSpokenChild = QStringLiteral("%1，%2");
@@ -193,14 +194,16 @@ ChildPicker::ChildPicker(std::vector<Child> children, std::chrono::system_clock:
   childLine_ = makeText(one, {}, kLinePixels, false);
   childLine_->setObjectName(QStringLiteral("childLine"));
   newPaper_ = makeActionButton(one, QStringLiteral("newPaper"), kNewPaper);
+  dailyPaper_ = makeActionButton(one, QStringLiteral("dailyPaper"), kDailyPaper);
   reviewPaper_ = makeActionButton(one, QStringLiteral("reviewPaper"), kReviewPaper);
   back_ = makeActionButton(one, QStringLiteral("back"), kBack);
   back_->setFont(pixelFont(kLinePixels, kFamily));
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{childName_, childLine_, newPaper_, reviewPaper_, back_})
+  for (QWidget* w : std::initializer_list<QWidget*>{childName_, childLine_, newPaper_, dailyPaper_,
+                                                    reviewPaper_, back_})
     oneColumn->addWidget(w, 0, Qt::AlignHCenter);
   pages_->addWidget(one);
   connect(newPaper_, &QPushButton::clicked, this, [this] { choose(false); });
+  connect(dailyPaper_, &QPushButton::clicked, this, [this] { choose(false, true); });
   connect(reviewPaper_, &QPushButton::clicked, this, [this] { choose(true); });
   connect(back_, &QPushButton::clicked, this, [this] {
     pages_->setCurrentIndex(0);
@@ -285,10 +288,11 @@ void ChildPicker::fillShownChild() {
   reviewPaper_->setVisible(today && today->mistakesDue > 0);
   const QString said = kSpokenChild.arg(children_[shown_].name, spoken(line));
   newPaper_->setAccessibleDescription(said);
+  dailyPaper_->setAccessibleDescription(said);
   reviewPaper_->setAccessibleDescription(said);
 }
 
-void ChildPicker::choose(bool review) {
-  choice_ = Choice{children_[shown_], review};
+void ChildPicker::choose(bool review, bool daily) {
+  choice_ = Choice{children_[shown_], review, daily};
   accept();
 }

@@ -1,8 +1,8 @@
 // 谁来做题？: the small window the menu entries open first when the family has children. One
 // large button per child with the child's name and a line about today; pressing it shows that
-// child's 做新题 and, when mistakes are due, 复习错题. With one child those two come straight
-// away. Arrow keys move between the buttons, Enter presses one. The window shows at once: each
-// child's answers are counted on a worker thread and the line filled in when they are, and a
+// child's 做新题, 每日练习 and, when mistakes are due, 复习错题. With one child these come
+// straight away. Arrow keys move between the buttons, Enter presses one. The window shows at once:
+// each child's answers are counted on a worker thread and the line filled in when they are, and a
 // family too long for the screen scrolls.
 #pragma once
 
@@ -39,6 +39,7 @@ class ChildPicker : public QDialog {
   struct Choice {
     Child child;
     bool review = false;
+    bool daily = false;  // 每日练习
   };
 
   // `reviewFirst` (the review entry) puts the focus on 复习错题 where it is offered.
@@ -46,7 +47,7 @@ class ChildPicker : public QDialog {
               bool reviewFirst = false, QWidget* parent = nullptr);
   ~ChildPicker() override;
 
-  // Set when a child's 做新题 or 复习错题 was pressed; the window then closes.
+  // Set when a child's 做新题, 每日练习 or 复习错题 was pressed; the window then closes.
   [[nodiscard]] const std::optional<Choice>& choice() const { return choice_; }
 
  private:
@@ -54,7 +55,7 @@ class ChildPicker : public QDialog {
   void fillShownChild();
   void counted(std::size_t index, const ChildToday& today);
   void fitOnScreen();
-  void choose(bool review);
+  void choose(bool review, bool daily = false);
 
   std::vector<Child> children_;
   std::vector<std::optional<ChildToday>> today_;  // empty while still counting
@@ -69,6 +70,7 @@ class ChildPicker : public QDialog {
   QLabel* childName_ = nullptr;
   QLabel* childLine_ = nullptr;
   QPushButton* newPaper_ = nullptr;
+  QPushButton* dailyPaper_ = nullptr;
   QPushButton* reviewPaper_ = nullptr;
   QPushButton* back_ = nullptr;
 };

@@ -38,6 +38,7 @@ const QString kContact = QStringLiteral("suanlingbao@example.org");
 const QString kVersion = QStringLiteral("V1.20  2007.07");
 const QString kMotto = QStringLiteral("好好学习天天向上");
 const QString kReviewTitle = QStringLiteral("算灵宝 · 错题复习");
+const QString kDailyTitle = QStringLiteral("算灵宝 · 每日练习");
 const QString kMakePaper = QStringLiteral("出题");
 const QString kHandIn = QStringLiteral("交卷");
 const QString kPrintPaper = QStringLiteral("打印试卷");
@@ -177,6 +178,11 @@ void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
   // The book of the store beside the log is walked meanwhile, so the first 出题 finds it made.
   if (!mistakes) prepareStoredMistakes(AnswerStore::defaultPath());
   session_->setReviewMode(std::move(mistakes));
+}
+
+void TForm1::enterDailyMode(PaperSession::PaperSource papers, PaperSession::WallClock now) {
+  setWindowTitle(kDailyTitle);
+  session_->setDailyMode(std::move(papers), std::move(now));
 }
 
 void TForm1::useSettings(const ExerciseSettings& settings) {

@@ -28,6 +28,8 @@ class TForm1 : public QWidget {
 
   // suanlingbao --review: the title says 错题复习 and "出题" puts the due mistakes first.
   void enterReviewMode(PaperSession::MistakeSource mistakes = {});
+  // suanlingbao --daily: the title says 每日练习 and "出题" draws the paper the records ask for.
+  void enterDailyMode(PaperSession::PaperSource papers = {}, PaperSession::WallClock now = {});
 
   // A window started for a child or in a folder with saved settings: these instead of the
   // layout's first states, and their paper options for every paper of this window.

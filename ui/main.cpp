@@ -32,6 +32,7 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const StartRequest request = readStartRequest(arguments);
   bool review = request.review;
+  bool daily = request.daily;
   QString childName;
 
   // --child NAME is settled before any window: an unknown name is said on the terminal.
@@ -78,11 +79,12 @@ int main(int argc, char* argv[]) {
       }
       childName = picker.choice()->child.name;
       review = picker.choice()->review;
+      daily = picker.choice()->daily;
     }
   }
 
   TForm1 form1;  // FormCreate has run when this returns
-  const QString settingsProblem = startInWorkingFolder(form1, childName, review);
+  const QString settingsProblem = startInWorkingFolder(form1, childName, review, daily);
   showStartedWindow(form1, settingsProblem);
   return QApplication::exec();
 }

@@ -14,11 +14,13 @@
 namespace {
 
 const QString kReviewOption = QStringLiteral("--review");
+const QString kDailyOption = QStringLiteral("--daily");
 const QString kPickOption = QStringLiteral("--pick");
 const QString kChildOption = QStringLiteral("--child");
 
 const QString kChildTitle = QStringLiteral("算灵宝 · %1");
 const QString kChildReviewTitle = QStringLiteral("算灵宝 · %1 · 错题复习");
+const QString kChildDailyTitle = QStringLiteral("算灵宝 · %1 · 每日练习");
 const QString kNoName = QStringLiteral("--child 后面要写孩子的名字。");
 const QString kNoChildren =
     QStringLiteral("名单里还没有孩子。用 suanlingbao-progress --add-child 名字 添加。");
@@ -36,6 +38,7 @@ StartRequest readStartRequest(const QStringList& arguments) {
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments.at(i);
     if (argument == kReviewOption) request.review = true;
+    if (argument == kDailyOption) request.daily = true;
     if (argument == kPickOption) request.pick = true;
     if (argument == kChildOption) request.child = arguments.value(++i);
   }
@@ -62,7 +65,8 @@ std::variant<Child, QString> childNamed(const ChildrenList& list, const QString&
   return *child;
 }
 
-QString startInWorkingFolder(TForm1& form, const QString& childName, bool review, DayClock clock) {
+QString startInWorkingFolder(TForm1& form, const QString& childName, bool review, bool daily,
+                             DayClock clock) {
   // The folder's settings file, and whether this window still keeps the settings in it.
   struct Keeper {
     ChildSettings file{QDir::currentPath()};
@@ -73,10 +77,14 @@ QString startInWorkingFolder(TForm1& form, const QString& childName, bool review
   // without them starts with the layout's first states, as the window always has.
   if (keeper->file.state() == ChildSettings::State::kRead)
     form.useSettings(keeper->file.settings());
-  if (review) form.enterReviewMode();
+  if (daily)
+    form.enterDailyMode();
+  else if (review)
+    form.enterReviewMode();
   if (childName.isEmpty()) return keeper->file.problem();
 
-  form.setWindowTitle((review ? kChildReviewTitle : kChildTitle).arg(childName));
+  const QString& title = daily ? kChildDailyTitle : review ? kChildReviewTitle : kChildTitle;
+  form.setWindowTitle(title.arg(childName));
   form.askBeforeDroppingAnswers();
   sayWhenDayTaskDone(form, QDir::currentPath(), std::move(clock));
   // The parent's locked settings: drawn as they are, never changed from here.

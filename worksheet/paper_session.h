@@ -2,6 +2,7 @@
 // answer view. The window fills PaperControls; this room never includes ui/ headers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -77,6 +78,16 @@ class PaperSession {
   void setReviewMode(MistakeSource mistakes = {});
   [[nodiscard]] bool reviewMode() const { return static_cast<bool>(mistakes_); }
 
+  using Papers = StoredPapers;
+  using PaperSource = std::function<Papers()>;
+  using WallClock = std::function<std::chrono::system_clock::time_point()>;
+  // Daily mode (suanlingbao --daily): "出题" fills the paper as planDailyPaper plans it from the
+  // kept papers at the clock's moment, the rest from the question source, and the store keeps it
+  // as a daily paper. Without a source, every paper of the answer store beside the log; without
+  // a clock, the system clock.
+  void setDailyMode(PaperSource papers = {}, WallClock now = {});
+  [[nodiscard]] bool dailyMode() const { return static_cast<bool>(papers_); }
+
   // Handlers; each may throw (std::exception with the message for the error box).
   void Button1Click();
   void Button2Click();
@@ -128,6 +139,8 @@ class PaperSession {
   LogFactory logs_;
   PrinterFactory printers_;
   MistakeSource mistakes_;
+  PaperSource papers_;
+  WallClock dailyClock_;
   PaperMode nextMode_ = PaperMode::kOrdinary;
   std::function<void()> paperKept_;
   Paper paper_;

@@ -16,9 +16,6 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// A mode the store does not know counts as the day's 每日 paper.
-constexpr auto kDailyMode = static_cast<PaperMode>(2);
-
 std::int64_t ms(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
@@ -93,7 +90,7 @@ class TestDayTask : public QObject {
     QTest::newRow("每日练习 asked, an ordinary paper instead")
         << task(0, false, true) << std::vector{paper(8, 9, o)} << DayState::kPartly;
     QTest::newRow("每日练习 asked and handed in")
-        << task(0, false, true) << std::vector{paper(8, 9, kDailyMode)} << DayState::kDone;
+        << task(0, false, true) << std::vector{paper(8, 9, PaperMode::kDaily)} << DayState::kDone;
   }
 
   void state() {
@@ -106,9 +103,9 @@ class TestDayTask : public QObject {
 
   // The picker's figures: the papers of each kind and the mistakes due now.
   void progressCounts() {
-    const std::vector papers{paper(8, 9, PaperMode::kOrdinary, 3),
-                             paper(8, 10, PaperMode::kReview, 0, 1), paper(8, 11, kDailyMode, 0, 5),
-                             paper(7, 9, PaperMode::kOrdinary)};
+    const std::vector papers{
+        paper(8, 9, PaperMode::kOrdinary, 3), paper(8, 10, PaperMode::kReview, 0, 1),
+        paper(8, 11, PaperMode::kDaily, 0, 5), paper(7, 9, PaperMode::kOrdinary)};
     const auto now = localTime(2024, 3, 8, 20, 0, 0);
     const DayProgress p = dayProgress(task(1, true, true), papers, localDay(now), now);
     QCOMPARE(p.newPapers, 1);

@@ -2,6 +2,7 @@
 // questions, the marks come and go without touching anything else, the store's reader leaves the
 // marked papers out, and a file or folder that may not be written is refused, left as it was.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -72,6 +73,50 @@ class SetAsideTest : public QObject {
     QCOMPARE(lines[1], QString::fromStdString(b));
     // No helper file left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
+
+  // Two books marking papers at the same moment: each read-change-write waits for the one
+  // before it, so no mark is lost.
+  void marksAtOnceLoseNone() {
+    constexpr int kRounds = 30;
+    constexpr int kMarkers = 4;
+    for (int round = 0; round < kRounds; ++round) {
+      QTemporaryDir dir;
+      const auto folder = fs(dir.path());
+      int go[2];
+      QVERIFY(pipe(go) == 0);
+      std::vector<pid_t> markers;
+      std::set<std::string> keys;
+      for (int m = 0; m < kMarkers; ++m) {
+        const std::string key = setAsideKey(kDate, {std::to_string(m) + "＋1＝"});
+        keys.insert(key);
+        const pid_t pid = fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+          ::close(go[1]);
+          char c;
+          [[maybe_unused]] const ssize_t n = ::read(go[0], &c, 1);  // released all at once
+          try {
+            markSetAside(folder, key, true);
+          } catch (...) {
+            _exit(1);
+          }
+          _exit(0);
+        }
+        markers.push_back(pid);
+      }
+      ::close(go[0]);
+      ::close(go[1]);
+      int failed = 0;
+      for (const pid_t pid : markers) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+      }
+      QCOMPARE(failed, 0);
+      QVERIFY2(readSetAside(folder).keys == keys,
+               qPrintable(QStringLiteral("round %1").arg(round)));
+    }
   }
 
   // The store's reader is where the marks apply: the papers set aside are read apart.

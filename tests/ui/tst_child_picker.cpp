@@ -71,7 +71,8 @@ class TestChildPicker : public QObject {
   }
 
   // 小军: one new paper a school day, handed in on Friday the 8th. 小兰: two new papers and the
-  // review every day; on the 8th one paper with two wrong, reviewed right on the 9th.
+  // review every day; on the 8th one paper with two wrong, reviewed right on the 9th. 小芳: one
+  // 每日练习 a day, done on the 8th.
   const std::vector<Child>& taskedChildren() {
     if (!tasked_.empty()) return tasked_;
     const auto friday = localTime(2024, 3, 8, 9, 0, 0);
@@ -85,7 +86,11 @@ class TestChildPicker : public QObject {
     review.mode = PaperMode::kReview;
     Child busy = childWith(QStringLiteral("小兰"), {wrong, review});
     DailyTaskFile(busy.folder).save(DailyTask{.newPapers = 2, .review = true});
-    tasked_ = {pupil, busy};
+    KeptPaper daily = paper(friday, 0, 8);
+    daily.mode = PaperMode::kDaily;
+    const Child dailyOnly = childWith(QStringLiteral("小芳"), {daily});
+    DailyTaskFile(dailyOnly.folder).save(DailyTask{.daily = true});
+    tasked_ = {pupil, busy, dailyOnly};
     return tasked_;
   }
   std::vector<Child> tasked_;
@@ -162,19 +167,24 @@ class TestChildPicker : public QObject {
     QTest::newRow("partly: a new paper, its mistakes not reviewed")
         << 1 << 8 << "今天：新题 1/2 · 复习 2 道";
     QTest::newRow("reviewed the day after") << 1 << 9 << "今天：新题 0/2 · 复习 0 道";
+    QTest::newRow("每日练习 done") << 2 << 8 << "今天：每日练习 1/1 √";
+    QTest::newRow("每日练习 not yet") << 2 << 10 << "今天：每日练习 0/1";
   }
 
   void taskLines() {
     QFETCH(int, task);
     QFETCH(int, day);
     QFETCH(QString, line);
-    ChildPicker picker({taskedChildren()[static_cast<std::size_t>(task)]},
-                       localTime(2024, 3, day, 20, 0, 0));
+    const Child child = taskedChildren()[static_cast<std::size_t>(task)];
+    ChildPicker picker({child}, localTime(2024, 3, day, 20, 0, 0));
     picker.show();
     QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), line);
-    if (line.endsWith(QStringLiteral(" √")))
-      QCOMPARE(in(picker, QStringLiteral("newPaper"))->accessibleDescription(),
-               QStringLiteral("小军，今天：新题 1/1，完成了"));
+    // The tick is heard in words.
+    QString heard = line;
+    if (heard.endsWith(QStringLiteral(" √")))
+      heard.replace(QStringLiteral(" √"), QStringLiteral("，完成了"));
+    QCOMPARE(in(picker, QStringLiteral("newPaper"))->accessibleDescription(),
+             child.name + QStringLiteral("，") + heard);
   }
 
   // Every line says 正在数… as the window first shows, then what its child's folder holds, each
@@ -263,6 +273,8 @@ class TestChildPicker : public QObject {
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小红"));
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("newPaper")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("dailyPaper")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("back")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("child2")));
@@ -272,6 +284,38 @@ class TestChildPicker : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, QStringLiteral("小明"));
+    QVERIFY(!picker.choice()->review);
+    QVERIFY(!picker.choice()->daily);
+  }
+
+  // 每日练习 under 做新题, for every child, by keys or by the mouse.
+  void dailyChoice_data() {
+    QTest::addColumn<int>("child");
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("mistakes due, by keys") << 0 << true;
+    QTest::newRow("nothing due, by keys") << 1 << true;
+    QTest::newRow("nothing due, by the mouse") << 1 << false;
+  }
+
+  void dailyChoice() {
+    QFETCH(int, child);
+    QFETCH(bool, keys);
+    ChildPicker picker({family_[static_cast<std::size_t>(child)]}, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    auto* daily = in<QPushButton>(picker, QStringLiteral("dailyPaper"));
+    QCOMPARE(daily->text(), QStringLiteral("每日练习"));
+    QVERIFY(daily->isVisible());
+    if (keys) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QCOMPARE(QApplication::focusWidget(), daily);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+      QTest::mouseClick(daily, Qt::LeftButton);
+    }
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->child.name, family_[static_cast<std::size_t>(child)].name);
+    QVERIFY(picker.choice()->daily);
     QVERIFY(!picker.choice()->review);
   }
 
