@@ -2,8 +2,8 @@
 // Only the progress book writes it; the child's window and the picker read it. UTF-8 key=value
 // lines under [算灵宝每日任务]; unknown keys and comments are kept when it is written again. The
 // family's rules for its files hold: a file that is not ours, damaged or unreadable is left as
-// it is; one without a write bit or another user's is never replaced; written under a lock,
-// through a new file that keeps the old one's owner and mode.
+// it is; one without a write bit or another user's is never replaced; written under a lock on
+// the folder, through a new file that keeps the old one's owner and mode.
 #pragma once
 
 #include <QString>

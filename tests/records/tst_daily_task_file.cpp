@@ -46,6 +46,8 @@ class TestDailyTaskFile : public QObject {
     QCOMPARE(fileBytes(file()), kSchoolDays);
     QVERIFY(DailyTaskFile(dir_->path()).task() == schoolDays());
     QVERIFY(dailyTaskOf(dir_->path()) == schoolDays());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{DailyTaskFile::kFileName});  // no lock file or new file left beside it
   }
 
   void otherVersionsLines() {
