@@ -8,6 +8,7 @@
 
 #include "answer_store.h"
 #include "child_folder.h"
+#include "daily_task_file.h"
 #include "kept_match.h"
 #include "local_day.h"
 #include "log_path.h"
@@ -40,6 +41,7 @@ ChildRecords readChildRecords(const Child& child, const std::atomic<bool>* cance
   records.log = readExerciseLog(fsPath(logPathIn(child.folder)), options);
   if (cancel != nullptr && cancel->load()) return records;
   records.store = readAnswerStore(fsPath(answerStoreBeside(child.folder)));
+  records.task = dailyTaskOf(child.folder);
   return records;
 }
 
@@ -83,6 +85,13 @@ FamilyFigures familyFigures(const ChildRecords& records,
   if (store.problem != StoreProblem::kNone && store.problem != StoreProblem::kNoStore) {
     if (f.problem.isEmpty()) f.problem = kAnswersUnread;
     return f;
+  }
+  f.hasTask = records.task.asksAnything() &&
+              std::find(records.task.weekdays.begin(), records.task.weekdays.end(), true) !=
+                  records.task.weekdays.end();
+  if (f.hasTask) {
+    f.lastDays = lastDays(records.task, store.papers, now);
+    f.daysDoneThisMonth = daysDoneThisMonth(records.task, store.papers, now);
   }
   const MistakeBook book = buildMistakeBook(store.papers, now);
   f.mistakesDue = book.dueCount;

@@ -31,6 +31,7 @@ const QString kCarry = QStringLiteral("进位");
 const QString kBorrow = QStringLiteral("退位");
 const QString kNoRepeats = QStringLiteral("不出重复题");
 const QString kWithinTable = QStringLiteral("乘除在口诀表内");
+const QString kLock = QStringLiteral("锁定，孩子不能改");
 const QStringList kRuleItems = {QStringLiteral("不限"), QStringLiteral("要"),
                                 QStringLiteral("不要")};
 const QString kBadLimit = QStringLiteral("%1的范围要是一个整数，但不要太大了哟！");
@@ -73,6 +74,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
       borrow_(new QComboBox(this)),
       noRepeats_(new QCheckBox(kNoRepeats, this)),
       withinTable_(new QCheckBox(kWithinTable, this)),
+      lock_(new QCheckBox(kLock, this)),
       message_(new QLabel(this)) {
   // A list's name is its label, a screen reader would otherwise read its value alone; named
   // before its first item, whose change a reader may already hear.
@@ -104,6 +106,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   noRepeats_->setChecked(s.noRepeats);
   withinTable_->setObjectName(QStringLiteral("withinTableBox"));
   withinTable_->setChecked(s.withinTable);
+  lock_->setObjectName(QStringLiteral("lockBox"));
   message_->setObjectName(QStringLiteral("paperSettingsMessage"));
   message_->setWordWrap(true);
   message_->hide();
@@ -159,6 +162,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   heading->setObjectName(QStringLiteral("paperSettingsHeading"));
   layout->addWidget(heading);
   layout->addLayout(columns);
+  layout->addWidget(lock_);
   layout->addWidget(message_);
   layout->addWidget(buttons);
 }
@@ -181,6 +185,10 @@ ExerciseSettings PaperSettingsDialog::settings() const {
   s.withinTable = withinTable_->isChecked();
   return s;
 }
+
+void PaperSettingsDialog::setLocked(bool locked) { lock_->setChecked(locked); }
+
+bool PaperSettingsDialog::locked() const { return lock_->isChecked(); }
 
 void PaperSettingsDialog::accept() {
   const QString problem = paperSettingsProblem(settings());

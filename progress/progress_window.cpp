@@ -182,6 +182,7 @@ void ProgressWindow::buildControls() {
       [this](const QString& job) { return printing_->printer(job); });
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
+  actions->addWidget(childPapers_->taskButton());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);

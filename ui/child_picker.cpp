@@ -16,6 +16,7 @@
 
 #include "answer_store.h"
 #include "child_folder.h"
+#include "daily_task_file.h"
 #include "looks.h"
 #include "today.h"
 
@@ -25,6 +26,15 @@ const QString kTitle = QStringLiteral("谁来做题？");
 const QString kMistakesDue = QStringLiteral("今天有 %1 道错题要复习");
 const QString kPapersToday = QStringLiteral("今天做了 %1 张");
 const QString kNothingYet = QStringLiteral("今天还没做题");
+// The day's task: its parts joined, and the tick once all are done.
+const QString kTaskLine = QStringLiteral("今天：%1");
+const QString kTaskNew = QStringLiteral("新题 %1/%2");
+const QString kTaskReview = QStringLiteral("复习 %1 道");
+const QString kTaskDaily = QStringLiteral("每日练习 %1/1");
+const QString kTaskJoin = QStringLiteral(" · ");
+const QString kTaskDone = QStringLiteral(" √");
+// A reader says the tick in words.
+const QString kSpokenTaskDone = QStringLiteral("，完成了");
 // The line while the child's answers are still being counted.
 const QString kCounting = QStringLiteral("正在数…");
 const QString kFolderGone = QStringLiteral("找不到文件夹 %1");
@@ -87,6 +97,12 @@ QPushButton* makeActionButton(QWidget* parent, const QString& name, const QStrin
   return button;
 }
 
+QString spoken(QString line) {
+  if (line.endsWith(kTaskDone))
+    line.replace(line.size() - kTaskDone.size(), kTaskDone.size(), kSpokenTaskDone);
+  return line;
+}
+
 }  // namespace
 
 ChildToday childToday(const Child& child, std::chrono::system_clock::time_point now) {
@@ -106,11 +122,23 @@ ChildToday childToday(const Child& child, std::chrono::system_clock::time_point 
   const Today today = ::today(contents.papers, now);
   t.mistakesDue = today.mistakesDue;
   t.papersHandedIn = today.papersHandedIn;
+  t.task = dailyTaskOf(child.folder);
+  t.progress = dayProgress(t.task, contents.papers, localDay(now), now);
   return t;
 }
 
 QString todayLine(const ChildToday& today) {
   if (!today.problem.isEmpty()) return today.problem;
+  if (today.progress.state != DayState::kNoTask) {
+    QStringList parts;
+    const DayProgress& p = today.progress;
+    if (today.task.newPapers > 0)
+      parts << kTaskNew.arg(std::min(p.newPapers, today.task.newPapers)).arg(today.task.newPapers);
+    if (today.task.review) parts << kTaskReview.arg(p.mistakesDue);
+    if (today.task.daily) parts << kTaskDaily.arg(std::min(p.dailyPapers, 1));
+    return kTaskLine.arg(parts.join(kTaskJoin)) +
+           (p.state == DayState::kDone ? kTaskDone : QString());
+  }
   if (today.mistakesDue > 0) return kMistakesDue.arg(today.mistakesDue);
   if (today.papersHandedIn > 0) return kPapersToday.arg(today.papersHandedIn);
   return kNothingYet;
@@ -234,7 +262,7 @@ void ChildPicker::counted(std::size_t index, const ChildToday& today) {
   today_[index] = today;
   const QString line = todayLine(today);
   childLines_[index]->setText(line);
-  childButtons_[index]->setAccessibleName(kSpokenChild.arg(children_[index].name, line));
+  childButtons_[index]->setAccessibleName(kSpokenChild.arg(children_[index].name, spoken(line)));
   if (pages_->currentIndex() != 1 || shown_ != index) return;
   fillShownChild();
   // The review entry's first choice, once it turns out to be offered, unless the focus moved.
@@ -258,10 +286,10 @@ void ChildPicker::fillShownChild() {
   const QString line = today ? todayLine(*today) : kCounting;
   childLine_->setText(line);
   reviewPaper_->setVisible(today && today->mistakesDue > 0);
-  const QString spoken = kSpokenChild.arg(children_[shown_].name, line);
-  newPaper_->setAccessibleDescription(spoken);
-  dailyPaper_->setAccessibleDescription(spoken);
-  reviewPaper_->setAccessibleDescription(spoken);
+  const QString said = kSpokenChild.arg(children_[shown_].name, spoken(line));
+  newPaper_->setAccessibleDescription(said);
+  dailyPaper_->setAccessibleDescription(said);
+  reviewPaper_->setAccessibleDescription(said);
 }
 
 void ChildPicker::choose(bool review, bool daily) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "children_list.h"
+#include "day_task.h"
 
 class QLabel;
 class QPushButton;
@@ -23,10 +24,14 @@ class QStackedWidget;
 struct ChildToday {
   std::size_t mistakesDue = 0;
   int papersHandedIn = 0;
-  QString problem;  // the folder or its answers could not be read
+  QString problem;       // the folder or its answers could not be read
+  DailyTask task;        // the child's 每日任务.ini; asking nothing without one
+  DayProgress progress;  // today against the task
 };
 [[nodiscard]] ChildToday childToday(const Child& child, std::chrono::system_clock::time_point now);
-// "今天有 3 道错题要复习", "今天做了 2 张" or "今天还没做题"; the due mistakes come first.
+// On a day with a task, what it asks and how far it is: "今天：新题 0/1 · 复习 3 道", a √ at
+// the end once done (a screen reader hears 完成了). Else "今天有 3 道错题要复习", "今天做了 2 张"
+// or "今天还没做题"; the due mistakes come first.
 [[nodiscard]] QString todayLine(const ChildToday& today);
 
 class ChildPicker : public QDialog {

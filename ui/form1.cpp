@@ -190,6 +190,12 @@ void TForm1::useSettings(const ExerciseSettings& settings) {
   guarded([this, &settings] { settings_->apply(settings); });
 }
 
+void TForm1::lockSettings(const QString& reason) {
+  guarded([this, &reason] { settings_->lock(reason); });
+}
+
+void TForm1::setPaperKept(PaperKept paperKept) { session_->setPaperKept(std::move(paperKept)); }
+
 ExerciseSettings TForm1::chosenSettings() const {
   return withPaperOptions(settings_->settings(), paperOptions_);
 }

@@ -34,6 +34,11 @@ class TForm1 : public QWidget {
   // A window started for a child or in a folder with saved settings: these instead of the
   // layout's first states, and their paper options for every paper of this window.
   void useSettings(const ExerciseSettings& settings);
+  // A child's settings the parent locked: the settings controls disabled, saying why.
+  void lockSettings(const QString& reason);
+  // Called after each hand-in kept in the answer store.
+  using PaperKept = std::function<void()>;
+  void setPaperKept(PaperKept paperKept);
   // Called after each "出题" that drew a paper, with the settings it was drawn with.
   using PaperDrawn = std::function<void(const ExerciseSettings&)>;
   void setPaperDrawn(PaperDrawn paperDrawn) { paperDrawn_ = std::move(paperDrawn); }

@@ -28,6 +28,8 @@ const QString kUnknownChild = QStringLiteral("名单里没有叫“%1”的孩�
 const QString kNamesJoin = QStringLiteral("、");
 // %1: why the settings were not kept.
 const QString kSettingsNotSaved = QStringLiteral("%1。这次打开的窗口不再保存出题设置。");
+// On hover and to a screen reader, over each settings control of a locked child's window.
+const QString kLockedByParent = QStringLiteral("设置由家长锁定");
 
 }  // namespace
 
@@ -63,7 +65,8 @@ std::variant<Child, QString> childNamed(const ChildrenList& list, const QString&
   return *child;
 }
 
-QString startInWorkingFolder(TForm1& form, const QString& childName, bool review, bool daily) {
+QString startInWorkingFolder(TForm1& form, const QString& childName, bool review, bool daily,
+                             DayClock clock) {
   // The folder's settings file, and whether this window still keeps the settings in it.
   struct Keeper {
     ChildSettings file{QDir::currentPath()};
@@ -83,6 +86,12 @@ QString startInWorkingFolder(TForm1& form, const QString& childName, bool review
   const QString& title = daily ? kChildDailyTitle : review ? kChildReviewTitle : kChildTitle;
   form.setWindowTitle(title.arg(childName));
   form.askBeforeDroppingAnswers();
+  sayWhenDayTaskDone(form, QDir::currentPath(), std::move(clock));
+  // The parent's locked settings: drawn as they are, never changed from here.
+  if (keeper->file.state() == ChildSettings::State::kRead && keeper->file.locked()) {
+    form.lockSettings(kLockedByParent);
+    return keeper->file.problem();
+  }
   // Only a child's window keeps its settings: a plain start writes nothing but the log.
   form.setPaperDrawn([keeper, window = QPointer<TForm1>(&form)](const ExerciseSettings& drawn) {
     if (!keeper->saving) return;

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "children_list.h"
+#include "day_task_notice.h"
 
 class TForm1;
 
@@ -32,11 +33,12 @@ struct StartRequest {
 
 // Readies a window for the working folder, before it is shown: the folder's 出题设置.ini (any
 // window started there starts with it), the review or daily mode, and for a child the title with
-// the name, the settings kept at each 出题 and the question before typed answers are given up.
+// the name, the settings kept at each 出题 (or, locked by the parent, shown and never changed), the
+// question before typed answers are given up, and the day's task said done by `clock`'s day.
 // Returns what to tell about a settings file left alone or a limit in it the window does not
 // take, or nothing.
 [[nodiscard]] QString startInWorkingFolder(TForm1& form, const QString& childName, bool review,
-                                           bool daily = false);
+                                           bool daily = false, DayClock clock = {});
 
 // Shows the window, then the friendly box about its settings file if there is one to tell.
 void showStartedWindow(TForm1& form, const QString& settingsProblem);

@@ -315,7 +315,9 @@ void PaperSession::Button2Click() {
     keep(log->file(), handIn.kept);
   } catch (const StoreError& e) {
     showFriendlyBox(window_, kNotKeptMessage.arg(QString::fromUtf8(e.what())));
+    return;
   }
+  if (paperKept_) paperKept_();
 }
 
 void PaperSession::paintHandIn(const HandIn& handIn) {

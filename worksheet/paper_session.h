@@ -108,6 +108,9 @@ class PaperSession {
   void setPaperMode(PaperMode mode) { nextMode_ = mode; }
   [[nodiscard]] PaperMode paperMode() const { return nextMode_; }
 
+  // Called after a hand-in was kept in the answer store (not when the store failed).
+  void setPaperKept(std::function<void()> paperKept) { paperKept_ = std::move(paperKept); }
+
  private:
   void keep(const std::filesystem::path& logFile, const KeptPaper& paper);
   void paintHandIn(const HandIn& handIn);
@@ -139,6 +142,7 @@ class PaperSession {
   PaperSource papers_;
   WallClock dailyClock_;
   PaperMode nextMode_ = PaperMode::kOrdinary;
+  std::function<void()> paperKept_;
   Paper paper_;
   // Written at each hand-in into 答题记录.sqlite beside the log, opened at the first and held.
   std::unique_ptr<AnswerStore> store_;

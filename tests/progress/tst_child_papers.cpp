@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 #include <functional>
 #include <set>
@@ -22,6 +23,8 @@
 #include "child_settings.h"
 #include "children_list.h"
 #include "cups_queue.h"
+#include "daily_task_dialog.h"
+#include "daily_task_file.h"
 #include "file_bytes.h"
 #include "modal_box.h"
 #include "paper_settings_dialog.h"
@@ -112,6 +115,61 @@ class TestChildPapers : public QObject {
     press("paperSettingsButton");
     QCOMPARE(refused, QStringLiteral("加法 4 以内出不了要进位的题，请改一改出题设置哟！"));
     QCOMPARE(fileBytes(settingsFile()), before);
+    QCOMPARE(fileBytes(logFile()), QByteArray());
+  }
+
+  // 锁定，孩子不能改 is kept in 出题设置.ini with the settings and shown ticked the next time;
+  // untied, the file reads as it always did.
+  void lockSaved() {
+    open();
+    answerNext<PaperSettingsDialog>([](PaperSettingsDialog& d) {
+      QVERIFY(!d.findChild<QCheckBox*>(QStringLiteral("lockBox"))->isChecked());
+      d.findChild<QCheckBox*>(QStringLiteral("lockBox"))->setChecked(true);
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QVERIFY(ChildSettings(f_->folder()).locked());
+    QVERIFY(fileBytes(settingsFile()).endsWith("locked=1\n"));
+    answerNext<PaperSettingsDialog>([](PaperSettingsDialog& d) {
+      auto* lock = d.findChild<QCheckBox*>(QStringLiteral("lockBox"));
+      QVERIFY(lock->isChecked());
+      lock->setChecked(false);
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QVERIFY(!ChildSettings(f_->folder()).locked());
+    QVERIFY(!fileBytes(settingsFile()).contains("locked"));
+  }
+
+  // 每日任务… keeps what a day asks and on which days in the folder's 每日任务.ini, shows it
+  // again, and leaves a file it cannot read as it is.
+  void taskSaved() {
+    open();
+    answerNext<DailyTaskDialog>([](DailyTaskDialog& d) {
+      d.findChild<QSpinBox*>(QStringLiteral("newPapersBox"))->setValue(2);
+      d.findChild<QCheckBox*>(QStringLiteral("reviewBox"))->setChecked(true);
+      d.findChild<QCheckBox*>(QStringLiteral("weekday6"))->setChecked(false);
+      d.findChild<QCheckBox*>(QStringLiteral("weekday7"))->setChecked(false);
+      pressOk(d);
+    });
+    press("dailyTaskButton");
+    DailyTask expected{.newPapers = 2, .review = true};
+    expected.weekdays = {true, true, true, true, true, false, false};
+    QVERIFY(dailyTaskOf(f_->folder()) == expected);
+    int shown = -1;
+    answerNext<DailyTaskDialog>([&shown](DailyTaskDialog& d) {
+      shown = d.findChild<QSpinBox*>(QStringLiteral("newPapersBox"))->value();
+      d.reject();
+    });
+    press("dailyTaskButton");
+    QCOMPARE(shown, 2);
+
+    const QString file = f_->path(DailyTaskFile::kFileName);
+    writeFile(file, "not ours");
+    ModalAnswerer boxes;
+    press("dailyTaskButton");
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(fileBytes(file), QByteArray("not ours"));
     QCOMPARE(fileBytes(logFile()), QByteArray());
   }
 

@@ -27,6 +27,7 @@
 #include <deque>
 
 #include "children_list.h"
+#include "daily_task_file.h"
 #include "family_loader.h"
 #include "family_view.h"
 #include "file_bytes.h"
@@ -373,13 +374,14 @@ class FamilyTest : public QObject {
     clickFamilyTab(tabs);
     auto* table = child<QTableWidget>("familyTable");
     // The click returns before any child is counted: the counting is not on the window's thread.
-    QCOMPARE(rowsOf(table), (QStringList{"小明 | 正在统计… |  |  | ", "小红 | 正在统计… |  |  | ",
-                                         "小刚 | 正在统计… |  |  | "}));
+    QCOMPARE(rowsOf(table),
+             (QStringList{"小明 | 正在统计… |  |  |  | ", "小红 | 正在统计… |  |  |  | ",
+                          "小刚 | 正在统计… |  |  |  | "}));
     const QStringList counted{
         "小明 | 2024年3月8日 11:00:00 · 成绩 95 | 2 张，平均 87.5，另有 1 张未交卷 | 2 道错题 | 1 "
-        "道",
-        "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道",
-        "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道"};
+        "道 | 没有每日任务",
+        "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道 | 没有每日任务",
+        "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道 | 没有每日任务"};
     QTRY_COMPARE_WITH_TIMEOUT(rowsOf(table), counted, 10000);
     QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 1);  // the child shown
 
@@ -391,6 +393,39 @@ class FamilyTest : public QObject {
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 8);
+  }
+
+  // The day's task on the 全家 tab: the last 7 days as a strip (● done, ◐ partly, ○ not, · no
+  // task) with the days done this month, in words for a screen reader. 小明 has one new paper
+  // asked on school days; today is Friday the 8th.
+  void taskStrip() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    KeptPaper review = keptPaper(daysAgo(3), {{"5＋5＝", "10", "10"}});  // Tue: review only
+    review.mode = PaperMode::kReview;
+    handIn(ming, {keptPaper(daysAgo(7), {{"1＋1＝", "2", "2"}}),                // Fri 1st: done
+                  keptPaper(daysAgo(6), {{"1＋2＝", "3", "3"}}),                // Sat: no task
+                  keptPaper(daysAgo(4), {{"1＋3＝", "4", "4"}}),                // Mon: done
+                  review,                                                       // Tue: partly
+                  keptPaper(daysAgo(1), {{"1＋4＝", "5", "5"}}),                // Thu: done
+                  keptPaper(at(kNow.addSecs(-600)), {{"1＋5＝", "6", "6"}})});  // today: done
+    DailyTask schoolDays;
+    schoolDays.newPapers = 1;
+    schoolDays.weekdays = {true, true, true, true, true, false, false};
+    DailyTaskFile(ming).save(schoolDays);
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+
+    QVERIFY(openWindow(hong));
+    clickFamilyTab(child<QTabWidget>("progressTabs"));
+    auto* table = child<QTableWidget>("familyTable");
+    QTRY_COMPARE_WITH_TIMEOUT(table->item(0, kTaskColumn)->text(),
+                              QStringLiteral("··●◐○●● 本月 4 天"), 10000);
+    QCOMPARE(table->item(0, kTaskColumn)->data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("最近 7 天：无任务，无任务，完成，做了一部分，没做，完成，完成；"
+                            "本月完成 4 天"));
+    QCOMPARE(table->item(0, kTaskColumn)->toolTip(),
+             table->item(0, kTaskColumn)->data(Qt::AccessibleTextRole).toString());
+    QTRY_COMPARE(table->item(1, kTaskColumn)->text(), QStringLiteral("没有每日任务"));
   }
 
   // The window closed while the children are still being counted: the count stops and nothing of

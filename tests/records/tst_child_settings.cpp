@@ -110,6 +110,25 @@ class TestChildSettings : public QObject {
     QCOMPARE(described(ChildSettings(dir_->path()).settings()), described(twentyWithinTwenty()));
   }
 
+  // 锁定，孩子不能改: written only when set, read back, kept by a save that does not say, and a
+  // window's save of a locked file writes nothing.
+  void locked() {
+    ChildSettings file(dir_->path());
+    file.save(twentyWithinTwenty(), true);
+    QCOMPARE(fileBytes(this->file()), kTwentyFile + "locked=1\n");
+    ChildSettings read(dir_->path());
+    QVERIFY(read.locked());
+    read.save(twentyWithinTwenty());
+    QVERIFY(ChildSettings(dir_->path()).locked());
+
+    read.saveKeepingOptions(ChildSettings::layoutDefaults());
+    QCOMPARE(fileBytes(this->file()), kTwentyFile + "locked=1\n");
+
+    read.save(twentyWithinTwenty(), false);
+    QCOMPARE(fileBytes(this->file()), kTwentyFile);
+    QVERIFY(!ChildSettings(dir_->path()).locked());
+  }
+
   // The paper options: kept and read back; a window's save keeps the file's own options, since
   // the window cannot show them and a parent may have changed them meanwhile.
   void paperOptions() {

@@ -14,6 +14,7 @@
 
 #include "answer_store.h"
 #include "child_picker.h"
+#include "daily_task_file.h"
 #include "fonts.h"
 #include "local_time.h"
 
@@ -68,6 +69,31 @@ class TestChildPicker : public QObject {
     for (const KeptPaper& p : papers) store.keep(p);
     return {name, folder};
   }
+
+  // 小军: one new paper a school day, handed in on Friday the 8th. 小兰: two new papers and the
+  // review every day; on the 8th one paper with two wrong, reviewed right on the 9th. 小芳: one
+  // 每日练习 a day, done on the 8th.
+  const std::vector<Child>& taskedChildren() {
+    if (!tasked_.empty()) return tasked_;
+    const auto friday = localTime(2024, 3, 8, 9, 0, 0);
+    const Child pupil = childWith(QStringLiteral("小军"), {paper(friday, 0, 5)});
+    DailyTask schoolDays;
+    schoolDays.newPapers = 1;
+    schoolDays.weekdays = {true, true, true, true, true, false, false};
+    DailyTaskFile(pupil.folder).save(schoolDays);
+    const KeptPaper wrong = paper(friday, 2, 7);
+    KeptPaper review = paper(localTime(2024, 3, 9, 9, 0, 0), 0, 7);
+    review.mode = PaperMode::kReview;
+    Child busy = childWith(QStringLiteral("小兰"), {wrong, review});
+    DailyTaskFile(busy.folder).save(DailyTask{.newPapers = 2, .review = true});
+    KeptPaper daily = paper(friday, 0, 8);
+    daily.mode = PaperMode::kDaily;
+    const Child dailyOnly = childWith(QStringLiteral("小芳"), {daily});
+    DailyTaskFile(dailyOnly.folder).save(DailyTask{.daily = true});
+    tasked_ = {pupil, busy, dailyOnly};
+    return tasked_;
+  }
+  std::vector<Child> tasked_;
 
   template <typename T = QWidget>
   static T* in(const ChildPicker& picker, const QString& name) {
@@ -127,6 +153,38 @@ class TestChildPicker : public QObject {
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, name);
     QCOMPARE(picker.choice()->review, review);
+  }
+
+  // A child with a day's task: the line says what the day asks and how far it is, a √ once
+  // done, across days; a weekday the task leaves out reads as a day without one.
+  void taskLines_data() {
+    QTest::addColumn<int>("task");  // of the children below
+    QTest::addColumn<int>("day");   // of March 2024; the 8th is a Friday
+    QTest::addColumn<QString>("line");
+    QTest::newRow("done") << 0 << 8 << "今天：新题 1/1 √";
+    QTest::newRow("none yet, the next school day") << 0 << 11 << "今天：新题 0/1";
+    QTest::newRow("a Saturday without a task") << 0 << 9 << "今天还没做题";
+    QTest::newRow("partly: a new paper, its mistakes not reviewed")
+        << 1 << 8 << "今天：新题 1/2 · 复习 2 道";
+    QTest::newRow("reviewed the day after") << 1 << 9 << "今天：新题 0/2 · 复习 0 道";
+    QTest::newRow("每日练习 done") << 2 << 8 << "今天：每日练习 1/1 √";
+    QTest::newRow("每日练习 not yet") << 2 << 10 << "今天：每日练习 0/1";
+  }
+
+  void taskLines() {
+    QFETCH(int, task);
+    QFETCH(int, day);
+    QFETCH(QString, line);
+    const Child child = taskedChildren()[static_cast<std::size_t>(task)];
+    ChildPicker picker({child}, localTime(2024, 3, day, 20, 0, 0));
+    picker.show();
+    QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), line);
+    // The tick is heard in words.
+    QString heard = line;
+    if (heard.endsWith(QStringLiteral(" √")))
+      heard.replace(QStringLiteral(" √"), QStringLiteral("，完成了"));
+    QCOMPARE(in(picker, QStringLiteral("newPaper"))->accessibleDescription(),
+             child.name + QStringLiteral("，") + heard);
   }
 
   // Every line says 正在数… as the window first shows, then what its child's folder holds, each

@@ -18,6 +18,7 @@
 
 #include "child_settings.h"
 #include "children_list.h"
+#include "daily_task_file.h"
 #include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
@@ -86,6 +87,15 @@ class TestChildWindow : public QObject {
     auto* limit = control<QLineEdit>(QStringLiteral("Edit1"));
     limit->selectAll();
     QTest::keyClicks(limit, QStringLiteral("20"));
+  }
+
+  // The controls a child could change the settings with.
+  QList<QWidget*> settingsControls() const {
+    QList<QWidget*> controls;
+    for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "Edit1", "Edit2",
+                             "Edit3", "Edit4", "CheckBox7", "ComboBox1", "ComboBox2"})
+      controls << control(QString::fromLatin1(name));
+    return controls;
   }
 
   static const QString kDefaults;
@@ -175,6 +185,84 @@ class TestChildWindow : public QObject {
     press(QStringLiteral("CheckBox2"));
     press(QStringLiteral("Button1"));
     QCOMPARE(fileBytes(settingsIn(folderOf(QStringLiteral("小明")))), his);
+  }
+
+  // 锁定，孩子不能改: the child's window shows the parent's settings, every control disabled and
+  // saying why on hover and to a screen reader, draws with them and never writes the file, a
+  // toggled box and a Space in a list changing nothing. Unlocked, it is the window it was.
+  void lockedSettings() {
+    ExerciseSettings twenty = ChildSettings::layoutDefaults();
+    twenty.questionCount = 20;
+    twenty.addLimit = "20";
+    twenty.subEnabled = false;
+    const QString file = settingsIn(folderOf(QStringLiteral("小明")));
+    ChildSettings(folderOf(QStringLiteral("小明"))).save(twenty, true);
+    const QByteArray locked = fileBytes(file);
+
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    QCOMPARE(settingsShown(), kTwenty);
+    for (QWidget* c : settingsControls()) {
+      QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+      QCOMPARE(c->toolTip(), QStringLiteral("设置由家长锁定"));
+      QCOMPARE(c->accessibleDescription(), QStringLiteral("设置由家长锁定"));
+    }
+    QCOMPARE(control(QStringLiteral("GroupBox2"))->toolTip(), QStringLiteral("设置由家长锁定"));
+    press(QStringLiteral("CheckBox2"));
+    QTest::keyClick(control(QStringLiteral("CheckBox7")), Qt::Key_Space);
+    QCOMPARE(settingsShown(), kTwenty);
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    press(QStringLiteral("Button2"));
+    press(QStringLiteral("Button1"));
+    QCOMPARE(fileBytes(file), locked);
+
+    // The plain window in the same folder keeps its controls, as it always did.
+    QCOMPARE(start(QString()), QString());
+    QVERIFY(control(QStringLiteral("CheckBox2"))->isEnabled());
+    QCOMPARE(control(QStringLiteral("CheckBox2"))->toolTip(), QString());
+
+    ChildSettings(folderOf(QStringLiteral("小明"))).save(twenty, false);
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    for (QWidget* c : settingsControls()) {
+      // A limit field follows its operation: only 加法 is ticked.
+      if (c->objectName().startsWith(QStringLiteral("Edit")) && c->objectName() != "Edit1")
+        continue;
+      QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+      QCOMPARE(c->toolTip(), QString());
+    }
+    press(QStringLiteral("CheckBox2"));  // 减法 back on, kept at 出题 as today
+    press(QStringLiteral("Button1"));
+    QVERIFY(ChildSettings(folderOf(QStringLiteral("小明"))).settings().subEnabled);
+  }
+
+  // The day's task said done once, after the hand-in that completes it: not at the first of
+  // two papers, not again after a third, and not in a window opened once it was done.
+  void taskDoneSaidOnce() {
+    DailyTaskFile(folderOf(QStringLiteral("小明"))).save(DailyTask{.newPapers = 2});
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    ModalAnswerer boxes;
+    const auto handInOne = [this] {
+      press(QStringLiteral("Button1"));
+      press(QStringLiteral("Button2"));
+    };
+    const QString done = QStringLiteral("今天的任务完成了！");
+    const auto saidDone = [&boxes, &done] {
+      return std::count_if(boxes.boxes().begin(), boxes.boxes().end(),
+                           [&done](const SeenBox& b) { return b.text == done; });
+    };
+    handInOne();
+    QTest::qWait(200);
+    QCOMPARE(saidDone(), 0);
+    handInOne();
+    QTRY_COMPARE(saidDone(), 1);
+    handInOne();
+    QTest::qWait(200);
+    QCOMPARE(saidDone(), 1);
+
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    handInOne();
+    QTest::qWait(200);
+    QCOMPARE(saidDone(), 1);
   }
 
   // A child's window asks once before 出题, 退出 or the close box gives up a paper with answers
