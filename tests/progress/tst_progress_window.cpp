@@ -445,7 +445,7 @@ class WindowTest : public QObject {
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QCOMPARE(answerer.boxes()[0].text,
-             QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、"
+             QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV、图表或报告（可能是练习记录、"
                             "答题记录、设置或孩子名单），请换一个文件名。")
                  .arg(QDir::toNativeSeparators(f_->saveAs)));
     QCOMPARE(fileBytes(target), targetBefore);
