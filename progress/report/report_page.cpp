@@ -182,9 +182,9 @@ qreal factGrid(QPainter& p, const QRectF& box, const WeeklyFigures& f, std::size
                        .arg(f.slow[op].size()),
                    font(10, true), kInk) +
        3;
-  const qreal label = 9;
-  const qreal cell = std::min<qreal>(13, (box.width() - label) / table.size);
-  const QFont numbers = font(std::min<qreal>(6.5, cell * 0.7));
+  const qreal label = 11;
+  const qreal cell = std::min<qreal>(17, (box.width() - label) / table.size);
+  const QFont numbers = font(std::min<qreal>(7.5, cell * 0.7));
   p.setFont(numbers);
   p.setPen(kSoftInk);
   for (int i = 0; i < table.size; ++i) {
