@@ -25,7 +25,8 @@ namespace {
 
 // Every refusal, whatever the file is: what the parent does next is the same, another name.
 const QString kRefused = QStringLiteral(
-    "不能写入 %1：这个文件不是算灵宝导出的 CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
+    "不能写入 %1：这个文件不是算灵宝导出的 "
+    "CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
     "请换一个文件名。");
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 const QString kReadOnly = QStringLiteral("它是只读的");

@@ -1,7 +1,8 @@
 // Where an export may be written: the one rule every export follows (--csv, --answers-csv,
-// --mistakes-csv, --report, 导出 CSV, 保存图表, 每周报告). An existing file is replaced only when it
-// is an export of ours, known by its first bytes (a report PDF by the Creator it starts with); every other file, whatever its name, folder or links, is left
-// as it is. Nothing here knows the family's file names, so none can be missed.
+// --mistakes-csv, --report, 导出 CSV, 保存图表, 每周报告). An existing file is replaced only when
+// it is an export of ours, known by its first bytes (a report PDF by the Creator it starts with);
+// every other file, whatever its name, folder or links, is left as it is. Nothing here knows the
+// family's file names, so none can be missed.
 #pragma once
 
 #include <QByteArray>

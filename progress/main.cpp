@@ -8,10 +8,10 @@
 //   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
 #include <QDate>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>

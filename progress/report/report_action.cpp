@@ -108,13 +108,13 @@ void ReportAction::showDialog(const QString& logPath, const QString& child,
   QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
     runGuarded(&dialog, [&] {
       const WeeklyFigures f = figures();
-      const QString suggested = QDir(QFileInfo(logPath).absolutePath())
-                                    .filePath(kPdfName.arg(name, dateOf(f.monday).toString(
-                                                                     QStringLiteral("yyyy-MM-dd"))));
-      const QString file = saveFileName_
-                               ? saveFileName_(&dialog, suggested, kPdfFilter)
-                               : QFileDialog::getSaveFileName(&dialog, kSaveTitle, suggested,
-                                                              kPdfFilter);
+      const QString suggested =
+          QDir(QFileInfo(logPath).absolutePath())
+              .filePath(
+                  kPdfName.arg(name, dateOf(f.monday).toString(QStringLiteral("yyyy-MM-dd"))));
+      const QString file =
+          saveFileName_ ? saveFileName_(&dialog, suggested, kPdfFilter)
+                        : QFileDialog::getSaveFileName(&dialog, kSaveTitle, suggested, kPdfFilter);
       if (file.isEmpty()) return;  // cancelled
       writeExportFile(file, weeklyReportPdf(f, name, made), recordFiles(logPath));
       dialog.accept();

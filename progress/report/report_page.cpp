@@ -69,7 +69,7 @@ const QColor kRule(0xd5, 0xdb, 0xe1);
 const QColor kCard(0xf4, 0xf7, 0xfa);
 const QColor kAccent(0x2f, 0x80, 0xc8);
 const QColor kNextBack(0xfd, 0xf3, 0xd8);
-const QColor kNotSeenCell(0xff, 0xff, 0xff);
+const QColor kNotSeenCell(0xee, 0xf1, 0xf4);  // pale, so the table's shape shows
 const QColor kNoTaskDay(0xe8, 0xea, 0xed);
 
 QFont font(qreal px, bool bold = false) {
@@ -176,12 +176,12 @@ QString factList(const std::vector<FactCellRef>& facts) {
 qreal factGrid(QPainter& p, const QRectF& box, const WeeklyFigures& f, std::size_t op) {
   const FactTable& table = f.facts.tables[op];
   qreal y = box.top();
-  y += drawWrapped(p, QRectF(box.left(), y, box.width(), 20),
-                   kOperationCaption.arg(kOperationNames[op])
-                       .arg(f.wrong[op].size())
-                       .arg(f.slow[op].size()),
-                   font(10, true), kInk) +
-       3;
+  y +=
+      drawWrapped(
+          p, QRectF(box.left(), y, box.width(), 20),
+          kOperationCaption.arg(kOperationNames[op]).arg(f.wrong[op].size()).arg(f.slow[op].size()),
+          font(10, true), kInk) +
+      3;
   const qreal label = 11;
   const qreal cell = std::min<qreal>(17, (box.width() - label) / table.size);
   const QFont numbers = font(std::min<qreal>(7.5, cell * 0.7));
@@ -209,15 +209,15 @@ qreal factGrid(QPainter& p, const QRectF& box, const WeeklyFigures& f, std::size
   p.drawRect(QRectF(origin, QSizeF(cell * table.size, cell * table.size)));
   y = origin.y() + cell * table.size + 5;
   if (f.wrong[op].empty() && f.slow[op].empty()) {
-    y += drawWrapped(p, QRectF(box.left(), y, box.width(), 40), kNothingToWork, font(8.5),
-                     kSoftInk);
+    y +=
+        drawWrapped(p, QRectF(box.left(), y, box.width(), 40), kNothingToWork, font(8.5), kSoftInk);
   }
   if (!f.wrong[op].empty())
     y += drawWrapped(p, QRectF(box.left(), y, box.width(), 60),
                      kWrongList.arg(factList(f.wrong[op])), font(8.5), kInk);
   if (!f.slow[op].empty())
-    y += drawWrapped(p, QRectF(box.left(), y, box.width(), 60),
-                     kSlowList.arg(factList(f.slow[op])), font(8.5), kInk);
+    y += drawWrapped(p, QRectF(box.left(), y, box.width(), 60), kSlowList.arg(factList(f.slow[op])),
+                     font(8.5), kInk);
   return y - box.top();
 }
 
@@ -236,8 +236,8 @@ void paintWeeklyReport(QPainter& p, const QRectF& area, const WeeklyFigures& f,
   qreal y = area.top();
 
   // The heading: whose week and which.
-  y += drawWrapped(p, QRectF(x, y, w, 40), kHeading + QStringLiteral(" · ") + child,
-                   font(24, true), kInk);
+  y += drawWrapped(p, QRectF(x, y, w, 40), kHeading + QStringLiteral(" · ") + child, font(24, true),
+                   kInk);
   y += drawWrapped(p, QRectF(x, y, w, 20), weekSpan(f), font(11), kSoftInk) + 14;
 
   // The days, Monday to Sunday.
@@ -255,7 +255,8 @@ void paintWeeklyReport(QPainter& p, const QRectF& area, const WeeklyFigures& f,
     p.setFont(font(8));
     p.drawText(box.adjusted(0, 19, 0, -3), Qt::AlignCenter, dayWord(f.days[d]));
   }
-  QString daysText = f.daysWithTask == 0 ? kNoTaskDays : kDaysDone.arg(f.daysDone).arg(f.daysWithTask);
+  QString daysText =
+      f.daysWithTask == 0 ? kNoTaskDays : kDaysDone.arg(f.daysDone).arg(f.daysWithTask);
   if (f.daysPartly > 0) daysText += kDaysPartly.arg(f.daysPartly);
   const qreal stripEnd = x + 7 * (dayWidth + gap) + 8;
   drawWrapped(p, QRectF(stripEnd, y + 8, x + w - stripEnd, 30), daysText, font(14, true), kInk);
@@ -268,8 +269,8 @@ void paintWeeklyReport(QPainter& p, const QRectF& area, const WeeklyFigures& f,
   QStringList paperNotes{f.meanScore ? kMean.arg(scoreText(*f.meanScore)) : kNoMean};
   if (f.unfinished > 0) paperNotes << kUnfinished.arg(f.unfinished);
   card(p, QRectF(x, y, cardWidth, cardHeight), kPapersTitle, kPapers.arg(f.papers), paperNotes);
-  QString before = f.digitsPerMinuteBefore ? kBefore.arg(secondsText(*f.digitsPerMinuteBefore))
-                                           : kNoBefore;
+  QString before =
+      f.digitsPerMinuteBefore ? kBefore.arg(secondsText(*f.digitsPerMinuteBefore)) : kNoBefore;
   if (f.digitsPerMinute && f.digitsPerMinuteBefore) {
     const double change = *f.digitsPerMinute - *f.digitsPerMinuteBefore;
     const QString by = secondsText(std::abs(change));
@@ -309,9 +310,10 @@ void paintWeeklyReport(QPainter& p, const QRectF& area, const WeeklyFigures& f,
     const qreal gridWidth = (w - (columns - 1) * gridGap) / columns;
     qreal tallest = 0;
     for (std::size_t i = 0; i < shown.size(); ++i)
-      tallest = std::max(tallest, factGrid(p, QRectF(x + i * (gridWidth + gridGap), y, gridWidth,
-                                                     area.bottom() - y),
-                                           f, shown[i]));
+      tallest = std::max(
+          tallest,
+          factGrid(p, QRectF(x + i * (gridWidth + gridGap), y, gridWidth, area.bottom() - y), f,
+                   shown[i]));
     y += tallest;
   }
   y += 18;

@@ -20,7 +20,8 @@ const QString kFactJoin = QStringLiteral("、");
 const QString kFactLastJoin = QStringLiteral(" 和 ");
 const QString kNextDue = QStringLiteral("下周先把到期的 %1 道错题复习完，再做新题。");
 const QString kNextStart = QStringLiteral("这周没有交卷：下周做 3 到 4 天，每天十分钟就好。");
-const QString kNextMore = QStringLiteral("做过的题又对又快：下周可以放大数的范围，或者加一种运算。");
+const QString kNextMore =
+    QStringLiteral("做过的题又对又快：下周可以放大数的范围，或者加一种运算。");
 constexpr std::size_t kFactsNamed = 3;
 
 std::int64_t msOf(std::chrono::system_clock::time_point t) {
@@ -58,11 +59,12 @@ std::vector<FactCellRef> worst(const FactTable& table, FactState state) {
   for (int r = 0; r < table.size; ++r)
     for (int c = 0; c < table.size; ++c)
       if (table.cell(r, c).state == state) found.push_back({table.operation, r, c});
-  std::stable_sort(found.begin(), found.end(), [&table](const FactCellRef& a, const FactCellRef& b) {
-    const FactCell& x = table.cell(a.row, a.column);
-    const FactCell& y = table.cell(b.row, b.column);
-    return x.answers - x.right > y.answers - y.right;
-  });
+  std::stable_sort(found.begin(), found.end(),
+                   [&table](const FactCellRef& a, const FactCellRef& b) {
+                     const FactCell& x = table.cell(a.row, a.column);
+                     const FactCell& y = table.cell(b.row, b.column);
+                     return x.answers - x.right > y.answers - y.right;
+                   });
   return found;
 }
 

@@ -31,10 +31,10 @@ struct WeeklyFigures {
   // All digits correct over all minutes of the week's kept papers, and of the week before.
   std::optional<double> digitsPerMinute;
   std::optional<double> digitsPerMinuteBefore;
-  int learned = 0;          // mistakes learned on a day of this week
-  std::size_t due = 0;      // due at the week's end (today, for this week)
-  std::size_t inBook = 0;   // still in the mistake book then, due or not
-  FactMap facts;            // as it stood at the week's end
+  int learned = 0;         // mistakes learned on a day of this week
+  std::size_t due = 0;     // due at the week's end (today, for this week)
+  std::size_t inBook = 0;  // still in the mistake book then, due or not
+  FactMap facts;           // as it stood at the week's end
   // Per operation, the facts still wrong recently and right but slow, the ones to work on first.
   std::array<std::vector<FactCellRef>, kFactOperations> wrong;
   std::array<std::vector<FactCellRef>, kFactOperations> slow;

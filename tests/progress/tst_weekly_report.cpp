@@ -2,18 +2,18 @@
 // this week, two the week before, three before that), checked against the figures the book shows
 // for the same papers; the rule for what to practise next; the page through the recording device,
 // saved as a PDF of ours and through the real print queue; and the command line's --report.
+#include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QPushButton>
-#include <QComboBox>
-#include <QDialog>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -25,13 +25,13 @@
 #include "day_states.h"
 #include "file_bytes.h"
 #include "fluency.h"
-#include "mistake_book.h"
-#include "paper_texts.h"
 #include "hand_in.h"
 #include "kept_match.h"
 #include "kept_paper.h"
 #include "local_time.h"
+#include "mistake_book.h"
 #include "modal_box.h"
+#include "paper_texts.h"
 #include "progress_fixture.h"
 #include "report_page.h"
 #include "summary.h"
@@ -79,9 +79,10 @@ std::vector<KeptPaper> fortnight() {
                {"5＋6＝", "11", "11", 12000},
                {"4＋4＝", "8", "8", 14000}},
               "100"),
-      paperAt(localTime(2024, 3, 8, 9, 0, 0),
-              {{"7×8＝", "56", "56", 2000}, {"8×9＝", "72", "72", 4000}, {"3×4＝", "12", "12", 11000}},
-              "100"),
+      paperAt(
+          localTime(2024, 3, 8, 9, 0, 0),
+          {{"7×8＝", "56", "56", 2000}, {"8×9＝", "72", "72", 4000}, {"3×4＝", "12", "12", 11000}},
+          "100"),
   };
 }
 
@@ -95,7 +96,8 @@ Records readRecords(const QString& folder) {
   Records r;
   r.log = readExerciseLog(QFile::encodeName(QDir(folder).filePath("题目.txt")).toStdString());
   r.kept = keptDetails(
-      r.log, readAnswerStore(QFile::encodeName(QDir(folder).filePath("答题记录.sqlite")).toStdString()));
+      r.log,
+      readAnswerStore(QFile::encodeName(QDir(folder).filePath("答题记录.sqlite")).toStdString()));
   return r;
 }
 
@@ -114,7 +116,8 @@ QString pdfText(const QByteArray& pdf) {
   if (!file.open()) return {};
   file.write(pdf);
   file.close();
-  // The CJK font draws 月 and 日 with the glyphs of the radicals ⽉ and ⽇, which read back as those.
+  // The CJK font draws 月 and 日 with the glyphs of the radicals ⽉ and ⽇, which read back as
+  // those.
   return cupsQueue::runTool(QStringLiteral("pdftotext"), {"-layout", file.fileName(), "-"})
       .normalized(QString::NormalizationForm_KC);
 }
@@ -134,7 +137,8 @@ QImage pagePicture(const QString& pdf, const QString& stem) {
 double meanDifference(const QImage& a, const QImage& b) {
   double sum = 0;
   for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    for (int x = 0; x < a.width(); ++x)
+      sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
   return sum / (a.width() * a.height());
 }
 
@@ -176,7 +180,8 @@ std::shared_ptr<bool> inReportDialog(const QString& button, int week = 0,
 }
 
 const QString kRefused = QStringLiteral(
-    "不能写入 %1：这个文件不是算灵宝导出的 CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
+    "不能写入 %1：这个文件不是算灵宝导出的 "
+    "CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
     "请换一个文件名。");
 
 }  // namespace
@@ -212,19 +217,22 @@ class WeeklyReportTest : public QObject {
     const QString moreTimes = QStringLiteral("下周多练乘法，特别是 8×9＝72、3×4＝12 和 6×7＝42。");
     QTest::newRow("this week, on its Friday")
         << dayOf(2024, 3, 8) << localTime(2024, 3, 8, 18, 0, 0) << 3 << 1 << "88.89"
-        << "5.7 4.0" << "1010100" << 1 << 0 << 3 << moreTimes;
+        << "5.7 4.0"
+        << "1010100" << 1 << 0 << 3 << moreTimes;
     // Seen a week later, the week ends on its Sunday: 9＋5 is due by then, 7×8 only later.
     QTest::newRow("the same week from its Monday, a week later")
         << dayOf(2024, 3, 4) << localTime(2024, 3, 15, 12, 0, 0) << 3 << 1 << "88.89"
-        << "5.7 4.0" << "1010100" << 1 << 1 << 3 << moreTimes;
+        << "5.7 4.0"
+        << "1010100" << 1 << 1 << 3 << moreTimes;
     // 4＋4 is not learned yet, 7×8 and 9＋5 due, the answers after the Sunday not yet known.
     QTest::newRow("the week before")
         << dayOf(2024, 3, 3) << localTime(2024, 3, 8, 18, 0, 0) << 2 << 0 << "62.5"
-        << "4.0 0.7" << "0011000" << 0 << 2 << 3
-        << QStringLiteral("下周多练乘法，特别是 7×8＝56 和 6×7＝42。");
+        << "4.0 0.7"
+        << "0011000" << 0 << 2 << 3 << QStringLiteral("下周多练乘法，特别是 7×8＝56 和 6×7＝42。");
     QTest::newRow("a week without papers")
         << dayOf(2024, 3, 20) << localTime(2024, 3, 20, 12, 0, 0) << 0 << 0 << "-"
-        << "- -" << "0000000" << 0 << 3 << 3 << moreTimes;
+        << "- -"
+        << "0000000" << 0 << 3 << 3 << moreTimes;
   }
 
   void figures() {
@@ -273,8 +281,8 @@ class WeeklyReportTest : public QObject {
     if (!perMinute.empty())
       QCOMPARE(*f.digitsPerMinute,
                std::accumulate(perMinute.begin(), perMinute.end(), 0.0) / perMinute.size());
-    const auto end = std::min(now, startOfDay(monday + std::chrono::days{7}) -
-                                       std::chrono::milliseconds{1});
+    const auto end =
+        std::min(now, startOfDay(monday + std::chrono::days{7}) - std::chrono::milliseconds{1});
     std::vector<KeptPaper> known;
     for (const KeptPaper& p : papers)
       if (p.handedInAtMs <= msSinceEpoch(end)) known.push_back(p);
@@ -313,8 +321,10 @@ class WeeklyReportTest : public QObject {
                                 {"9＋5＝", "14", "13", 18000}}
         << QStringLiteral("下周多练加法，特别是 9＋5＝14 和 5＋6＝11。");
     QTest::newRow("three named, the most missed first")
-        << std::vector<KeptRow>{{"2×3＝", "6", "5", 2000}, {"4×5＝", "20", "2", 4000},
-                                {"7×8＝", "56", "5", 6000}, {"8×9＝", "72", "7", 8000},
+        << std::vector<KeptRow>{{"2×3＝", "6", "5", 2000},
+                                {"4×5＝", "20", "2", 4000},
+                                {"7×8＝", "56", "5", 6000},
+                                {"8×9＝", "72", "7", 8000},
                                 {"8×9＝", "72", "71", 10000}}
         << QStringLiteral("下周多练乘法，特别是 8×9＝72、2×3＝6 和 4×5＝20。");
     QTest::newRow("no fact to work on, a mistake due")
@@ -323,8 +333,9 @@ class WeeklyReportTest : public QObject {
     QTest::newRow("right and quick")
         << std::vector<KeptRow>{{"3＋4＝", "7", "7", 2000}, {"6×7＝", "42", "42", 4000}}
         << QStringLiteral("做过的题又对又快：下周可以放大数的范围，或者加一种运算。");
-    QTest::newRow("nothing handed in") << std::vector<KeptRow>{}
-                                       << QStringLiteral("这周没有交卷：下周做 3 到 4 天，每天十分钟就好。");
+    QTest::newRow("nothing handed in")
+        << std::vector<KeptRow>{}
+        << QStringLiteral("这周没有交卷：下周做 3 到 4 天，每天十分钟就好。");
   }
 
   void next() {
@@ -422,8 +433,9 @@ class WeeklyReportTest : public QObject {
     // colours in the same places.
     const Records r = readRecords(f.folder());
     const LocalDay friday = dayOf(2024, 3, 8);
-    const WeeklyFigures figures = weeklyFigures(r.log, r.kept.store.papers, friday, now,
-                                                weekDayStates(r.kept.store.papers, mondayOf(friday)));
+    const WeeklyFigures figures =
+        weeklyFigures(r.log, r.kept.store.papers, friday, now,
+                      weekDayStates(r.kept.store.papers, mondayOf(friday)));
     QTemporaryDir pictures;
     const QString saved = pictures.filePath(QStringLiteral("saved.pdf"));
     writeFile(saved, weeklyReportPdf(figures, QDir(f.folder()).dirName(), QDate(2024, 3, 8)));
@@ -431,7 +443,8 @@ class WeeklyReportTest : public QObject {
     QFile::remove(printed.path);
     const QImage page = pagePicture(saved, pictures.filePath(QStringLiteral("saved")));
     QCOMPARE(queue.size(), page.size());
-    QVERIFY2(meanDifference(queue, page) < 4, qPrintable(QString::number(meanDifference(queue, page))));
+    QVERIFY2(meanDifference(queue, page) < 4,
+             qPrintable(QString::number(meanDifference(queue, page))));
     // and not a blank page: the same against an empty one differs plainly
     QImage blank = page;
     blank.fill(Qt::white);
@@ -445,35 +458,33 @@ class WeeklyReportTest : public QObject {
     QTest::addColumn<QString>("title");  // the PDF's title, or the error's start
     const QString week = QStringLiteral("每周报告 · 小明 · 2024年3月4日—3月10日");
     QTest::newRow("--child and --week")
-        << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-03-06"} << ""
-        << 0 << week;
+        << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-03-06"} << "" << 0
+        << week;
     QTest::newRow("--week first, a Sunday")
-        << QStringList{"--report", "out.pdf", "--week", "2024-03-10", "--child", "小明"} << ""
-        << 0 << week;
+        << QStringList{"--report", "out.pdf", "--week", "2024-03-10", "--child", "小明"} << "" << 0
+        << week;
     QTest::newRow("the folder, named by its name")
         << QStringList{"--report", "out.pdf", "小明", "--week", "2024-03-04"} << "" << 0 << week;
     QTest::newRow("this week without --week")
         << QStringList{"--report", "out.pdf", "--child", "小明"} << "" << 0
-        << QStringLiteral("每周报告 · 小明 · %1")
-               .arg([] {
-                 const QDate m = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
-                 const QDate s = m.addDays(6);
-                 return QStringLiteral("%1年%2月%3日—%4月%5日")
-                     .arg(m.year())
-                     .arg(m.month())
-                     .arg(m.day())
-                     .arg(s.month())
-                     .arg(s.day());
-               }());
+        << QStringLiteral("每周报告 · 小明 · %1").arg([] {
+             const QDate m = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+             const QDate s = m.addDays(6);
+             return QStringLiteral("%1年%2月%3日—%4月%5日")
+                 .arg(m.year())
+                 .arg(m.month())
+                 .arg(m.day())
+                 .arg(s.month())
+                 .arg(s.day());
+           }());
     QTest::newRow("a report of ours replaced")
         << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-03-06"} << "ours"
         << 0 << week;
     QTest::newRow("someone else's PDF kept")
         << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-03-06"} << "other"
         << 1 << kRefused.arg("out.pdf");
-    QTest::newRow("the log kept")
-        << QStringList{"--report", "小明/题目.txt", "--child", "小明"} << "log" << 1
-        << kRefused.arg("小明/题目.txt");
+    QTest::newRow("the log kept") << QStringList{"--report", "小明/题目.txt", "--child", "小明"}
+                                  << "log" << 1 << kRefused.arg("小明/题目.txt");
     QTest::newRow("a week that is no day")
         << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-02-30"} << "" << 1
         << QStringLiteral("--week 后面要写那一周里的一天，例如 2024-03-08。");

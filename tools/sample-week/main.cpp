@@ -71,8 +71,7 @@ void paper(AnswerStore& store, const std::filesystem::path& logFile, Clock::time
     a.question = f.question;
     a.answer = f.answer;
     const bool wrong = f.hard ? random() % 2 == 0 : random() % 25 == 0;
-    a.typed = wrong ? std::to_string(std::stoi(f.answer) + (random() % 2 == 0 ? 1 : -2))
-                    : f.answer;
+    a.typed = wrong ? std::to_string(std::stoi(f.answer) + (random() % 2 == 0 ? 1 : -2)) : f.answer;
     a.right = a.typed == a.answer;
     right += a.right;
     ms += static_cast<std::int64_t>((f.hard ? 5200 : 1700 + random() % 1000) * pace);
