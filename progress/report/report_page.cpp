@@ -33,6 +33,7 @@ const QString kDayDone = QStringLiteral("完成");
 const QString kDayPartly = QStringLiteral("部分");
 const QString kDayNot = QStringLiteral("没做");
 const QString kDayNoTask = QStringLiteral("休息");
+const QString kDayToCome = QStringLiteral("还没到");
 const QString kPapersTitle = QStringLiteral("试卷");
 const QString kPapers = QStringLiteral("%1 张");
 const QString kMean = QStringLiteral("平均成绩 %1");
@@ -246,14 +247,21 @@ void paintWeeklyReport(QPainter& p, const QRectF& area, const WeeklyFigures& f,
   const qreal dayWidth = std::min<qreal>(48, (w * 0.62 - 6 * gap) / 7);
   for (std::size_t d = 0; d < 7; ++d) {
     const QRectF box(x + d * (dayWidth + gap), y, dayWidth, 38);
+    const bool toCome = static_cast<int>(d) >= 7 - f.daysToCome;
     QPainterPath path;
     path.addRoundedRect(box, 5, 5);
-    p.fillPath(path, dayColour(f.days[d]));
-    p.setPen(kInk);
+    if (toCome) {
+      p.setPen(QPen(kRule, 0.8));
+      p.drawPath(path);
+    } else {
+      p.fillPath(path, dayColour(f.days[d]));
+    }
+    p.setPen(toCome ? kSoftInk : kInk);
     p.setFont(font(11, true));
     p.drawText(box.adjusted(0, 3, 0, -18), Qt::AlignCenter, kWeekdays[d]);
     p.setFont(font(8));
-    p.drawText(box.adjusted(0, 19, 0, -3), Qt::AlignCenter, dayWord(f.days[d]));
+    p.drawText(box.adjusted(0, 19, 0, -3), Qt::AlignCenter,
+               toCome ? kDayToCome : dayWord(f.days[d]));
   }
   QString daysText =
       f.daysWithTask == 0 ? kNoTaskDays : kDaysDone.arg(f.daysDone).arg(f.daysWithTask);

@@ -127,10 +127,13 @@ WeeklyFigures weeklyFigures(const LogContents& log, const std::vector<KeptPaper>
   f.monday = mondayOf(inWeek);
   const LocalDay sunday = f.monday + days{6};
   f.days = dayStates;
-  for (const DayState d : f.days) {
-    if (d != DayState::kNoTask) ++f.daysWithTask;
-    if (d == DayState::kDone) ++f.daysDone;
-    if (d == DayState::kPartly) ++f.daysPartly;
+  // The week as it stood at its end: later answers are not yet known to it.
+  const auto end = std::min(now, startOfDay(sunday + days{1}) - std::chrono::milliseconds{1});
+  f.daysToCome = static_cast<int>(std::clamp<long>((sunday - localDay(end)).count(), 0, 7));
+  for (std::size_t d = 0; d < 7 - static_cast<std::size_t>(f.daysToCome); ++d) {
+    if (f.days[d] != DayState::kNoTask) ++f.daysWithTask;
+    if (f.days[d] == DayState::kDone) ++f.daysDone;
+    if (f.days[d] == DayState::kPartly) ++f.daysPartly;
   }
 
   double scores = 0;
@@ -150,8 +153,6 @@ WeeklyFigures weeklyFigures(const LogContents& log, const std::vector<KeptPaper>
   f.digitsPerMinute = digitsPerMinute(papers, f.monday, sunday);
   f.digitsPerMinuteBefore = digitsPerMinute(papers, f.monday - days{7}, f.monday - days{1});
 
-  // The week as it stood at its end: later answers are not yet known to it.
-  const auto end = std::min(now, startOfDay(sunday + days{1}) - std::chrono::milliseconds{1});
   std::vector<KeptPaper> upToEnd;
   for (const KeptPaper& p : papers)
     if (p.handedInAtMs <= msOf(end)) upToEnd.push_back(p);

@@ -25,6 +25,7 @@ struct WeeklyFigures {
   int daysDone = 0;
   int daysPartly = 0;
   int daysWithTask = 0;
+  int daysToCome = 0;  // the last days of this week, not yet here: not counted either way
   int papers = 0;      // handed in, of the log's papers drawn this week (set-aside ones left out)
   int unfinished = 0;  // drawn this week and never handed in
   std::optional<double> meanScore;

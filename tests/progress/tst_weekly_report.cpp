@@ -210,6 +210,7 @@ class WeeklyReportTest : public QObject {
     QTest::addColumn<QString>("mean");
     QTest::addColumn<QString>("perMinute");  // this week's, the week before's; "-" for none
     QTest::addColumn<QString>("daysDone");   // Monday first
+    QTest::addColumn<int>("daysCounted");    // the days of the week there have been so far
     QTest::addColumn<int>("learned");
     QTest::addColumn<int>("due");
     QTest::addColumn<int>("inBook");
@@ -218,21 +219,22 @@ class WeeklyReportTest : public QObject {
     QTest::newRow("this week, on its Friday")
         << dayOf(2024, 3, 8) << localTime(2024, 3, 8, 18, 0, 0) << 3 << 1 << "88.89"
         << "5.7 4.0"
-        << "1010100" << 1 << 0 << 3 << moreTimes;
+        << "1010100" << 5 << 1 << 0 << 3 << moreTimes;
     // Seen a week later, the week ends on its Sunday: 9＋5 is due by then, 7×8 only later.
     QTest::newRow("the same week from its Monday, a week later")
         << dayOf(2024, 3, 4) << localTime(2024, 3, 15, 12, 0, 0) << 3 << 1 << "88.89"
         << "5.7 4.0"
-        << "1010100" << 1 << 1 << 3 << moreTimes;
+        << "1010100" << 7 << 1 << 1 << 3 << moreTimes;
     // 4＋4 is not learned yet, 7×8 and 9＋5 due, the answers after the Sunday not yet known.
     QTest::newRow("the week before")
         << dayOf(2024, 3, 3) << localTime(2024, 3, 8, 18, 0, 0) << 2 << 0 << "62.5"
         << "4.0 0.7"
-        << "0011000" << 0 << 2 << 3 << QStringLiteral("下周多练乘法，特别是 7×8＝56 和 6×7＝42。");
+        << "0011000" << 7 << 0 << 2 << 3
+        << QStringLiteral("下周多练乘法，特别是 7×8＝56 和 6×7＝42。");
     QTest::newRow("a week without papers")
         << dayOf(2024, 3, 20) << localTime(2024, 3, 20, 12, 0, 0) << 0 << 0 << "-"
         << "- -"
-        << "0000000" << 0 << 3 << 3 << moreTimes;
+        << "0000000" << 3 << 0 << 3 << 3 << moreTimes;
   }
 
   void figures() {
@@ -253,7 +255,8 @@ class WeeklyReportTest : public QObject {
     QString done;
     for (const DayState d : f.days) done += d == DayState::kDone ? u'1' : u'0';
     QTEST(done, "daysDone");
-    QCOMPARE(f.daysWithTask, 7);
+    QTEST(f.daysWithTask, "daysCounted");
+    QCOMPARE(f.daysToCome, 7 - f.daysWithTask);
     QTEST(f.learned, "learned");
     QTEST(static_cast<int>(f.due), "due");
     QTEST(static_cast<int>(f.inBook), "inBook");
@@ -370,7 +373,7 @@ class WeeklyReportTest : public QObject {
     QCOMPARE(f.printed[0].pdfs.size(), 1);
     const QString text = pdfText(f.printed[0].pdfs[0]);
     QVERIFY2(text.contains(QStringLiteral("2024年3月4日—3月10日")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("完成 3 / 7 天")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("完成 3 / 5 天")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("平均成绩 88.89")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("下周多练乘法")), qPrintable(text));
     QVERIFY2(text.contains(QDir(f.folder()).dirName()), qPrintable(text));  // no child: the folder
