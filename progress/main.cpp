@@ -144,6 +144,17 @@ LocalDay localDayOf(QDate date) {
                   std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
+// The name of the child whose folder it is, else the folder's own name.
+QString childOfFolder(const QString& folder) {
+  try {
+    for (const Child& child : ChildrenList().children())
+      if (resolvedFolder(child.folder) == resolvedFolder(folder)) return child.name;
+  } catch (const ChildrenError&) {
+    // no list to go by
+  }
+  return QDir(folder).dirName();
+}
+
 // --report OUT [FOLDER|LOG] [--week DAY]: the week holding DAY (this week without it) as the
 // book's PDF, named for the child. 0, or the reason and 1.
 int exportReport(int argc, char* argv[], const QString& out, const QString& given,
@@ -168,6 +179,7 @@ int exportReport(int argc, char* argv[], const QString& out, const QString& give
         QString::fromStdString(kept.store.message));
     return 1;
   }
+  const QString name = child.isEmpty() ? childOfFolder(QFileInfo(log).absolutePath()) : child;
   // The page is drawn with Qt's fonts: an application without a screen of its own.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = argc > 0 ? 1 : 0;
@@ -177,7 +189,6 @@ int exportReport(int argc, char* argv[], const QString& out, const QString& give
   const LocalDay monday = mondayOf(inWeek);
   const WeeklyFigures figures = weeklyFigures(contents, kept.store.papers, inWeek, now,
                                               weekDayStates(kept.store.papers, monday));
-  const QString name = child.isEmpty() ? QFileInfo(log).absoluteDir().dirName() : child;
   try {
     writeExportFile(out, weeklyReportPdf(figures, name, QDate::currentDate()), records);
   } catch (const std::exception& error) {
@@ -268,8 +279,9 @@ int main(int argc, char* argv[]) {
       (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
     return family(args);
   // The report names the child it is for: the name given with --child.
-  const QString childName = args.value(args.indexOf(QStringLiteral("--child")) + 1);
   const bool childGiven = args.contains(QStringLiteral("--child"));
+  const QString childName =
+      childGiven ? args.value(args.indexOf(QStringLiteral("--child")) + 1) : QString();
   if (!childAsFolder(args)) return 1;
 
   if (!args.isEmpty() && args.first() == QStringLiteral("--report")) {
@@ -280,8 +292,7 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     if (missingChildFolder(args.value(2))) return 1;
-    return exportReport(argc, argv, args.at(1), args.value(2), childGiven ? childName : QString(),
-                        day);
+    return exportReport(argc, argv, args.at(1), args.value(2), childName, day);
   }
 
   if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {

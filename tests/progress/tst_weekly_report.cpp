@@ -466,8 +466,8 @@ class WeeklyReportTest : public QObject {
     QTest::newRow("--week first, a Sunday")
         << QStringList{"--report", "out.pdf", "--week", "2024-03-10", "--child", "小明"} << "" << 0
         << week;
-    QTest::newRow("the folder, named by its name")
-        << QStringList{"--report", "out.pdf", "小明", "--week", "2024-03-04"} << "" << 0 << week;
+    QTest::newRow("the folder, named by its child's name")
+        << QStringList{"--report", "out.pdf", "xm", "--week", "2024-03-04"} << "" << 0 << week;
     QTest::newRow("this week without --week")
         << QStringList{"--report", "out.pdf", "--child", "小明"} << "" << 0
         << QStringLiteral("每周报告 · 小明 · %1").arg([] {
@@ -486,8 +486,8 @@ class WeeklyReportTest : public QObject {
     QTest::newRow("someone else's PDF kept")
         << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-03-06"} << "other"
         << 1 << kRefused.arg("out.pdf");
-    QTest::newRow("the log kept") << QStringList{"--report", "小明/题目.txt", "--child", "小明"}
-                                  << "log" << 1 << kRefused.arg("小明/题目.txt");
+    QTest::newRow("the log kept") << QStringList{"--report", "xm/题目.txt", "--child", "小明"}
+                                  << "log" << 1 << kRefused.arg("xm/题目.txt");
     QTest::newRow("a week that is no day")
         << QStringList{"--report", "out.pdf", "--child", "小明", "--week", "2024-02-30"} << "" << 1
         << QStringLiteral("--week 后面要写那一周里的一天，例如 2024-03-08。");
@@ -500,7 +500,8 @@ class WeeklyReportTest : public QObject {
     QFETCH(QStringList, args);
     QFETCH(QString, existing);
     QTemporaryDir root;
-    const QString folder = QDir(root.path()).filePath(QStringLiteral("小明"));
+    // A folder named otherwise than its child, as the first child's home folder is.
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("xm"));
     QVERIFY(QDir().mkpath(folder));
     writeFortnight(folder);
     QFile::remove(ChildrenList::defaultFile());
