@@ -124,7 +124,7 @@ int exportStoreCsv(const QString& out, const QString& given,
   return 0;
 }
 
-// --week YYYY-MM-DD taken out of the arguments: the day, today when not given; false after saying
+// --week YYYY-MM-DD taken out of the arguments: the day, none when not given; false after saying
 // why the day cannot be read.
 bool weekDay(QStringList& args, std::optional<QDate>& day) {
   const qsizetype at = args.indexOf(QStringLiteral("--week"));
