@@ -2,7 +2,15 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
+#include <functional>
+
+class QPainter;
+
+// Paints one page whole: the painter in points (1/72 inch) from the printable area's top left,
+// the area's size in points. Fonts by pixel size, which then means points on paper.
+using PageDrawing = std::function<void(QPainter& painter, const QRectF& area)>;
 
 class LineDevice {
  public:
@@ -13,5 +21,7 @@ class LineDevice {
   // The next line starts a page of its own (one paper of a stack each); a device without pages
   // goes on as before.
   virtual void newPage() {}
+  // A page of its own drawn rather than written (the weekly report), after any lines.
+  virtual void drawPage(PageDrawing draw) = 0;
   virtual void close() = 0;  // ends the job
 };

@@ -39,6 +39,7 @@ PrinterLineDevice::~PrinterLineDevice() = default;
 void PrinterLineDevice::open() {
   lines_.clear();
   pageStarts_.clear();
+  drawings_.clear();
   if (chosen_) {
     printer_ = std::move(chosen_);
   } else if (pdfFile_.isEmpty()) {
@@ -76,6 +77,11 @@ void PrinterLineDevice::newPage() {
   if (pageStarts_.isEmpty() || pageStarts_.last() != lines_.size()) pageStarts_ << lines_.size();
 }
 
+void PrinterLineDevice::drawPage(PageDrawing draw) {
+  if (!printer_) throw std::logic_error("printer not open");
+  drawings_ << std::move(draw);
+}
+
 void PrinterLineDevice::close() {
   if (!printer_) throw std::logic_error("printer not open");
   const std::unique_ptr<QPrinter> printer = std::move(printer_);
@@ -83,6 +89,8 @@ void PrinterLineDevice::close() {
   lines_.clear();
   const QList<qsizetype> pageStarts = std::move(pageStarts_);
   pageStarts_.clear();
+  const QList<PageDrawing> drawings = std::move(drawings_);
+  drawings_.clear();
 
   QPainter painter;
   if (!painter.begin(printer.get())) throw std::runtime_error(kPrinterNotValid);
@@ -101,6 +109,7 @@ void PrinterLineDevice::close() {
 
   qreal y = 0;  // top of the next line, from the top of the printable area
   bool pageBreakPending = false;
+  bool inked = false;  // something is on the paper already: a drawing turns the page first
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) {
       y = 0;
@@ -139,10 +148,26 @@ void PrinterLineDevice::close() {
             throw std::runtime_error(kJobFailed);
           }
           pageBreakPending = false;
+          inked = true;
           layout.lineAt(i).draw(&painter, QPointF(0, y));
         }
         y += step;
       }
+    }
+    const qreal pointsPerPixel = 72.0 / printer->resolution();
+    const QRectF area(0, 0, page.width() * pointsPerPixel, page.height() * pointsPerPixel);
+    for (const PageDrawing& draw : drawings) {
+      if ((inked || pageBreakPending) && !printer->newPage()) {
+        painter.end();
+        throw std::runtime_error(kJobFailed);
+      }
+      painter.save();
+      painter.scale(1 / pointsPerPixel, 1 / pointsPerPixel);
+      draw(painter, area);
+      painter.restore();
+      inked = true;
+      pageBreakPending = false;
+      y = 0;
     }
   }
   if (!painter.end() || printer->printerState() == QPrinter::Error)

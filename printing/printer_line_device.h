@@ -38,6 +38,7 @@ class PrinterLineDevice : public LineDevice {
   void setFont(const QFont& font) override;
   void writeLine(const QString& line) override;
   void newPage() override;
+  void drawPage(PageDrawing draw) override;
   void close() override;
 
  private:
@@ -49,4 +50,5 @@ class PrinterLineDevice : public LineDevice {
   QFont font_;
   QStringList lines_;
   QList<qsizetype> pageStarts_;  // lines that begin a page, in order
+  QList<PageDrawing> drawings_;
 };

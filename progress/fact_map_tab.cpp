@@ -49,22 +49,6 @@ const QString kEmptyAnswer = QStringLiteral("（空）");
 constexpr int kCellWidth = 30;
 constexpr int kCellHeight = 21;
 
-// The fact of a cell as the child sees it, with its answer: "7×8＝56", "13－5＝8".
-QString factText(FactOperation op, int row, int column) {
-  const QString r = QString::number(row), c = QString::number(column);
-  switch (op) {
-    case FactOperation::kAdd:
-      return r + QString::fromStdString(kPlus) + c + kEquals + QString::number(row + column);
-    case FactOperation::kSubtract:
-      return QString::number(row + column) + QString::fromStdString(kMinus) + c + kEquals + r;
-    case FactOperation::kMultiply:
-      return r + QString::fromStdString(kTimes) + c + kEquals + QString::number(row * column);
-    case FactOperation::kDivide:
-      return QString::number(row * column) + QString::fromStdString(kDivide) + c + kEquals + r;
-  }
-  return {};
-}
-
 // What the cell shows: the sum or product the row and column make.
 QString cellText(FactOperation op, int row, int column) {
   const bool adds = op == FactOperation::kAdd || op == FactOperation::kSubtract;
@@ -87,7 +71,7 @@ QString stateText(FactState state) {
 
 // "7×8＝56，最近做错，最近写了 54 ×、56 √"
 QString cellName(FactOperation op, int row, int column, const FactCell& cell) {
-  QString name = kCellName.arg(factText(op, row, column), stateText(cell.state));
+  QString name = kCellName.arg(FactMapTab::factText(op, row, column), stateText(cell.state));
   QStringList typed;
   for (std::size_t i = 0; i < std::min(cell.history.size(), kRecentAnswers); ++i) {
     const FactAttempt& a = cell.history[i];
@@ -116,6 +100,21 @@ QLabel* legendSwatch(QWidget* parent, FactState state, const QString& text) {
 
 }  // namespace
 
+QString FactMapTab::factText(FactOperation op, int row, int column) {
+  const QString r = QString::number(row), c = QString::number(column);
+  switch (op) {
+    case FactOperation::kAdd:
+      return r + QString::fromStdString(kPlus) + c + kEquals + QString::number(row + column);
+    case FactOperation::kSubtract:
+      return QString::number(row + column) + QString::fromStdString(kMinus) + c + kEquals + r;
+    case FactOperation::kMultiply:
+      return r + QString::fromStdString(kTimes) + c + kEquals + QString::number(row * column);
+    case FactOperation::kDivide:
+      return QString::number(row * column) + QString::fromStdString(kDivide) + c + kEquals + r;
+  }
+  return {};
+}
+
 QColor FactMapTab::stateColour(FactState state) {
   switch (state) {
     case FactState::kNotSeen:
@@ -131,7 +130,7 @@ QColor FactMapTab::stateColour(FactState state) {
 }
 
 QString FactMapTab::cellToolTip(FactOperation op, int row, int column, const FactCell& cell) {
-  QStringList lines{factText(op, row, column)};
+  QStringList lines{FactMapTab::factText(op, row, column)};
   switch (cell.state) {
     case FactState::kNotSeen:
       lines << kNotSeen;

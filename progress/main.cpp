@@ -3,12 +3,15 @@
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
 //   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
+//   suanlingbao-progress --report OUT.pdf [FOLDER|LOG] [--week YYYY-MM-DD]  the weekly report
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
 //   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -18,6 +21,8 @@
 #include "child_folder.h"
 #include "children_list.h"
 #include "csv_export.h"
+#include "daily_task_file.h"
+#include "day_states.h"
 #include "export_file.h"
 #include "kept_match.h"
 #include "log_file.h"
@@ -26,6 +31,8 @@
 #include "log_reader.h"
 #include "progress_start.h"
 #include "progress_window.h"
+#include "report_page.h"
+#include "weekly_figures.h"
 
 namespace {
 
@@ -39,6 +46,7 @@ const QString kUsage = QStringLiteral(
     "      文件夹或练习记录处也可以写 --child 名字\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
+const QString kBadWeek = QStringLiteral("--week 后面要写那一周里的一天，例如 2024-03-08。");
 
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();
@@ -114,6 +122,84 @@ int exportStoreCsv(const QString& out, const QString& given,
   if (!contents.notice.empty())
     say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
         QString::fromStdString(contents.notice));
+  return 0;
+}
+
+// --week YYYY-MM-DD taken out of the arguments: the day, none when not given; false after saying
+// why the day cannot be read.
+bool weekDay(QStringList& args, std::optional<QDate>& day) {
+  const qsizetype at = args.indexOf(QStringLiteral("--week"));
+  if (at < 0) return true;
+  day = QDate::fromString(args.value(at + 1), QStringLiteral("yyyy-MM-dd"));
+  if (!day->isValid()) {
+    say(kBadWeek);
+    return false;
+  }
+  args.remove(at, 2);
+  return true;
+}
+
+LocalDay localDayOf(QDate date) {
+  return LocalDay{std::chrono::year{date.year()} /
+                  std::chrono::month{static_cast<unsigned>(date.month())} /
+                  std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
+// The name of the child whose folder it is, else the folder's own name.
+QString childOfFolder(const QString& folder) {
+  try {
+    for (const Child& child : ChildrenList().children())
+      if (resolvedFolder(child.folder) == resolvedFolder(folder)) return child.name;
+  } catch (const ChildrenError&) {
+    // no list to go by
+  }
+  return QDir(folder).dirName();
+}
+
+// --report OUT [FOLDER|LOG] [--week DAY]: the week holding DAY (this week without it) as the
+// book's PDF, named for the child. 0, or the reason and 1.
+int exportReport(int argc, char* argv[], const QString& out, const QString& given,
+                 const QString& child, std::optional<QDate> day) {
+  const QString log = given.isEmpty() ? logPathIn(QDir::currentPath()) : logFileFor(given);
+  const QStringList records = recordFiles(log);
+  if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
+    say(refused);
+    return 1;
+  }
+  LogContents contents =
+      readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
+  if (contents.problem != LogProblem::kNone && contents.problem != LogProblem::kNotFound) {
+    say(logMessages(QDir::toNativeSeparators(log), contents).join('\n'));
+    return 1;
+  }
+  const QString store = answerStoreBeside(log);
+  const KeptDetails kept =
+      keptDetails(contents, readAnswerStore(QFile::encodeName(store).toStdString()));
+  if (kept.store.problem != StoreProblem::kNone && kept.store.problem != StoreProblem::kNoStore) {
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(kept.store.message));
+    return 1;
+  }
+  const QString name = child.isEmpty() ? childOfFolder(QFileInfo(log).absolutePath()) : child;
+  // The page is drawn with Qt's fonts: an application without a screen of its own.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = argc > 0 ? 1 : 0;
+  QGuiApplication app(qtArgc, argv);
+  const auto now = std::chrono::system_clock::now();
+  const LocalDay inWeek = day ? localDayOf(*day) : localDay(now);
+  const LocalDay monday = mondayOf(inWeek);
+  const WeeklyFigures figures = weeklyFigures(
+      contents, kept.store.papers, inWeek, now,
+      weekDayStates(dailyTaskOf(QFileInfo(log).absolutePath()), kept.store.papers, monday, now));
+  try {
+    writeExportFile(out, weeklyReportPdf(figures, name, QDate::currentDate()), records);
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  if (!kept.store.notice.empty())
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(kept.store.notice));
   return 0;
 }
 
@@ -194,7 +280,22 @@ int main(int argc, char* argv[]) {
   if ((first == QStringLiteral("--children") && args.size() == 1) ||
       (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
     return family(args);
+  // The report names the child it is for: the name given with --child.
+  const bool childGiven = args.contains(QStringLiteral("--child"));
+  const QString childName =
+      childGiven ? args.value(args.indexOf(QStringLiteral("--child")) + 1) : QString();
   if (!childAsFolder(args)) return 1;
+
+  if (!args.isEmpty() && args.first() == QStringLiteral("--report")) {
+    std::optional<QDate> day;
+    if (!weekDay(args, day)) return 1;
+    if (args.size() < 2 || args.size() > 3) {
+      say(kUsage);
+      return 1;
+    }
+    if (missingChildFolder(args.value(2))) return 1;
+    return exportReport(argc, argv, args.at(1), args.value(2), childName, day);
+  }
 
   if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {
     if (args.size() < 2 || args.size() > 3) {

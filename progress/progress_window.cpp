@@ -36,6 +36,7 @@
 #include "password_action.h"
 #include "print_actions.h"
 #include "progress_chart.h"
+#include "report_action.h"
 #include "review_program.h"
 #include "set_aside_action.h"
 #include "summary.h"
@@ -183,6 +184,10 @@ void ProgressWindow::buildControls() {
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
   actions->addWidget(childPapers_->taskButton());
+  report_ = std::make_unique<ReportAction>(
+      this, hooks_.now, [this](const QString& job) { return printing_->printer(job); },
+      hooks_.saveFileName);
+  actions->addWidget(report_->button());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -228,6 +233,14 @@ void ProgressWindow::wire() {
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
     runGuarded(this, [this] {
       exports_->exportCsv(logPath(), shownChildName(), *log_, rowsAsShown(), kept_.get());
+    });
+  });
+  // The records as shown when pressed: a read meanwhile replaces the window's, not these.
+  connect(report_->button(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      // A missing folder is said, not reported on as an empty week.
+      report_->showDialog(QDir(usableFolder()).filePath(QFileInfo(logPath()).fileName()),
+                          shownChildName(), log_, kept_);
     });
   });
   connect(password_->button(), &QPushButton::clicked, this,
@@ -383,6 +396,7 @@ void ProgressWindow::updateButtons() {
   printing_->reprintButton()->setEnabled(selected);
   printing_->answerKeyButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
+  report_->button()->setEnabled(!logPath().isEmpty());
   setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
 }
 

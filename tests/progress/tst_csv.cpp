@@ -42,7 +42,8 @@ const QByteArray kCsv =
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
 // Every refused output, whatever it is.
 const QString kRefused = QStringLiteral(
-    "不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、答题记录、设置或孩子名单），"
+    "不能写入 %1：这个文件不是算灵宝导出的 "
+    "CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
     "请换一个文件名。");
 const QStringList kExports{QStringLiteral("--csv"), QStringLiteral("--answers-csv"),
                            QStringLiteral("--mistakes-csv")};

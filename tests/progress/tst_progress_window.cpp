@@ -444,10 +444,11 @@ class WindowTest : public QObject {
     f_->press(button);
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
-    QCOMPARE(answerer.boxes()[0].text,
-             QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、"
-                            "答题记录、设置或孩子名单），请换一个文件名。")
-                 .arg(QDir::toNativeSeparators(f_->saveAs)));
+    QCOMPARE(
+        answerer.boxes()[0].text,
+        QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV、图表或报告（可能是练习记录、"
+                       "答题记录、设置或孩子名单），请换一个文件名。")
+            .arg(QDir::toNativeSeparators(f_->saveAs)));
     QCOMPARE(fileBytes(target), targetBefore);
     // The window reads 小明's store, which moves the readers' marks in its -shm.
     const QString readersMarks = family.file(0, QStringLiteral("答题记录.sqlite-shm"));

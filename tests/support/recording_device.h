@@ -3,7 +3,11 @@
 // the lines came between the font and the close.
 #pragma once
 
+#include <QBuffer>
 #include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +21,7 @@ struct Printout {
   QStringList lines;
   QList<qsizetype> pageStarts;  // at each "page", how many lines had come before it
   QFont font;                   // the last one set
+  QList<QByteArray> pdfs;       // each page drawn whole, as a PDF of one A4 page
 };
 
 class RecordingDevice : public LineDevice {
@@ -49,6 +54,26 @@ class RecordingDevice : public LineDevice {
     if (!inJob_) throw std::logic_error("page turned outside a job");
     printout_->events << QStringLiteral("page");
     printout_->pageStarts << printout_->lines.size();
+  }
+  // The page is drawn as the printer would draw it, on A4 within the printer's margins, into a
+  // PDF the test can read.
+  void drawPage(PageDrawing draw) override {
+    if (!inJob_) throw std::logic_error("page drawn outside a job");
+    printout_->events << QStringLiteral("drawing");
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&buffer);
+      writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+      QPainter painter(&writer);
+      const qreal pointsPerPixel = 72.0 / writer.resolution();
+      const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
+      painter.scale(1 / pointsPerPixel, 1 / pointsPerPixel);
+      draw(painter, QRectF(0, 0, page.width() * pointsPerPixel, page.height() * pointsPerPixel));
+    }
+    printout_->pdfs << pdf;
   }
   void close() override {
     printout_->events << QStringLiteral("close");
