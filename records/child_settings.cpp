@@ -127,7 +127,7 @@ const std::vector<Key>& keys() {
 }
 
 // The forms' shares, forms.<form's key>=weight, and the right side of 比大小. Written only for a
-// paper of forms: the file of a child who has only ever had 求得数 stays as it always was.
+// paper of forms: the file of a paper of 求得数 alone stays as it always was.
 constexpr int kMostShare = 40;
 
 Key share(QuestionForm form, int FormShares::*member) {
@@ -297,7 +297,7 @@ Parsed parse(const QString& file) {
 QByteArray compose(const ExerciseSettings& settings, const QStringList& kept) {
   QStringList lines{kHeading, kVersionKey + '=' + QString::number(kVersion)};
   for (const Key& key : keys()) lines << key.name + '=' + key.write(settings);
-  if (settings.forms != FormShares{})
+  if (!settings.forms.plain() || settings.forms.compareWithQuestion)
     for (const Key& key : formKeys()) lines << key.name + '=' + key.write(settings);
   lines << kept;
   return (lines.join('\n') + '\n').toUtf8();

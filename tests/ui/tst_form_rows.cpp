@@ -8,10 +8,12 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
 
+#include "child_settings.h"
 #include "form_fixture.h"
 #include "spoken_label.h"
 
@@ -187,6 +189,54 @@ class TestFormRows : public QObject {
       auto* result = control<QLabel>(QStringLiteral("result%1").arg(i));
       QVERIFY(result->isVisible());
       QCOMPARE(result->text(), QString::fromStdString(paper[i - 1].answerText));
+    }
+  }
+
+  // A child's settings file with every form mixed evenly: the started window draws 4 of each
+  // into 20 rows, and the child typing each answer as a child would (">" for ＞, "3 2" for 3……2)
+  // scores 100. Without the file the window draws 求得数 alone.
+  void childsFormsDrawn() {
+    form_ = std::make_unique<FormFixture>();
+    QVERIFY(QDir::setCurrent(form_->folder()));
+    ExerciseSettings file = ChildSettings::layoutDefaults();
+    file.questionCount = 20;
+    file.mulEnabled = file.divEnabled = true;
+    file.mulLimit = file.divLimit = "10";
+    file.forms = {.result = 1, .blank = 1, .compare = 1, .remainder = 1, .brackets = 1};
+    ChildSettings(form_->folder()).save(file);
+    form_->start(QStringLiteral("小明"));
+    form_->press(QStringLiteral("Button1"));
+    QMap<QString, int> marks;
+    for (int i = 1; i <= 20; ++i) {
+      const QString text = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
+      QString answer = control<QLabel>(QStringLiteral("result%1").arg(i))->text();
+      for (const QString& mark : {QStringLiteral("□"), QStringLiteral("○"), QStringLiteral("（")})
+        if (text.contains(mark)) ++marks[mark];
+      if (!text.contains(u'○') && !text.contains(u'□') && !text.contains(u'（') &&
+          text.contains(u'÷'))
+        ++marks[QStringLiteral("÷")];
+      answer.replace(QStringLiteral("……"), QStringLiteral(" "));
+      answer.replace(QStringLiteral("＞"), QStringLiteral(">"));
+      answer.replace(QStringLiteral("＜"), QStringLiteral("<"));
+      answer.replace(QStringLiteral("＝"), QStringLiteral("="));
+      QTest::keyClicks(control(QStringLiteral("s%1").arg(i)), answer);
+    }
+    QCOMPARE(marks.value(QStringLiteral("□")), 4);
+    QCOMPARE(marks.value(QStringLiteral("○")), 4);
+    QCOMPARE(marks.value(QStringLiteral("（")), 4);
+    QVERIFY(marks.value(QStringLiteral("÷")) >= 4);  // the remainders, and any 求得数 ÷
+    form_->press(QStringLiteral("Button2"));
+    QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("100"));
+    // The window kept its paper and the file still holds the forms.
+    QCOMPARE(ChildSettings(form_->folder()).settings().forms, file.forms);
+
+    QFile::remove(form_->path(ChildSettings::kFileName));
+    form_->start();
+    form_->press(QStringLiteral("Button1"));
+    for (int i = 1; i <= 10; ++i) {
+      const QString text = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
+      QVERIFY2(!text.contains(u'□') && !text.contains(u'○') && !text.contains(u'（'),
+               qPrintable(text));
     }
   }
 
