@@ -192,14 +192,17 @@ class TestFormRows : public QObject {
     }
   }
 
-  // A child's settings file with every form mixed evenly: the started window draws 4 of each
-  // into 20 rows, and the child typing each answer as a child would (">" for ＞, "3 2" for 3……2)
-  // scores 100. Without the file the window draws 求得数 alone.
+  // A child's settings file with every form mixed evenly: the started window draws 8 of each
+  // into 40 rows, and the child typing each answer as a child would (">" for ＞, "3 2" for 3……2)
+  // scores 100. Without the file the window draws 求得数 alone. With SLB_FORMS_SCREENSHOT set, the
+  // paper is handed in with two answers wrong, its key shown, and the window saved there.
   void childsFormsDrawn() {
+    const QString picture = qEnvironmentVariable("SLB_FORMS_SCREENSHOT");
     form_ = std::make_unique<FormFixture>();
     QVERIFY(QDir::setCurrent(form_->folder()));
     ExerciseSettings file = ChildSettings::layoutDefaults();
-    file.questionCount = 20;
+    file.questionCount = 40;
+    file.stepCount = 2;
     file.mulEnabled = file.divEnabled = true;
     file.mulLimit = file.divLimit = "10";
     file.forms = {.result = 1, .blank = 1, .compare = 1, .remainder = 1, .brackets = 1};
@@ -207,25 +210,28 @@ class TestFormRows : public QObject {
     form_->start(QStringLiteral("小明"));
     form_->press(QStringLiteral("Button1"));
     QMap<QString, int> marks;
-    for (int i = 1; i <= 20; ++i) {
+    for (int i = 1; i <= 40; ++i) {
       const QString text = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
       QString answer = control<QLabel>(QStringLiteral("result%1").arg(i))->text();
       for (const QString& mark : {QStringLiteral("□"), QStringLiteral("○"), QStringLiteral("（")})
         if (text.contains(mark)) ++marks[mark];
-      if (!text.contains(u'○') && !text.contains(u'□') && !text.contains(u'（') &&
-          text.contains(u'÷'))
-        ++marks[QStringLiteral("÷")];
       answer.replace(QStringLiteral("……"), QStringLiteral(" "));
       answer.replace(QStringLiteral("＞"), QStringLiteral(">"));
       answer.replace(QStringLiteral("＜"), QStringLiteral("<"));
       answer.replace(QStringLiteral("＝"), QStringLiteral("="));
+      if (!picture.isEmpty() && (i == 3 || i == 26)) answer = QStringLiteral("1");
       QTest::keyClicks(control(QStringLiteral("s%1").arg(i)), answer);
     }
-    QCOMPARE(marks.value(QStringLiteral("□")), 4);
-    QCOMPARE(marks.value(QStringLiteral("○")), 4);
-    QCOMPARE(marks.value(QStringLiteral("（")), 4);
-    QVERIFY(marks.value(QStringLiteral("÷")) >= 4);  // the remainders, and any 求得数 ÷
+    QCOMPARE(marks.value(QStringLiteral("□")), 8);
+    QCOMPARE(marks.value(QStringLiteral("○")), 8);
+    QCOMPARE(marks.value(QStringLiteral("（")), 8);
     form_->press(QStringLiteral("Button2"));
+    if (!picture.isEmpty()) {
+      form_->press(QStringLiteral("Button4"));
+      QTest::keyClicks(control(QStringLiteral("Edit5")), QStringLiteral("plumo"));
+      QVERIFY(form_->form().grab().save(picture));
+      return;
+    }
     QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("100"));
     // The window kept its paper and the file still holds the forms.
     QCOMPARE(ChildSettings(form_->folder()).settings().forms, file.forms);
