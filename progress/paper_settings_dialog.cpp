@@ -190,9 +190,9 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   auto* evenly = new QPushButton(kShareEvenly, forms);
   evenly->setObjectName(QStringLiteral("shareEvenlyButton"));
   formRows->addWidget(evenly, kQuestionForms + 1, 0);
+  // Under both columns, where a long plan has the dialog's width.
   formsPlan_->setObjectName(QStringLiteral("formsPlan"));
   formsPlan_->setWordWrap(true);
-  formRows->addWidget(formsPlan_, kQuestionForms + 2, 0, 1, 3);
   connect(evenly, &QPushButton::clicked, this, &PaperSettingsDialog::shareEvenly);
   connect(compareRight_, &QComboBox::currentIndexChanged, this,
           &PaperSettingsDialog::showFormsPlan);
@@ -222,6 +222,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   heading->setObjectName(QStringLiteral("paperSettingsHeading"));
   layout->addWidget(heading);
   layout->addLayout(columns);
+  layout->addWidget(formsPlan_);
   layout->addWidget(message_);
   layout->addWidget(buttons);
   showFormsPlan();
