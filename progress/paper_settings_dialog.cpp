@@ -198,8 +198,14 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
           &PaperSettingsDialog::showFormsPlan);
   connect(count_, &QComboBox::currentIndexChanged, this, &PaperSettingsDialog::showFormsPlan);
   connect(steps_, &QComboBox::currentIndexChanged, this, &PaperSettingsDialog::showFormsPlan);
-  for (QCheckBox* operation : operations_)
-    connect(operation, &QCheckBox::toggled, this, &PaperSettingsDialog::showFormsPlan);
+  // Every setting can change what a paper of forms holds, or whether it can be drawn at all.
+  for (QCheckBox* box : {operations_[0], operations_[1], operations_[2], operations_[3], negative_,
+                         answerWithin_, noRepeats_, withinTable_})
+    connect(box, &QCheckBox::toggled, this, &PaperSettingsDialog::showFormsPlan);
+  for (QComboBox* list : {carry_, borrow_})
+    connect(list, &QComboBox::currentIndexChanged, this, &PaperSettingsDialog::showFormsPlan);
+  for (QLineEdit* limit : limits_)
+    connect(limit, &QLineEdit::textChanged, this, &PaperSettingsDialog::showFormsPlan);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &PaperSettingsDialog::accept);

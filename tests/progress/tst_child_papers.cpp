@@ -161,7 +161,11 @@ class TestChildPapers : public QObject {
       pressOk(d);
       QVERIFY(d.isVisible());
       refused = d.findChild<QLabel*>(QStringLiteral("paperSettingsMessage"))->text();
-      QCOMPARE(d.findChild<QLabel*>(QStringLiteral("formsPlan"))->text(), refused);
+      auto* plan = d.findChild<QLabel*>(QStringLiteral("formsPlan"));
+      QCOMPARE(plan->text(), refused);
+      // Ticking 除法 lets the plan count the remainders: three forms of 20 rows.
+      d.findChild<QCheckBox*>(QStringLiteral("divBox"))->setChecked(true);
+      QCOMPARE(plan->text(), QStringLiteral("20 道：求得数 7 道，填空 7 道，有余数的除法 6 道"));
       d.reject();
     });
     press("paperSettingsButton");
