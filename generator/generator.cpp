@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "forms.h"
 #include "no_carry_sums.h"
 #include "operand_rules.h"
 #include "paper_options.h"
@@ -391,14 +392,20 @@ Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
 
 namespace {
 
-Question drawQuestionWithin(const ExerciseSettings& settings, RandomSource& random, int& tries) {
+// A question of the settings' steps under the options, without reseeding.
+Question plainQuestion(const ExerciseSettings& settings, RandomSource& random, int& tries) {
   const std::array<bool, 4> enabled = enabledOf(settings);
-  random.reseed();
   const Op first = drawOp(enabled, random);
   Op second = Op::kNone, third = Op::kNone;
   if (settings.stepCount == 2 || settings.stepCount == 3) second = drawOp(enabled, random);
   if (settings.stepCount == 3) third = drawOp(enabled, random);
   return buildQuestion(settings, random, first, second, third, tries);
+}
+
+Question drawQuestionWithin(const ExerciseSettings& settings, RandomSource& random, int& tries) {
+  enabledOf(settings);
+  random.reseed();
+  return plainQuestion(settings, random, tries);
 }
 
 }  // namespace
@@ -449,12 +456,102 @@ PaperDraw::~PaperDraw() = default;
 Question drawQuestionOfForm(const ExerciseSettings& settings, RandomSource& random,
                             QuestionForm form) {
   if (form == QuestionForm::kResult) return drawQuestion(settings, random);
-  throw PaperOptionsError("这种题型还出不了哟！");
+  enabledOf(settings);
+  random.reseed();
+  int tries = kOptionTries;
+  return forms::formQuestion(settings, random, form, tries, plainQuestion);
 }
+
+namespace {
+
+// The rows' forms of a paper of `count` rows: each form's share of the rows by its weight, the
+// largest remainders rounded up first (ties in the order of the forms), shuffled.
+std::vector<QuestionForm> formPlan(const FormShares& shares, int count, RandomSource& random) {
+  std::int64_t total = 0;
+  for (int f = 0; f < kQuestionForms; ++f) total += shares.weightOf(static_cast<QuestionForm>(f));
+  std::vector<QuestionForm> plan;
+  if (count <= 0 || total <= 0) return plan;
+  std::array<std::int64_t, kQuestionForms> rows{}, left{};
+  std::int64_t given = 0;
+  for (int f = 0; f < kQuestionForms; ++f) {
+    const std::int64_t share = count * std::int64_t{shares.weightOf(static_cast<QuestionForm>(f))};
+    rows[f] = share / total;
+    left[f] = share % total;
+    given += rows[f];
+  }
+  while (given < count) {
+    const auto most =
+        static_cast<std::size_t>(std::max_element(left.begin(), left.end()) - left.begin());
+    ++rows[most];
+    left[most] = -1;
+    ++given;
+  }
+  for (int f = 0; f < kQuestionForms; ++f) {
+    plan.insert(plan.end(), static_cast<std::size_t>(rows[f]), static_cast<QuestionForm>(f));
+  }
+  for (std::size_t i = plan.size(); i > 1; --i) {
+    std::swap(plan[i - 1],
+              plan[static_cast<std::size_t>(random.rnd(static_cast<std::int64_t>(i)))]);
+  }
+  return plan;
+}
+
+// A form drawn by the weights, for rows past the plan.
+QuestionForm weightedForm(const FormShares& shares, RandomSource& random) {
+  std::int64_t total = 0;
+  for (int f = 0; f < kQuestionForms; ++f) total += shares.weightOf(static_cast<QuestionForm>(f));
+  std::int64_t r = random.rnd(total);
+  for (int f = 0; f < kQuestionForms; ++f) {
+    r -= shares.weightOf(static_cast<QuestionForm>(f));
+    if (r < 0) return static_cast<QuestionForm>(f);
+  }
+  return QuestionForm::kResult;
+}
+
+// Tries of a form question under 不出重复题 for one that has not come yet; past them it comes
+// again.
+constexpr int kNewFormTries = 200;
+
+}  // namespace
 
 Question PaperDraw::next(RandomSource& random) {
   if (settings_.forms.plain()) return nextPlain(random);
-  return drawQuestionOfForm(settings_, random, QuestionForm::kResult);
+  if (!planned_) {
+    plan_ = formPlan(settings_.forms, settings_.questionCount, random);
+    planned_ = true;
+    // A form with no question at all ends the paper on its first row, not half way.
+    for (int f = 0; f < kQuestionForms; ++f) {
+      if (settings_.forms.weightOf(static_cast<QuestionForm>(f)) > 0) {
+        forms::checkForm(settings_, static_cast<QuestionForm>(f));
+      }
+    }
+  }
+  const QuestionForm form =
+      row_ < plan_.size() ? plan_[row_] : weightedForm(settings_.forms, random);
+  ++row_;
+  if (form == QuestionForm::kResult) {
+    Question q = nextPlain(random);
+    seen_.insert(q.questionText);
+    return q;
+  }
+  return nextOfForm(random, form);
+}
+
+Question PaperDraw::nextOfForm(RandomSource& random, QuestionForm form) {
+  enabledOf(settings_);
+  random.reseed();
+  int tries = kOptionTries + spareTries_;
+  Question q = forms::formQuestion(settings_, random, form, tries, plainQuestion);
+  if (settings_.noRepeats) {
+    for (int n = 0;
+         n < kNewFormTries && (seen_.contains(q.questionText) || avoid_.contains(q.questionText));
+         ++n) {
+      q = forms::formQuestion(settings_, random, form, tries, plainQuestion);
+    }
+    seen_.insert(q.questionText);
+  }
+  spareTries_ = std::min(std::max(tries, 0), kSpareTries);
+  return q;
 }
 
 Question PaperDraw::nextPlain(RandomSource& random) {

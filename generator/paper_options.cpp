@@ -487,3 +487,6 @@ std::string emptyDeckMessage(const ExerciseSettings& s, Op op) {
   if (op == Op::kPlus) return "加法 " + s.addLimit + " 以内出不了要进位的题，请改一改出题设置哟！";
   return "减法 " + s.subLimit + " 以内出不了要退位的题，请改一改出题设置哟！";
 }
+
+bool columnCarries(double x, double y) { return carries(x, y); }
+bool columnBorrows(double x, double y) { return borrows(x, y); }

@@ -89,3 +89,7 @@ double columnPair(Draws& r, double& x, double& y, bool plus);
 extern const char* const kTooRareMessage;
 // The same where 乘除在口诀表内 is asked of the question too.
 extern const char* const kTooRareTableMessage;
+
+// Whether x ＋ y carries (x － y borrows) in some column, as the options count it.
+[[nodiscard]] bool columnCarries(double x, double y);
+[[nodiscard]] bool columnBorrows(double x, double y);

@@ -157,7 +157,9 @@ class RandomSource {
 // The questions of one paper, one at a time, so that a failure leaves those drawn before it.
 // Without 不出重复题 each is drawQuestion. With it, no two have the same text and none has a text
 // of `avoid` (a review paper's due questions); where the settings allow fewer different questions,
-// every allowed one comes once before any comes again; this covers every form.
+// every allowed one comes once before any comes again. A row of another form than 求得数 is
+// drawn again, up to 200 times, while its text has come, so it comes again only when new ones
+// are that rare.
 // With forms chosen, the rows' forms are planned for settings.questionCount rows by the shares
 // (FormShares) and shuffled; rows past the plan draw their form by the weights.
 class PaperDraw {

@@ -50,11 +50,24 @@ inline constexpr std::string_view kCloseBracket = "）";   // U+FF09, GBK A3A9
 // The default, 求得数 alone, draws exactly the plain paper.
 struct FormShares {
   int result = 1;
+  // 填空: a question of the paper's steps and options with one operand blank, the position drawn
+  // first and evenly; only questions whose blank has exactly one answer (never 0×□＝0, □×0＝0,
+  // 0÷□＝0) and a whole result.
   int blank = 0;
+  // 比大小: ＞, ＜ and ＝ each drawn first with a third; the left side a question of the paper,
+  // the right a number within a tenth of the left's value (at least 3 away at most), never below
+  // 0 without negatives and under 得数也在范围内 never above the largest limit.
   int compare = 0;
-  int remainder = 0;  // only with ÷ ticked; without ÷ its rows are refused with a message
-  int brackets = 0;   // two or three steps, as the paper's steps (a one-step paper: two steps)
-  // The right side of every 比大小 a second question of the same settings, not a number.
+  // 有余数的除法: always one step A÷B＝ whatever the paper's steps, the divisor 1..divLimit − 1 as
+  // the one-step ÷ draws it, the quotient 0..divLimit − 1, the remainder evenly 0..divisor − 1.
+  // Only with ÷ ticked and a ÷ limit of 2 or more; else its paper is refused with a message.
+  int remainder = 0;
+  // 括号: two or three steps as the paper's (a one-step paper: two), one pair around a ＋ or －
+  // that a ×, ÷ or a － before it would otherwise take first (no "（3×4）＋5", no "5＋（3＋4）");
+  // every step, the bracketed ones too, keeps the paper's options.
+  int brackets = 0;
+  // The right side of every 比大小 a second question of the same settings, not a number (an equal
+  // one too rare to find is built as one step of an enabled operation).
   bool compareWithQuestion = false;
 
   [[nodiscard]] int weightOf(QuestionForm form) const;
