@@ -142,6 +142,7 @@ HandIn Paper::handIn() {
     a.position = i;
     a.question = row.question;
     a.answer = row.answer;
+    a.form = row.form;
     a.typed = row.typed;
     a.right = h.right[static_cast<std::size_t>(i - 1)];
     a.firstKeyMs = row.firstKeyMs;

@@ -265,6 +265,13 @@ class CsvTest : public QObject {
         << QStringLiteral(
                "\uFEFF题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n")
                .toUtf8();
+    QTest::newRow("an answers CSV of before 题型")
+        << "--answers-csv"
+        << "old.csv"
+        << QStringLiteral(
+               "\uFEFF日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
+               "2024-03-08 09:05:07,1,13＋18＝,21,31,×,4.0\r\n")
+               .toUtf8();
     QTest::newRow("a chart we saved") << "--csv"
                                       << "成绩图表.png" << chartPng(chart);
     QTest::newRow("through a symlink") << "--answers-csv"

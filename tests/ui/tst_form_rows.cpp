@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "answer_store.h"
 #include "child_settings.h"
 #include "form_fixture.h"
 #include "spoken_label.h"
@@ -180,6 +181,17 @@ class TestFormRows : public QObject {
     form_->press(QStringLiteral("Button2"));
     QCOMPARE(control<QLabel>(QStringLiteral("Lfen"))->text(), QStringLiteral("100"));
     QCOMPARE(control<QLabel>(QStringLiteral("Label7"))->text(), QStringLiteral("☺☺☺"));
+    // The store keeps each answer's form and the field's text as the child left it.
+    const StoreContents store = readAnswerStore(form_->storePath().toStdString());
+    QCOMPARE(store.papers.size(), std::size_t{1});
+    const std::vector<KeptAnswer>& kept = store.papers[0].answers;
+    QCOMPARE(kept.size(), paper.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      QCOMPARE(kept[i].form, paper[i].form);
+      QVERIFY(kept[i].right);
+    }
+    QCOMPARE(QString::fromStdString(kept[3].typed), QStringLiteral("3…2"));
+    QCOMPARE(QString::fromStdString(kept[2].typed), QStringLiteral("＜"));
 
     form_->press(QStringLiteral("Button4"));
     auto* password = control<QLineEdit>(QStringLiteral("Edit5"));

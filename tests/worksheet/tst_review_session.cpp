@@ -114,10 +114,11 @@ class ReviewSessionTest : public QObject {
   // Mistakes missed as 有余数的除法, 比大小, 填空 and 括号 come back in their forms: each row's
   // field takes its form's answer, typed as the child types it, and is marked by it.
   void dueInTheirForms() {
-    const std::vector<KeptRow> missed = {{"17÷5＝", "3……2", "3"},
-                                         {"3＋4○8", "＜", "＞"},
-                                         {"3＋□＝12", "9", "8"},
-                                         {"（12－5）×3＝", "21", "15"}};
+    const std::vector<KeptRow> missed = {
+        {"17÷5＝", "3……2", "3", {}, QuestionForm::kRemainder},
+        {"3＋4○8", "＜", "＞", {}, QuestionForm::kCompare},
+        {"3＋□＝12", "9", "8", {}, QuestionForm::kBlank},
+        {"（12－5）×3＝", "21", "15", {}, QuestionForm::kBrackets}};
     std::vector<KeptPaper> papers{keptPaper(dayAt(-1), missed)};
     const PaperSession::Mistakes book{buildMistakeBook(papers, dayAt(0)), {}};
     WorksheetFixture f(scriptedQuestions(std::vector<Question>(10, question("1＋1＝", "2"))));
