@@ -258,19 +258,23 @@ class TestFormRows : public QObject {
     }
   }
 
-  // A field of a form takes the plain row's rules again on the next paper, when its row holds
+  // A row of a form takes the plain row's rules and size again on the next paper, when it holds
   // a 求得数 question.
   void nextPaperPlainAgain() {
-    std::vector<Question> script = {formQuestion(QuestionForm::kCompare, "3＋4○8", "＜")};
+    std::vector<Question> script = {
+        formQuestion(QuestionForm::kCompare, "128＋345－567○789＋901－123", "＜")};
     for (int p = 0; p < 2; ++p)
       for (int i = p == 0 ? 1 : 0; i < 10; ++i)
         script.push_back(question(kTenQuestions[i][0], kTenQuestions[i][1]));
     form_ = std::make_unique<FormFixture>(script);
     form_->press(QStringLiteral("Button1"));
+    auto* question = control<QLabel>(QStringLiteral("T1"));
+    QVERIFY(question->font().pixelSize() < 13);
     form_->press(QStringLiteral("Button1"));
     auto* field = control<QLineEdit>(QStringLiteral("s1"));
     QTest::keyClicks(field, QStringLiteral("<5"));
     QCOMPARE(field->text(), QStringLiteral("5"));
+    QCOMPARE(question->font().pixelSize(), 13);
   }
 
   // What a screen reader says for each row: 求得数 as shown, the forms in words.
