@@ -65,6 +65,11 @@ const QString kSpokenAnd = QStringLiteral(" 和 ");
 const QString kSpokenCompare = QStringLiteral(" 比大小");
 const QString kSpokenRemainder = QStringLiteral("，商和余数");
 const QString kSpokenWhat = QStringLiteral("几");
+const QString kSpokenQuotient = QStringLiteral("商");
+const QString kSpokenLeft = QStringLiteral("余");
+const QString kSpokenGreater = QStringLiteral("大于");
+const QString kSpokenLess = QStringLiteral("小于");
+const QString kRemainderShown = QStringLiteral("……");
 
 // One group of four digits, 1..9999, with the zeros inside it said once.
 QString groupWords(unsigned n) {
@@ -180,6 +185,27 @@ QString spokenQuestion(QuestionForm form, const QString& shown) {
       return inWords(text) + kSpokenRemainder;
     case QuestionForm::kBrackets:
       return inWords(text) + (text.endsWith(u'＝') ? kSpokenWhat : QString());
+  }
+  return shown;
+}
+
+QString spokenAnswer(QuestionForm form, const QString& shown) {
+  switch (form) {
+    case QuestionForm::kCompare:
+      if (shown == QStringLiteral("＞")) return kSpokenGreater;
+      if (shown == QStringLiteral("＜")) return kSpokenLess;
+      if (shown == QStringLiteral("＝")) return kSpokenEquals;
+      return shown;
+    case QuestionForm::kRemainder: {
+      const qsizetype mark = shown.indexOf(kRemainderShown);
+      if (mark < 0) return kSpokenQuotient + inWords(shown);
+      return kSpokenQuotient + inWords(shown.left(mark)) + kSpokenLeft +
+             inWords(shown.mid(mark + kRemainderShown.size()));
+    }
+    case QuestionForm::kResult:
+    case QuestionForm::kBlank:
+    case QuestionForm::kBrackets:
+      break;
   }
   return shown;
 }

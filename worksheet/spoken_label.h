@@ -19,3 +19,6 @@ void speakAs(QLabel* label, SpokenText spoken);
 [[nodiscard]] QString spokenQuestion(QuestionForm form, const QString& shown);
 // A whole number in Chinese words: 0 零, 12 十二, 105 一百零五, 10010 一万零一十.
 [[nodiscard]] QString chineseNumber(unsigned long long n);
+// A form's answer as a screen reader says it once the answers are shown: "3……2" 商三余二,
+// "＞" 大于; 求得数, 填空 and 括号 as shown.
+[[nodiscard]] QString spokenAnswer(QuestionForm form, const QString& shown);

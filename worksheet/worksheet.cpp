@@ -58,6 +58,7 @@ void fitToWidth(QLabel* label, int pixels) {
 const char* const kRowProperty = "worksheetRow";
 const char* const kPaperRowsProperty = "paperRows";
 const char* const kAnswerProperty = "hiddenAnswer";
+const char* const kFormProperty = "questionForm";  // of an answer label's row, as an int
 
 // A hidden answer label says nothing to a screen reader: the answers are the password's to show.
 // Shown, it reads its text as any label does.
@@ -68,7 +69,9 @@ class AnswerLabelReader : public QAccessibleWidget {
   [[nodiscard]] QString text(QAccessible::Text t) const override {
     const auto* label = static_cast<const QLabel*>(widget());
     if (label->isHidden()) return {};
-    if (t == QAccessible::Name) return label->text();
+    if (t == QAccessible::Name)
+      return spokenAnswer(static_cast<QuestionForm>(label->property(kFormProperty).toInt()),
+                          label->text());
     return QAccessibleWidget::text(t);
   }
 };
@@ -242,6 +245,7 @@ void Worksheet::closeAnswers() {
 void Worksheet::setForm(int i, QuestionForm form) {
   const WorksheetRow& r = row(i);
   r.entry->setValidator(validators_[static_cast<std::size_t>(form)]);
+  r.result->setProperty(kFormProperty, static_cast<int>(form));
   if (form == QuestionForm::kResult) {
     // Only a label a form has shrunk is given its own size back.
     if (r.question->font().pixelSize() != kFontPixels)

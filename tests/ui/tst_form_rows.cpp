@@ -202,6 +202,10 @@ class TestFormRows : public QObject {
       QVERIFY(result->isVisible());
       QCOMPARE(result->text(), QString::fromStdString(paper[i - 1].answerText));
     }
+    // A screen reader hears the shown key in words where its signs would be read as marks.
+    const QStringList heard = {"5", "9", "小于", "商三余二", "21", "4", "等于", "商三", "6", "42"};
+    for (int i = 1; i <= 10; ++i)
+      QCOMPARE(spoken(control(QStringLiteral("result%1").arg(i))), heard[i - 1]);
   }
 
   // A child's settings file with every form mixed evenly: the started window draws 8 of each
