@@ -531,6 +531,20 @@ class TestForms : public QObject {
     if (rows.count(0) < 4) QVERIFY(orders.size() > 1);
   }
 
+  void noRepeatsAndDueQuestionsInAForm() {
+    // ÷ 3 allows 9 questions with a remainder: 0÷1 1÷1 2÷1 0÷2 … 5÷2. One is due on a review
+    // paper; the other 8 come once each.
+    ExerciseSettings s = settingsOf("d", 1, "3", false, false, false);
+    s.forms = {0, 0, 0, 1, 0, false};
+    s.noRepeats = true;
+    SeededSource random;
+    const std::vector<Question> paper = drawPaper(s, random, 8, {"5÷2＝"});
+    std::set<std::string> texts;
+    for (const Question& q : paper) texts.insert(q.questionText);
+    QCOMPARE(texts.size(), std::size_t{8});
+    QVERIFY(!texts.contains("5÷2＝"));
+  }
+
   void plainFormsDrawThePlainPaper() {
     ExerciseSettings s = settingsOf("asmd", 2, "100", false, false, false);
     QVERIFY(!hasPaperOptions(s));
