@@ -208,7 +208,7 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
   legend->addWidget(legendSwatch(body, FactState::kRightFast, kRightFast));
   legend->addStretch(1);
   layout->addLayout(legend);
-  auto* rule = new QLabel(kGreenRule + kFormsRule, body);
+  auto* rule = new QLabel(kGreenRule + u'\n' + kFormsRule, body);
   rule->setObjectName(QStringLiteral("factMapRule"));
   rule->setWordWrap(true);
   layout->addWidget(rule);
