@@ -235,7 +235,7 @@ class TestFormRows : public QObject {
       answer.replace(QStringLiteral("＞"), QStringLiteral(">"));
       answer.replace(QStringLiteral("＜"), QStringLiteral("<"));
       answer.replace(QStringLiteral("＝"), QStringLiteral("="));
-      if (!picture.isEmpty() && (i == 3 || i == 26)) answer = QStringLiteral("1");
+      if (!picture.isEmpty() && (i == 3 || i == 26)) answer = QStringLiteral("999");
       QTest::keyClicks(control(QStringLiteral("s%1").arg(i)), answer);
     }
     QCOMPARE(marks.value(QStringLiteral("□")), 8);
