@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "printed_paper.h"
+
 namespace {
 
 const QString kFamily = QStringLiteral("Noto Sans Mono CJK SC");
@@ -51,10 +53,10 @@ QStringList mistakeSheetLines(const QFont& font, const QString& heading, const Q
 
   QStringList lines{heading, dateLine};
   for (qsizetype i = 0; i < questions.size(); i += perLine) {
-    QString line = questions[i] + answers.value(i);
+    QString line = answeredQuestion(questions[i], answers.value(i));
     if (perLine == 2 && i + 1 < questions.size())
-      line += QString(std::max(1, column - cellsOf(metrics, line)), u' ') + questions[i + 1] +
-              answers.value(i + 1);
+      line += QString(std::max(1, column - cellsOf(metrics, line)), u' ') +
+              answeredQuestion(questions[i + 1], answers.value(i + 1));
     lines << QString() << line;
   }
   return lines;

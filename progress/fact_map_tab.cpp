@@ -40,6 +40,10 @@ const QString kEquals = QString::fromUtf8(kQuestionEnd);
 const QString kGreenRule = QStringLiteral(
     "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次；"
     "没有计时的（每张试卷的第一题）只看对错。");
+// How the questions of the other forms count, as buildFactMap counts them.
+const QString kFormsRule = QStringLiteral(
+    "一步的填空题算在它考的那一格：□＋5＝12 算 12－5。比大小、有余数的除法、带括号的题"
+    "和几步的填空题不算进任何一格。");
 const QString kShowAll = QStringLiteral("显示全部运算");
 const QString kGridName = QStringLiteral("%1熟练度表");
 // What a screen reader says of a cell: the fact, its state, its last answers.
@@ -203,7 +207,7 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
   legend->addWidget(legendSwatch(body, FactState::kRightFast, kRightFast));
   legend->addStretch(1);
   layout->addLayout(legend);
-  auto* rule = new QLabel(kGreenRule, body);
+  auto* rule = new QLabel(kGreenRule + u'\n' + kFormsRule, body);
   rule->setObjectName(QStringLiteral("factMapRule"));
   rule->setWordWrap(true);
   layout->addWidget(rule);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "log_format.h"
 #include "mistake_paper.h"
 #include "mistake_tab.h"
 #include "named_button.h"
 #include "paper_texts.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
-#include "question_eval.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void PrintActions::printAnswers(std::shared_ptr<const LogContents> log, int pape
   const std::vector<std::string> questions = log->questionsOf(p);
   QStringList answers;
   for (const std::string& q : questions)
-    answers << QString::fromStdString(answerOfQuestion(q).value_or(std::string()));
+    answers << QString::fromStdString(answerOfLogQuestion(q).value_or(std::string()));
   const std::unique_ptr<LineDevice> device = printer(kAnswerJob);
   if (!device) return;  // the dialog was cancelled
   printAnswerKey(*device, printedPaperFont(), toQStrings(questions), answers, dateText(p));

@@ -173,6 +173,73 @@ class TestChildPapers : public QObject {
     QCOMPARE(fileBytes(logFile()), QByteArray());
   }
 
+  // The forms: 20 道 with 10 填空 and 10 求得数, 比大小 against a question, saved and shown again
+  // by the next dialog; 有余数的除法 without 除法 is refused with the generator's words, and a
+  // paper of 求得数 alone leaves no form in the file.
+  void formsSaved() {
+    open();
+    QString plan;
+    answerNext<PaperSettingsDialog>([&plan](PaperSettingsDialog& d) {
+      auto* count = d.findChild<QComboBox*>(QStringLiteral("countBox"));
+      count->setCurrentIndex(count->findText(QStringLiteral("20 道")));
+      QVERIFY(!d.findChild<QLabel*>(QStringLiteral("formsPlan"))->isVisible());
+      auto* blank = d.findChild<QSpinBox*>(QStringLiteral("blankShare"));
+      blank->selectAll();
+      QTest::keyClicks(blank, QStringLiteral("10"));
+      auto* result = d.findChild<QSpinBox*>(QStringLiteral("resultShare"));
+      result->selectAll();
+      QTest::keyClicks(result, QStringLiteral("10"));
+      d.findChild<QComboBox*>(QStringLiteral("compareRightBox"))
+          ->setCurrentText(QStringLiteral("一道算式"));
+      plan = d.findChild<QLabel*>(QStringLiteral("formsPlan"))->text();
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QCOMPARE(plan, QStringLiteral("20 道：求得数 10 道，填空 10 道"));
+    const FormShares saved = ChildSettings(f_->folder()).settings().forms;
+    QCOMPARE(saved.result, 10);
+    QCOMPARE(saved.blank, 10);
+    QCOMPARE(saved.compare, 0);
+    QVERIFY(saved.compareWithQuestion);
+    QVERIFY(fileBytes(settingsFile()).contains("forms.blank=10\n"));
+
+    // Shown again; 一样多 makes both one share, then 有余数的除法 without ÷ is refused.
+    const QByteArray before = fileBytes(settingsFile());
+    QString refused;
+    answerNext<PaperSettingsDialog>([&refused](PaperSettingsDialog& d) {
+      QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("blankShare"))->value(), 10);
+      QCOMPARE(d.findChild<QComboBox*>(QStringLiteral("compareRightBox"))->currentText(),
+               QStringLiteral("一道算式"));
+      QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("shareEvenlyButton")),
+                        Qt::LeftButton);
+      QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("resultShare"))->value(), 1);
+      QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("blankShare"))->value(), 1);
+      d.findChild<QSpinBox*>(QStringLiteral("remainderShare"))->setValue(1);
+      pressOk(d);
+      QVERIFY(d.isVisible());
+      refused = d.findChild<QLabel*>(QStringLiteral("paperSettingsMessage"))->text();
+      auto* plan = d.findChild<QLabel*>(QStringLiteral("formsPlan"));
+      QCOMPARE(plan->text(), refused);
+      // Ticking 除法 lets the plan count the remainders: three forms of 20 rows.
+      d.findChild<QCheckBox*>(QStringLiteral("divBox"))->setChecked(true);
+      QCOMPARE(plan->text(), QStringLiteral("20 道：求得数 7 道，填空 7 道，有余数的除法 6 道"));
+      d.reject();
+    });
+    press("paperSettingsButton");
+    QCOMPARE(refused, QStringLiteral("出有余数的除法，请勾选除法哟！"));
+    QCOMPARE(fileBytes(settingsFile()), before);
+
+    answerNext<PaperSettingsDialog>([](PaperSettingsDialog& d) {
+      d.findChild<QSpinBox*>(QStringLiteral("blankShare"))->setValue(0);
+      d.findChild<QComboBox*>(QStringLiteral("compareRightBox"))
+          ->setCurrentText(QStringLiteral("一个数"));
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QVERIFY(ChildSettings(f_->folder()).settings().forms.plain());
+    QVERIFY(!fileBytes(settingsFile()).contains("forms."));
+  }
+
   // 乘除在口诀表内 is ticked and saved with 乘法 9 and 除法 9 over two steps; under 乘法 1 no
   // □×□÷□ stays in the table, which the dialog tells, and untying the box lets the settings be
   // kept.

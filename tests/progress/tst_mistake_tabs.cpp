@@ -392,11 +392,11 @@ class MistakeTabsTest : public QObject {
     // The items, then the learned ones; a state, the days ISO.
     const QString rows =
         QStringLiteral(
-            "题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
-        "7×8＝,56,该复习,1," + csvDay(3) + "," + csvDay(-11) + ",,1,54\r\n" +
-        "9＋9＝,18,该复习,2," + csvDay(1) + "," + csvDay(-10) + ",,1,18、（空）\r\n" +
-        "3×3＝,9,等待,2," + csvDay(-1) + "," + csvDay(-11) + ",,1,9、6\r\n" +
-        "2＋2＝,4,已学会,,,," + csvDay(9) + ",1,4、4、4\r\n";
+            "题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的,题型\r\n") +
+        "7×8＝,56,该复习,1," + csvDay(3) + "," + csvDay(-11) + ",,1,54,求得数\r\n" +
+        "9＋9＝,18,该复习,2," + csvDay(1) + "," + csvDay(-10) + ",,1,18、（空）,求得数\r\n" +
+        "3×3＝,9,等待,2," + csvDay(-1) + "," + csvDay(-11) + ",,1,9、6,求得数\r\n" +
+        "2＋2＝,4,已学会,,,," + csvDay(9) + ",1,4、4、4,求得数\r\n";
     QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 
