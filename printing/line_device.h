@@ -3,6 +3,9 @@
 
 #include <QFont>
 #include <QString>
+#include <stdexcept>
+
+#include "sheet.h"
 
 class LineDevice {
  public:
@@ -13,5 +16,11 @@ class LineDevice {
   // The next line starts a page of its own (one paper of a stack each); a device without pages
   // goes on as before.
   virtual void newPage() {}
+  // Pages drawn with the painter (a worksheet, a 竖式 paper) in place of lines, laid out once the
+  // printable area is known. A device of lines alone cannot print them.
+  virtual void drawSheets(SheetLayout layout) {
+    (void)layout;
+    throw std::logic_error("this device prints lines only");
+  }
   virtual void close() = 0;  // ends the job
 };

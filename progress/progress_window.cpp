@@ -166,6 +166,7 @@ void ProgressWindow::buildControls() {
   actions->addStretch(1);
   actions->addWidget(printing_->reprintButton());
   actions->addWidget(printing_->answerKeyButton());
+  actions->addWidget(printing_->verticalButton());
   actions->addWidget(exports_->csvButton());
   actions->addWidget(exports_->chartButton());
   actions->addWidget(password_->button());
@@ -221,6 +222,12 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { printing_->reprintPaper(log_, selectedPaper()); }); });
   connect(printing_->answerKeyButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { printing_->printAnswers(log_, selectedPaper()); }); });
+  connect(printing_->verticalButton(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
+      printing_->printVertical(log_, selectedPaper(), child ? child->name : QString());
+    });
+  });
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
     runGuarded(this, [this] { exports_->exportCsv(logPath(), *log_, rowsAsShown(), kept_.get()); });
   });
@@ -352,6 +359,7 @@ void ProgressWindow::updateButtons() {
   const bool selected = selectedPaper() >= 0;
   printing_->reprintButton()->setEnabled(selected);
   printing_->answerKeyButton()->setEnabled(selected);
+  printing_->verticalButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
 }
 
