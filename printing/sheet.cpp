@@ -1,6 +1,7 @@
 #include "sheet.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
@@ -20,9 +21,13 @@ void paintSheet(QPainter& painter, const Sheet& sheet, QPointF origin, double do
     font.setPointSizeF(text.points);
     font.setBold(text.bold);
     // Resolved for the device, so points are points on paper.
-    painter.setFont(QFont(font, painter.device()));
+    const QFont printed(font, painter.device());
+    painter.setFont(printed);
     painter.setPen(text.color);
     const QRectF box(toDevice(text.mm.topLeft()), text.mm.size() * dotsPerMm);
-    painter.drawText(box, static_cast<int>(text.align) | Qt::TextDontClip, text.text);
+    const QString shown =
+        text.elide ? QFontMetricsF(printed).elidedText(text.text, Qt::ElideRight, box.width())
+                   : text.text;
+    painter.drawText(box, static_cast<int>(text.align) | Qt::TextDontClip, shown);
   }
 }

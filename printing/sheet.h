@@ -20,6 +20,7 @@ struct SheetText {
   QColor color = Qt::black;
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
   bool bold = false;
+  bool elide = false;  // cut with "…" to the box's width (a long name on its line)
 };
 
 struct SheetLine {

@@ -260,6 +260,7 @@ Working workOf(std::string_view questionText) {
       result = a.value - b.value;
       work.steps.push_back(addOrSubtract(a, b, false));
     } else if (sign == kTimes) {
+      if (lengthOf(a.value) + lengthOf(b.value) > kMostDigits + 2) return false;
       result = a.value * b.value;
       work.steps.push_back(multiply(a, b));
     } else {

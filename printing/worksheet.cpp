@@ -60,8 +60,9 @@ void addHeading(Sheet& sheet, const WorksheetHeading& heading, bool key, double 
     sheet.texts.push_back({label, QRectF(x, 10, labelMm, 8), kFieldPoints});
     sheet.lines.push_back({QLineF(x + labelMm, 17, x + field - 5, 17), 0.25});
     if (i == 0 && !heading.child.isEmpty())
-      sheet.texts.push_back(
-          {heading.child, QRectF(x + labelMm + 1, 10, field - labelMm - 6, 7), kFieldPoints});
+      sheet.texts.push_back({heading.child, QRectF(x + labelMm + 1, 10, field - labelMm - 6, 8),
+                             kFieldPoints, Qt::black, Qt::AlignLeft | Qt::AlignVCenter, false,
+                             true});
   }
   sheet.lines.push_back({QLineF(0, kHeadingMm - 3, width, kHeadingMm - 3), 0.4});
 }
@@ -93,12 +94,12 @@ void rowSheets(std::vector<Sheet>& out, const WorksheetPaper& paper, bool key, Q
   double widest = 0;
   for (const QString& q : paper.questions) widest = std::max(widest, textMm(q, kQuestionPoints));
   const double need = numberMm + widest + 1.5 + kAnswerRoomMm + kColumnGapMm;
-  const int cols =
-      std::clamp(static_cast<int>((area.width() + kColumnGapMm) / need), 1, kMostColumns);
   const int fit = static_cast<int>((area.height() - kHeadingMm) / kLeastRowMm);
   const int count = static_cast<int>(paper.questions.size());
-  // Two columns at least where they fit, three or four when the paper is long.
-  const int usedCols = std::min(cols, std::max(cols >= 2 ? 2 : 1, (count + fit - 1) / fit));
+  // Two columns, or as many as one page needs (40 fit in two); long questions set smaller
+  // rather than a paper split over pages.
+  const int usedCols = std::clamp((count + fit - 1) / fit, 2, kMostColumns);
+  const double scale = std::min(1.0, (area.width() + kColumnGapMm) / usedCols / need);
   const int rowsNeeded = (count + usedCols - 1) / usedCols;
   const int rowsPerPage = std::max(1, std::min(fit, rowsNeeded));
   const double rowMm =
@@ -111,7 +112,8 @@ void rowSheets(std::vector<Sheet>& out, const WorksheetPaper& paper, bool key, Q
     for (int i = first; i < std::min(count, first + perPage); ++i) {
       const int at = i - first;
       const QRectF box(at % usedCols * colMm, kHeadingMm + at / usedCols * rowMm, colMm, rowMm);
-      addRowQuestion(sheet, box, i + 1, paper.questions[i], paper.answers.value(i), key);
+      addRowQuestion(sheet, box, i + 1, paper.questions[i], paper.answers.value(i), key,
+                     kQuestionPoints * scale, kAnswerRoomMm * scale);
     }
     out.push_back(std::move(sheet));
     if (count == 0) break;

@@ -9,6 +9,8 @@ class QRadioButton;
 class QSpinBox;
 
 class StackDialog : public QDialog {
+  Q_OBJECT
+
  public:
   StackDialog(int most, int first, QWidget* parent);
 

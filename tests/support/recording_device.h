@@ -31,6 +31,19 @@ struct DrawnPage {
   QList<DrawnLine> lines;
 };
 
+// The texts of a page in the order they were drawn.
+inline QStringList textsOf(const DrawnPage& page) {
+  QStringList texts;
+  for (const DrawnText& t : page.texts) texts << t.text;
+  return texts;
+}
+// The first text drawn exactly so, or null.
+inline const DrawnText* findText(const DrawnPage& page, const QString& text) {
+  for (const DrawnText& t : page.texts)
+    if (t.text == text) return &t;
+  return nullptr;
+}
+
 struct Printout {
   QStringList events;  // "open", "font", "page", "close", "sheets" in the order they came
   QStringList lines;
