@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "paper_stack.h"
+#include "printer_line_device.h"
 #include "recording_device.h"
 #include "worksheet.h"
 
@@ -337,6 +338,19 @@ class WorksheetTest : public QObject {
       QCOMPARE(textsOf(pages[i]).first(), i < 6 ? title : title + QStringLiteral("　答案"));
       QVERIFY(textsOf(pages[i]).contains(QStringLiteral("小明")));
     }
+  }
+
+  // With SLB_PRINT_PICTURES set to a folder, a 竖式 paper and its key as vertical.pdf there, for
+  // the README's pictures (scripts/make-pictures vertical).
+  void picture() {
+    const QString folder = qEnvironmentVariable("SLB_PRINT_PICTURES");
+    if (folder.isEmpty()) QSKIP("SLB_PRINT_PICTURES not set");
+    const QStringList questions = {"47＋38＝",   "503－178＝", "36×24＝",     "852÷4＝",
+                                   "386×7＝",    "90－23－8＝", "12÷4＋7×3＝", "4567＋89＝"};
+    StackedPaper paper{questions, {"85", "325", "864", "213", "2702", "59", "24", "4656"}};
+    PrinterLineDevice device(QDir(folder).filePath(QStringLiteral("vertical.pdf")));
+    printPaperStack(device, {paper},
+                    {QDate(2027, 1, 5), QStringLiteral("小明"), WorksheetForm::kVertical});
   }
 };
 
