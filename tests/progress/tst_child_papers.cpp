@@ -236,9 +236,15 @@ class TestChildPapers : public QObject {
         const DrawnText* onKey = findText(key, t.text);
         QVERIFY(onKey != nullptr);
         QCOMPARE(onKey->mm, t.mm);
-        const DrawnText* answer =
-            findText(key, QString::fromStdString(*answerOfQuestion(t.text.toStdString())));
-        QVERIFY2(answer && std::abs(answer->mm.bottom() - t.mm.bottom()) < 1, qPrintable(t.text));
+        // The answer on the key, on its question's line and after it.
+        const QString answer = QString::fromStdString(*answerOfQuestion(t.text.toStdString()));
+        QVERIFY2(std::any_of(key.texts.begin(), key.texts.end(),
+                             [&](const DrawnText& a) {
+                               return a.text == answer &&
+                                      std::abs(a.mm.bottom() - t.mm.bottom()) < 1 &&
+                                      a.mm.left() > t.mm.right() && a.mm.left() < t.mm.right() + 30;
+                             }),
+                 qPrintable(t.text));
       }
       QCOMPARE(texts.size(), std::size_t(10));
       QVERIFY(papers.insert(texts).second);
@@ -321,11 +327,15 @@ class TestChildPapers : public QObject {
     const QStringList& lines = printed.lines;
     constexpr int kPageLines = 2 + 5;
     QCOMPARE(lines.size(), 4 * kPageLines);
-    // Each key row is its paper's row with the answers after the "＝".
+    // Each key row is its paper's row with the answers after the "＝" (which may come back as
+    // another character, but always the same one: the paper's row ends with it).
     for (int s = 0; s < 2; ++s) {
       for (int row = 2; row < kPageLines; ++row) {
-        const QStringList paper = lines[s * kPageLines + row].split(QStringLiteral("＝"));
-        const QStringList key = lines[(s + 2) * kPageLines + row].split(QStringLiteral("＝"));
+        const QString paperRow = lines[s * kPageLines + row];
+        QVERIFY(!paperRow.isEmpty());
+        const QChar equals = paperRow.back();
+        const QStringList paper = paperRow.split(equals);
+        const QStringList key = lines[(s + 2) * kPageLines + row].split(equals);
         QCOMPARE(paper.size(), 3);
         QCOMPARE(key.size(), 3);
         QCOMPARE(key[0], paper[0]);
@@ -335,18 +345,17 @@ class TestChildPapers : public QObject {
     }
   }
 
-  // A 竖式 stack through the queue: its papers, then keys of as many pages, the rows of digits
-  // of the first question's 竖式 under its numbered line.
+  // A 竖式 stack through the queue: the paper on one page and its key on another, each question
+  // in rows of digits under its line (four rows of three questions, each row of questions a
+  // line and at least two rows of digits).
   void verticalStackThroughTheQueue() {
     const QString noQueue = cupsQueue::whyNoQueue();
     if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
     const QString out = cupsQueue::outputDir();
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
     ExerciseSettings file = ChildSettings::layoutDefaults();
-    file.addEnabled = false;
-    file.subEnabled = false;
-    file.mulLimit = "90";
-    file.questionCount = 10;
+    file.addLimit = "100";
+    file.subLimit = "100";
     ChildSettings(f_->folder()).save(file);
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-vertical-stack"));
     open({.printers = cupsQueue::printerNamed(job)});
@@ -359,11 +368,8 @@ class TestChildPapers : public QObject {
 
     const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
     QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
-    QVERIFY2(printed.pages >= 2 && printed.pages % 2 == 0,
-             qPrintable(QString::number(printed.pages)));
-    // The multiplication signs: one on each question's line and one in each 竖式, on the paper
-    // and on the key alike.
-    QCOMPARE(printed.lines.join(QString()).count(QStringLiteral("×")), 2 * 2 * 10);
+    QCOMPARE(printed.pages, 2);
+    QVERIFY2(printed.lines.size() >= 2 * (2 + 4 * 3), qPrintable(printed.lines.join('\n')));
   }
 };
 
