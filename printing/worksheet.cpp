@@ -209,36 +209,54 @@ void addVerticalQuestion(Sheet& sheet, QRectF box, int number, const QString& qu
 
 void verticalSheets(std::vector<Sheet>& out, const WorksheetPaper& paper, bool key, QSizeF area) {
   std::vector<VerticalBox> boxes;
-  double widest = 0;
+  std::vector<double> widths;
   for (const QString& q : paper.questions) {
     boxes.push_back(verticalBox(q, area.width()));
-    widest = std::max(widest, boxes.back().mm.width());
+    widths.push_back(boxes.back().mm.width());
   }
-  // The widest question sets the columns, so they line up down the page; each row of questions
-  // is as tall as its tallest, and a row that does not fit goes on the next page whole.
-  const int cols = std::clamp(static_cast<int>(area.width() / widest), 1, kMostColumns);
+  // The columns are set by the usual width (the median), so they line up down the page; a wider
+  // question takes as many columns as it needs. Each row of questions is as tall as its tallest,
+  // and a row that does not fit goes on the next page whole.
+  int cols = 1;
+  if (!widths.empty()) {
+    std::vector<double> sorted = widths;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    cols = std::clamp(static_cast<int>(area.width() / sorted[sorted.size() / 2]), 1, kMostColumns);
+  }
   const double colMm = area.width() / cols;
-  const int count = static_cast<int>(paper.questions.size());
+  auto spanOf = [&](std::size_t i) {
+    return std::clamp(static_cast<int>(std::ceil(widths[i] / colMm - 1e-9)), 1, cols);
+  };
+  const std::size_t count = paper.questions.size();
   Sheet sheet;
   addHeading(sheet, paper.heading, key, area.width());
   double y = kHeadingMm;
-  for (int first = 0; first < count; first += cols) {
-    const int last = std::min(count, first + cols);
+  for (std::size_t first = 0; first < count;) {
+    // The questions of this row, in order, as many as fit across.
+    std::size_t last = first;
+    int used = 0;
     double rowMm = 0;
-    for (int i = first; i < last; ++i)
-      rowMm = std::max(rowMm, boxes[static_cast<std::size_t>(i)].mm.height());
+    while (last < count && used + spanOf(last) <= cols) {
+      used += spanOf(last);
+      rowMm = std::max(rowMm, boxes[last].mm.height());
+      ++last;
+    }
     if (y + rowMm > area.height() && y > kHeadingMm) {
       out.push_back(std::move(sheet));
       sheet = Sheet();
       addHeading(sheet, paper.heading, key, area.width());
       y = kHeadingMm;
     }
-    for (int i = first; i < last; ++i) {
-      const QRectF box((i - first) * colMm, y, colMm, rowMm);
-      addVerticalQuestion(sheet, box, i + 1, paper.questions[i], paper.answers.value(i),
-                          boxes[static_cast<std::size_t>(i)].work, key);
+    int at = 0;
+    for (std::size_t i = first; i < last; ++i) {
+      const QRectF box(at * colMm, y, spanOf(i) * colMm, rowMm);
+      addVerticalQuestion(sheet, box, static_cast<int>(i) + 1,
+                          paper.questions[static_cast<qsizetype>(i)],
+                          paper.answers.value(static_cast<qsizetype>(i)), boxes[i].work, key);
+      at += spanOf(i);
     }
     y += rowMm;
+    first = last;
   }
   out.push_back(std::move(sheet));
 }
