@@ -102,6 +102,23 @@ class PrintJobTest : public QObject {
     QVERIFY(textsOf(p.pages[1]).contains(QStringLiteral("213")));  // on the question's line
   }
 
+  // Through Qt's print dialog to a PDF file, two copies: the paper and its key twice over.
+  void verticalThroughThePrintDialog() {
+    ProgressFixture f;
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n47＋38＝\n852÷4＝\n\n"));
+    QVERIFY(f.open({.printDialog = true}));
+    f->selectPaper(0);
+    const QString pdf = f.path(QStringLiteral("out.pdf"));
+    PrintDialogAnswerer answerer({pdf, 2});
+    f.press(QStringLiteral("verticalButton"));
+    QCOMPARE(answerer.dialogsSeen(), 1);
+    QVERIFY2(answerer.problem().isEmpty(), qPrintable(answerer.problem()));
+    QCOMPARE(pdfPages(pdf), 4);
+    const QString text = pdfText(pdf).remove(' ');
+    QCOMPARE(text.count(QStringLiteral("2024年3月8日14:05:09")), 4);
+    QCOMPARE(text.count(QStringLiteral("答案")), 2);
+  }
+
   void answerKeyReadBack() {
     const QString noQueue = cupsQueue::whyNoQueue();
     if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
