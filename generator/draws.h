@@ -109,6 +109,7 @@ class Draws {
   [[nodiscard]] std::int32_t subLimit() const { return toLimit(settings_.subLimit); }
   [[nodiscard]] std::int32_t divLimit() const { return toLimit(settings_.divLimit); }
   [[nodiscard]] bool negative() const { return settings_.allowNegative; }
+  [[nodiscard]] bool withinTable() const { return settings_.withinTable; }
 
  private:
   static constexpr std::int64_t kMarginBound = 10;

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "forms.h"
 #include "no_carry_sums.h"
 #include "operand_rules.h"
 #include "paper_options.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr const char* kInvalidFloatMessage = "Invalid floating point operation";
 // Shown by the window instead of drawing for ever when every operation is switched off.
 constexpr const char* kNoOperationMessage = "请至少选择一种运算哟！";
+// Around the kind of question that has none under 乘除在口诀表内 beside other options.
+const std::string kNoneWithTable[] = {
+    "这样的出题设置出不了合要求的",
+    "这样的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！"};
 // Room for the usual question text at once: four operands of up to 15 digits, the signs and "＝".
 constexpr std::size_t kTextRoom = 80;
 // Tries of a rule of several steps for a question that keeps the options: each try takes well
@@ -65,7 +70,15 @@ Op drawOp(const std::array<bool, 4>& enabled, RandomSource& random) {
 }
 
 Question questionOf(const Operands& o, Op first, Op second, Op third) {
-  Question q{signOf(first), signOf(second), signOf(third), o.a, o.b, o.c, o.d, o.answer, {}, {}};
+  Question q;
+  q.op1 = signOf(first);
+  q.op2 = signOf(second);
+  q.op3 = signOf(third);
+  q.a = o.a;
+  q.b = o.b;
+  q.c = o.c;
+  q.d = o.d;
+  q.answer = o.answer;
   std::string& text = q.questionText;
   text.reserve(kTextRoom);
   text += formatOperand(o.a);
@@ -148,11 +161,20 @@ std::optional<std::string> noneMessage(const ExerciseSettings& settings, std::ar
   for (const Op op : ops) {
     if (op != Op::kNone) shape += signOf(op) + "□";
   }
-  return "这样的出题设置出不了合要求的" + shape + "这样的题，请放宽得数范围、进位或退位的要求哟！";
+  if (!tableTouches(settings, ops)) {
+    return "这样的出题设置出不了合要求的" + shape +
+           "这样的题，请放宽得数范围、进位或退位的要求哟！";
+  }
+  if (!settings.answerWithin && settings.carry == ColumnRule::kAny &&
+      settings.borrow == ColumnRule::kAny) {
+    return tableNoneMessage(settings, shape);
+  }
+  return kNoneWithTable[0] + shape + kNoneWithTable[1];
 }
 
 std::string notFoundMessage(const ExerciseSettings& settings, std::array<Op, 3> ops) {
-  return noneMessage(settings, ops).value_or(kTooRareMessage);
+  return noneMessage(settings, ops)
+      .value_or(tableTouches(settings, ops) ? kTooRareTableMessage : kTooRareMessage);
 }
 
 // The texts of the different questions of several steps that keep the options, listed by walking
@@ -330,7 +352,8 @@ bool anyOperationEnabled(const ExerciseSettings& settings) {
 
 bool hasPaperOptions(const ExerciseSettings& settings) {
   return settings.answerWithin || settings.carry != ColumnRule::kAny ||
-         settings.borrow != ColumnRule::kAny || settings.noRepeats;
+         settings.borrow != ColumnRule::kAny || settings.noRepeats || settings.withinTable ||
+         !settings.forms.plain();
 }
 
 ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSettings& from) {
@@ -338,6 +361,8 @@ ExerciseSettings withPaperOptions(ExerciseSettings settings, const ExerciseSetti
   settings.carry = from.carry;
   settings.borrow = from.borrow;
   settings.noRepeats = from.noRepeats;
+  settings.withinTable = from.withinTable;
+  settings.forms = from.forms;
   return settings;
 }
 
@@ -367,14 +392,20 @@ Question drawQuestionFor(const ExerciseSettings& settings, RandomSource& random,
 
 namespace {
 
-Question drawQuestionWithin(const ExerciseSettings& settings, RandomSource& random, int& tries) {
+// A question of the settings' steps under the options, without reseeding.
+Question plainQuestion(const ExerciseSettings& settings, RandomSource& random, int& tries) {
   const std::array<bool, 4> enabled = enabledOf(settings);
-  random.reseed();
   const Op first = drawOp(enabled, random);
   Op second = Op::kNone, third = Op::kNone;
   if (settings.stepCount == 2 || settings.stepCount == 3) second = drawOp(enabled, random);
   if (settings.stepCount == 3) third = drawOp(enabled, random);
   return buildQuestion(settings, random, first, second, third, tries);
+}
+
+Question drawQuestionWithin(const ExerciseSettings& settings, RandomSource& random, int& tries) {
+  enabledOf(settings);
+  random.reseed();
+  return plainQuestion(settings, random, tries);
 }
 
 }  // namespace
@@ -422,7 +453,108 @@ PaperDraw::PaperDraw(ExerciseSettings settings, std::set<std::string> avoid)
 
 PaperDraw::~PaperDraw() = default;
 
+Question drawQuestionOfForm(const ExerciseSettings& settings, RandomSource& random,
+                            QuestionForm form) {
+  if (form == QuestionForm::kResult) return drawQuestion(settings, random);
+  enabledOf(settings);
+  random.reseed();
+  int tries = kOptionTries;
+  return forms::formQuestion(settings, random, form, tries, plainQuestion);
+}
+
+namespace {
+
+// The rows' forms of a paper of `count` rows: each form's share of the rows by its weight, the
+// largest remainders rounded up first (ties in the order of the forms), shuffled.
+std::vector<QuestionForm> formPlan(const FormShares& shares, int count, RandomSource& random) {
+  std::int64_t total = 0;
+  for (int f = 0; f < kQuestionForms; ++f) total += shares.weightOf(static_cast<QuestionForm>(f));
+  std::vector<QuestionForm> plan;
+  if (count <= 0 || total <= 0) return plan;
+  std::array<std::int64_t, kQuestionForms> rows{}, left{};
+  std::int64_t given = 0;
+  for (int f = 0; f < kQuestionForms; ++f) {
+    const std::int64_t share = count * std::int64_t{shares.weightOf(static_cast<QuestionForm>(f))};
+    rows[f] = share / total;
+    left[f] = share % total;
+    given += rows[f];
+  }
+  while (given < count) {
+    const auto most =
+        static_cast<std::size_t>(std::max_element(left.begin(), left.end()) - left.begin());
+    ++rows[most];
+    left[most] = -1;
+    ++given;
+  }
+  for (int f = 0; f < kQuestionForms; ++f) {
+    plan.insert(plan.end(), static_cast<std::size_t>(rows[f]), static_cast<QuestionForm>(f));
+  }
+  for (std::size_t i = plan.size(); i > 1; --i) {
+    std::swap(plan[i - 1],
+              plan[static_cast<std::size_t>(random.rnd(static_cast<std::int64_t>(i)))]);
+  }
+  return plan;
+}
+
+// A form drawn by the weights, for rows past the plan.
+QuestionForm weightedForm(const FormShares& shares, RandomSource& random) {
+  std::int64_t total = 0;
+  for (int f = 0; f < kQuestionForms; ++f) total += shares.weightOf(static_cast<QuestionForm>(f));
+  std::int64_t r = random.rnd(total);
+  for (int f = 0; f < kQuestionForms; ++f) {
+    r -= shares.weightOf(static_cast<QuestionForm>(f));
+    if (r < 0) return static_cast<QuestionForm>(f);
+  }
+  return QuestionForm::kResult;
+}
+
+// Tries of a form question under 不出重复题 for one that has not come yet; past them it comes
+// again.
+constexpr int kNewFormTries = 200;
+
+}  // namespace
+
 Question PaperDraw::next(RandomSource& random) {
+  if (settings_.forms.plain()) return nextPlain(random);
+  if (!planned_) {
+    plan_ = formPlan(settings_.forms, settings_.questionCount, random);
+    planned_ = true;
+    // A form with no question at all ends the paper on its first row, not half way.
+    for (int f = 0; f < kQuestionForms; ++f) {
+      if (settings_.forms.weightOf(static_cast<QuestionForm>(f)) > 0) {
+        forms::checkForm(settings_, static_cast<QuestionForm>(f));
+      }
+    }
+  }
+  const QuestionForm form =
+      row_ < plan_.size() ? plan_[row_] : weightedForm(settings_.forms, random);
+  ++row_;
+  if (form == QuestionForm::kResult) {
+    Question q = nextPlain(random);
+    seen_.insert(q.questionText);
+    return q;
+  }
+  return nextOfForm(random, form);
+}
+
+Question PaperDraw::nextOfForm(RandomSource& random, QuestionForm form) {
+  enabledOf(settings_);
+  random.reseed();
+  int tries = kOptionTries + spareTries_;
+  Question q = forms::formQuestion(settings_, random, form, tries, plainQuestion);
+  if (settings_.noRepeats) {
+    for (int n = 0;
+         n < kNewFormTries && (seen_.contains(q.questionText) || avoid_.contains(q.questionText));
+         ++n) {
+      q = forms::formQuestion(settings_, random, form, tries, plainQuestion);
+    }
+    seen_.insert(q.questionText);
+  }
+  spareTries_ = std::min(std::max(tries, 0), kSpareTries);
+  return q;
+}
+
+Question PaperDraw::nextPlain(RandomSource& random) {
   const bool severalSteps = settings_.stepCount == 2 || settings_.stepCount == 3;
   if (!kindsChecked_ && severalSteps && hasPaperOptions(settings_)) {
     checkEveryKind(settings_, enabledOf(settings_), random);
@@ -561,7 +693,9 @@ Question PaperDraw::next(RandomSource& random) {
 
 std::vector<Question> drawPaper(const ExerciseSettings& settings, RandomSource& random, int count,
                                 const std::set<std::string>& avoid) {
-  PaperDraw paper(settings, avoid);
+  ExerciseSettings planned = settings;
+  planned.questionCount = count;
+  PaperDraw paper(planned, avoid);
   std::vector<Question> questions;
   questions.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) questions.push_back(paper.next(random));

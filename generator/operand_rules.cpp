@@ -10,6 +10,7 @@
 #include "draws.h"
 #include "paper_options.h"
 #include "repeats.h"
+#include "table_runs.h"
 
 namespace {
 
@@ -165,6 +166,20 @@ std::optional<double> cappedGroup(Draws& r, double* const* x, const Op* op, int 
 // `first` names the operand the run starts at, for a cap the answer range puts on its value.
 double product(Draws& r, std::initializer_list<double*> operands, std::initializer_list<Op> signs,
                Slot first = Slot::kFree) {
+  // A run of two stays in the table as drawn (row 23's repeated C aside, which the test of the
+  // options refuses); a longer one is drawn among the runs that do, under the range's cap.
+  if (r.withinTable() && operands.size() >= 3) {
+    std::int64_t most = kNoCap;
+    bool positive = false;
+    if (first != Slot::kFree) {
+      most = r.caps().groupAtMost[static_cast<std::size_t>(first)];
+      positive = r.caps().groupPositive[static_cast<std::size_t>(first)];
+    }
+    const auto value = tableRun(r, operands.begin(), signs.begin(),
+                                static_cast<int>(operands.size()), most, positive);
+    // With no such run no question keeps the options, and the plain draw is refused.
+    if (value) return *value;
+  }
   if (operands.size() <= 3 && first != Slot::kFree) {
     const auto slot = static_cast<std::size_t>(first);
     const std::int64_t most = r.caps().groupAtMost[slot];

@@ -12,6 +12,8 @@
 
 const char* const kTooRareMessage =
     "这样的出题设置很难出到合要求的题，请放宽得数范围、进位或退位的要求哟！";
+const char* const kTooRareTableMessage =
+    "这样的出题设置很难出到合要求的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！";
 
 using namespace digit_columns;
 
@@ -246,7 +248,14 @@ bool optionsTouch(const ExerciseSettings& s, Op op1, Op op2, Op op3) {
     minus |= op == Op::kMinus;
   }
   return (s.answerWithin && (plus || minus)) || (plus && s.carry != ColumnRule::kAny) ||
-         (minus && s.borrow != ColumnRule::kAny);
+         (minus && s.borrow != ColumnRule::kAny) || tableTouches(s, {op1, op2, op3});
+}
+
+bool tableTouches(const ExerciseSettings& s, std::array<Op, 3> ops) {
+  // One step of × or ÷ draws its factors, divisor and quotient within the limits already.
+  return s.withinTable && ops[1] != Op::kNone && std::any_of(ops.begin(), ops.end(), [](Op op) {
+           return op == Op::kTimes || op == Op::kDivide;
+         });
 }
 
 bool oneStepByDeck(const ExerciseSettings& s, Op op) {
@@ -395,9 +404,36 @@ double columnPair(Draws& r, double& x, double& y, bool plus) {
   }
 }
 
+namespace {
+
+// 乘除在口诀表内: each × and ÷ step of the runs of × and ÷, worked left to right, with the value
+// that enters it. A limit is read only for a step of its sign.
+bool staysInTable(const ExerciseSettings& s, const double* operands, std::array<Op, 3> ops) {
+  double value = operands[0];
+  for (int i = 0; i < 3 && ops[i] != Op::kNone; ++i) {
+    const double x = operands[i + 1];
+    if (ops[i] == Op::kTimes) {
+      const auto factorTop = static_cast<double>(countOf(s.mulLimit) - 1);
+      if (value > factorTop || x > factorTop) return false;
+      value *= x;
+    } else if (ops[i] == Op::kDivide) {
+      const auto top = static_cast<double>(countOf(s.divLimit));
+      if (x < 1 || x > top) return false;
+      value /= x;
+      if (value != std::trunc(value) || value > top) return false;
+    } else {
+      value = x;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3> ops) {
   // × and ÷ first into terms, then the ＋ and － steps left to right, as the answer is worked.
   const double operands[4] = {o.a, o.b, o.c, o.d};
+  if (s.withinTable && ops[1] != Op::kNone && !staysInTable(s, operands, ops)) return false;
   std::vector<double> terms{operands[0]};
   std::vector<Op> joins;
   for (int i = 0; i < 3 && ops[i] != Op::kNone; ++i) {
@@ -440,7 +476,17 @@ bool keepsOptions(const ExerciseSettings& s, const Operands& o, std::array<Op, 3
   return (!plus || ruleHolds(s.carry, carried)) && (!minus || ruleHolds(s.borrow, borrowed));
 }
 
+std::string tableNoneMessage(const ExerciseSettings& s, const std::string& shape) {
+  // Around the × limit's text and the kind of question.
+  static const char* const kTableNone[] = {"乘法 ", " 以内出不了乘除都在口诀表内的",
+                                           "这样的题，请改一改出题设置哟！"};
+  return kTableNone[0] + s.mulLimit + kTableNone[1] + shape + kTableNone[2];
+}
+
 std::string emptyDeckMessage(const ExerciseSettings& s, Op op) {
   if (op == Op::kPlus) return "加法 " + s.addLimit + " 以内出不了要进位的题，请改一改出题设置哟！";
   return "减法 " + s.subLimit + " 以内出不了要退位的题，请改一改出题设置哟！";
 }
+
+bool columnCarries(double x, double y) { return carries(x, y); }
+bool columnBorrows(double x, double y) { return borrows(x, y); }

@@ -61,6 +61,9 @@ class OneStepDeck {
 // Whether the options change how this combination is drawn: a rule they do not touch draws as
 // without them.
 [[nodiscard]] bool optionsTouch(const ExerciseSettings& settings, Op op1, Op op2, Op op3);
+// Whether 乘除在口诀表内 asks anything of this combination: a question of several steps with a ×
+// or a ÷.
+[[nodiscard]] bool tableTouches(const ExerciseSettings& settings, std::array<Op, 3> ops);
 // Whether the one-step rule of op draws from its deck rather than by its table.
 [[nodiscard]] bool oneStepByDeck(const ExerciseSettings& settings, Op op);
 // Under the answer range, the caps of the operands that stand alone between ＋ and －: every
@@ -79,4 +82,14 @@ double columnPair(Draws& r, double& x, double& y, bool plus);
 
 // Why a one-step deck is empty, in Chinese.
 [[nodiscard]] std::string emptyDeckMessage(const ExerciseSettings& settings, Op op);
+// Why a kind of question, `shape` (□×□÷□), has none under 乘除在口诀表内 alone: only a × limit of
+// 0 or 1 leaves none.
+[[nodiscard]] std::string tableNoneMessage(const ExerciseSettings& settings,
+                                           const std::string& shape);
 extern const char* const kTooRareMessage;
+// The same where 乘除在口诀表内 is asked of the question too.
+extern const char* const kTooRareTableMessage;
+
+// Whether x ＋ y carries (x － y borrows) in some column, as the options count it.
+[[nodiscard]] bool columnCarries(double x, double y);
+[[nodiscard]] bool columnBorrows(double x, double y);

@@ -47,6 +47,18 @@ std::optional<int> smallNumber(std::string_view text) {
   return value;
 }
 
+// The operations met in any step of a question: "2×21÷3＝" is one of × and one of ÷.
+std::array<bool, kFactOperations> operationsIn(std::string_view question) {
+  std::array<bool, kFactOperations> found{};
+  for (std::size_t at = 0; at < question.size(); ++at) {
+    const auto c = static_cast<unsigned char>(question[at]);
+    if (c != 0xC3 && c != 0xEF) continue;
+    for (std::size_t i = 0; i < kSigns.size(); ++i)
+      if (question.compare(at, kSigns[i].size(), kSigns[i]) == 0) found[i] = true;
+  }
+  return found;
+}
+
 std::optional<double> median(std::vector<double> values) {
   if (values.empty()) return std::nullopt;
   const std::size_t mid = values.size() / 2;
@@ -67,8 +79,9 @@ FactState stateOf(const std::vector<FactAttempt>& newestFirst) {
     if (!a.right) return FactState::kWrongRecently;
     if (a.seconds) seconds.push_back(*a.seconds);
   }
+  // Right with no time kept (the first answer of a paper) says nothing of speed: never slow.
   const std::optional<double> m = median(std::move(seconds));
-  return m && *m <= kFastSeconds ? FactState::kRightFast : FactState::kRightSlow;
+  return !m || *m <= kFastSeconds ? FactState::kRightFast : FactState::kRightSlow;
 }
 
 // The cell of a one-step question, or nothing when it lies outside its table.
@@ -157,16 +170,19 @@ FactMap buildFactMap(const std::vector<KeptPaper>& papers,
     };
     for (std::size_t i = 0; i < paper->answers.size(); ++i) {
       const KeptAnswer& a = paper->answers[i];
-      const std::optional<OneStep> q = oneStep(a.question);
-      if (!q) continue;
-      const auto op = static_cast<std::size_t>(q->operation);
-      map.practised[op] = true;
-      if (inFigures) {
+      const std::array<bool, kFactOperations> met = operationsIn(a.question);
+      for (std::size_t op = 0; op < kFactOperations; ++op) {
+        if (!met[op]) continue;
+        map.practised[op] = true;
+        if (!inFigures) continue;
         OperationFigures& f = map.figures[op];
         ++f.answers;
         if (a.right) ++f.right;
         if (const std::optional<double> s = secondsOf(i)) figureSeconds[op].push_back(*s);
       }
+      const std::optional<OneStep> q = oneStep(a.question);
+      if (!q) continue;
+      const auto op = static_cast<std::size_t>(q->operation);
       if (const std::optional<FactCellRef> ref = cellOf(*q, sizes[op])) {
         FactTable& table = map.tables[op];
         FactCell& cell = table.cells[static_cast<std::size_t>(ref->row * table.size + ref->column)];

@@ -5,7 +5,8 @@
 // 56÷8＝7 in the cell 7×8 (so the ÷ column 0 is never asked).
 //
 // A cell's state comes from its last three answers ("recently"): any of them wrong or empty is
-// kWrongRecently; all right with a median time within 3 s is kRightFast, else kRightSlow.
+// kWrongRecently; all right with a median time within 3 s is kRightFast, else kRightSlow. The
+// median is over the timed ones: right answers none of which has a time are kRightFast.
 // Every kept answer counts, whatever the paper's mode; times follow secondsPerAnswer.
 #pragma once
 
@@ -74,8 +75,8 @@ struct FactTable {
   }
 };
 
-// One operation's one-step answers over the last kFiguresDays calendar days, today included,
-// whatever the size of the numbers (not only the table's facts).
+// One operation's answers over the last kFiguresDays calendar days, today included: every
+// question with the operation in any of its steps, whatever the size of the numbers.
 struct OperationFigures {
   int answers = 0;
   int right = 0;
@@ -86,7 +87,8 @@ struct OperationFigures {
 struct FactMap {
   std::array<FactTable, kFactOperations> tables;
   std::array<OperationFigures, kFactOperations> figures;
-  // The operations of any kept paper's settings or one-step answers: the ones the child practises.
+  // The operations of any kept paper's settings or met in any step of its answers: the ones the
+  // child practises.
   std::array<bool, kFactOperations> practised{};
   [[nodiscard]] const FactTable& table(FactOperation op) const {
     return tables[static_cast<std::size_t>(op)];

@@ -21,6 +21,8 @@ class ReviewPaper {
  public:
   // Takes the due items of the book, at most `count` of them.
   ReviewPaper(const MistakeBook& book, int count);
+  // Hands out these rows before the fresh ones (a daily paper's plan).
+  explicit ReviewPaper(std::vector<Question> first) : due_(std::move(first)) {}
 
   // The next due question, or once they are used up a fresh one from `fresh` (the paper's own
   // question source, drawQuestion with the settings).

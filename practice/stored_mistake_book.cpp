@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,17 +19,29 @@ struct Walked {
   std::mutex mutex;  // one reader brings it up to date at a time
   std::optional<std::pair<dev_t, ino_t>> file;
   MistakeWalk walk;
-  std::int64_t lastId = 0;  // of the last paper walked
-  std::int64_t papers = 0;  // walked so far
+  std::int64_t lastId = 0;         // of the last paper walked
+  std::int64_t papers = 0;         // walked so far, those set aside with them
+  std::set<std::string> setAside;  // the marks the walk left out
   // the last paper walked as it was kept, to tell it from another store's paper of the same id
   std::int64_t lastDrawnAtMs = 0;
   std::int64_t lastHandedInAtMs = 0;
+
+  // A paper read, counted or set aside: the last one is the one with the highest id.
+  void passed(const KeptPaper& paper) {
+    if (paper.id > lastId) {
+      lastId = paper.id;
+      lastDrawnAtMs = paper.drawnAtMs;
+      lastHandedInAtMs = paper.handedInAtMs;
+    }
+    ++papers;
+  }
 
   void restart() {
     file.reset();
     walk = MistakeWalk();
     lastId = 0;
     papers = 0;
+    setAside.clear();
     lastDrawnAtMs = 0;
     lastHandedInAtMs = 0;
   }
@@ -66,10 +81,11 @@ StoredBook upToDate(Walked& w, const std::filesystem::path& store,
   if (file != w.file)
     w.restart();  // a store replaced, deleted or made since: walked from the start
   StoreContents read = readAnswerStore(store, w.lastId);
-  // Papers gone or replaced under the same name (a store copied over this one keeps its inode):
-  // only a walk of everything says what it holds.
+  // Papers gone or replaced under the same name (a store copied over this one keeps its inode),
+  // or set aside or counted again since: only a walk of everything says what it holds.
   const bool sameWalked = read.papersUpTo == w.papers && read.afterDrawnAtMs == w.lastDrawnAtMs &&
-                          read.afterHandedInAtMs == w.lastHandedInAtMs;
+                          read.afterHandedInAtMs == w.lastHandedInAtMs &&
+                          read.marks.keys == w.setAside;
   if (read.problem == StoreProblem::kNone && w.lastId > 0 && !sameWalked) {
     w.restart();
     read = readAnswerStore(store, 0);
@@ -79,13 +95,12 @@ StoredBook upToDate(Walked& w, const std::filesystem::path& store,
     return {buildMistakeBook({}, now), read.problem, read.message};
   }
   w.file = file;
+  w.setAside = read.marks.keys;
   for (const KeptPaper& paper : read.papers) {
     w.walk.add(paper);
-    w.lastId = paper.id;
-    w.lastDrawnAtMs = paper.drawnAtMs;
-    w.lastHandedInAtMs = paper.handedInAtMs;
-    ++w.papers;
+    w.passed(paper);
   }
+  for (const KeptPaper& paper : read.setAside) w.passed(paper);
   return {w.walk.bookAt(now), StoreProblem::kNone, {}};
 }
 

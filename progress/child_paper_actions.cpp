@@ -9,6 +9,8 @@
 #include <string>
 
 #include "child_settings.h"
+#include "daily_task_dialog.h"
+#include "daily_task_file.h"
 #include "error_guard.h"
 #include "kept_file.h"
 #include "named_button.h"
@@ -19,6 +21,7 @@ namespace {
 
 const QString kSettings = QStringLiteral("出题设置…");
 const QString kStack = QStringLiteral("打印一叠试卷…");
+const QString kTask = QStringLiteral("每日任务…");
 const QString kStackJob = QStringLiteral("算灵宝 一叠试卷");
 const QString kReadOnly = QStringLiteral("%1 是只读的，出题设置没有改动。");
 const QString kOthersFile = QStringLiteral("%1 是另一个用户的文件，出题设置没有改动。");
@@ -70,11 +73,26 @@ ChildPaperActions::ChildPaperActions(QWidget* window, Folder folder, Name name, 
       name_(std::move(name)),
       printer_(std::move(printer)),
       settingsButton_(makeButton(window, QStringLiteral("paperSettingsButton"), kSettings)),
-      stackButton_(makeButton(window, QStringLiteral("paperStackButton"), kStack)) {
+      stackButton_(makeButton(window, QStringLiteral("paperStackButton"), kStack)),
+      taskButton_(makeButton(window, QStringLiteral("dailyTaskButton"), kTask)) {
   connect(settingsButton_, &QPushButton::clicked, this,
           [this] { runGuarded(window_, [this] { editSettings(); }); });
   connect(stackButton_, &QPushButton::clicked, this,
           [this] { runGuarded(window_, [this] { printStack(); }); });
+  connect(taskButton_, &QPushButton::clicked, this,
+          [this] { runGuarded(window_, [this] { editTask(); }); });
+}
+
+void ChildPaperActions::editTask() {
+  const QString folder = folder_();
+  if (folder.isEmpty()) return;
+  DailyTaskFile file(folder);
+  // A file we cannot read is never written: said before anything is asked.
+  if (file.state() == DailyTaskFile::State::kLeftAlone)
+    throw std::runtime_error(file.problem().toStdString());
+  DailyTaskDialog dialog(file.task(), name_(), window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  file.save(dialog.task());
 }
 
 void ChildPaperActions::editSettings() {
@@ -92,8 +110,9 @@ void ChildPaperActions::editSettings() {
       break;
   }
   PaperSettingsDialog dialog(file.settings(), folder, name_(), window_);
+  dialog.setLocked(file.locked());
   if (dialog.exec() != QDialog::Accepted) return;
-  file.save(dialog.settings());
+  file.save(dialog.settings(), dialog.locked());
 }
 
 void ChildPaperActions::printStack() {

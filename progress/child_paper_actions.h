@@ -1,6 +1,7 @@
-// The progress book's two commands for the child shown (the folder of the log it reads):
-// 出题设置… edits the child's 出题设置.ini, and 打印一叠试卷… prints N different papers of those
-// settings with their keys. Neither writes the log: no child worked these papers on screen.
+// The progress book's commands for the child shown (the folder of the log it reads):
+// 出题设置… edits the child's 出题设置.ini, 每日任务… the child's 每日任务.ini, and 打印一叠试卷…
+// prints N different papers of those settings with their keys. None writes the log: no child
+// worked these papers on screen.
 #pragma once
 
 #include <QObject>
@@ -38,8 +39,10 @@ class ChildPaperActions : public QObject {
 
   [[nodiscard]] QPushButton* settingsButton() const { return settingsButton_; }
   [[nodiscard]] QPushButton* stackButton() const { return stackButton_; }
+  [[nodiscard]] QPushButton* taskButton() const { return taskButton_; }
 
   void editSettings();
+  void editTask();
   void printStack();
 
  private:
@@ -49,4 +52,5 @@ class ChildPaperActions : public QObject {
   Printer printer_;
   QPushButton* settingsButton_;
   QPushButton* stackButton_;
+  QPushButton* taskButton_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -20,20 +21,11 @@
 // the question, what the child typed, the right answer, √ or ×, and the seconds it took.
 [[nodiscard]] QByteArray answersCsv(const std::vector<KeptPaper>& papers);
 
-// The files of a folder's records that nothing may write over: the log, 题目.txt beside it, the
-// answer store and the store's -wal, -shm and -journal.
-[[nodiscard]] QStringList recordFiles(const QString& log);
-
-// Why an export (or the chart) must not be written to `out`, in one Chinese sentence, or empty
-// when it may: `out` is, or leads to, one of the records (the same file, however named), is there
-// and is not a regular file, or is a .txt or .sqlite file there already that is not our CSV.
-[[nodiscard]] QString exportRefusal(const QString& out, const QStringList& records);
-
-// Writes the bytes to a new file, or replaces a regular file that is none of the records; throws
-// std::runtime_error with the reason.
-void writeExportFile(const QString& path, const QByteArray& bytes, const QStringList& records);
-
 // The mistake book as it stands, its items and then the learned ones: question, answer, state
 // (该复习 / 等待 / 已学会), box, next due day, earliest day to be learned, day learned, times
 // wrong, last typed.
 [[nodiscard]] QByteArray mistakesCsv(const MistakeBook& book);
+
+// Every header line our CSVs start with, those of earlier versions too: a file that starts with
+// one of them is an export of ours.
+[[nodiscard]] QList<QByteArray> ourCsvHeaders();

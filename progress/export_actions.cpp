@@ -1,12 +1,15 @@
 #include "export_actions.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
 #include <stdexcept>
 
 #include "csv_export.h"
+#include "export_file.h"
 #include "named_button.h"
 
 namespace {
@@ -19,8 +22,12 @@ const QString kCsvName = QStringLiteral("成绩册.csv");
 const QString kPngName = QStringLiteral("成绩图表.png");
 const QString kCannotSave = QStringLiteral("无法保存图表到 %1。");
 
-QString besideTheLog(const QString& logPath, const QString& name) {
-  return QDir(QFileInfo(logPath).absolutePath()).filePath(name);
+const QString kChildsName = QStringLiteral("%1-%2");
+
+// Beside the log, with the child's name before it, so two children's exports never share a name.
+QString besideTheLog(const QString& logPath, const QString& childName, const QString& name) {
+  return QDir(QFileInfo(logPath).absolutePath())
+      .filePath(childName.isEmpty() ? name : kChildsName.arg(childName, name));
 }
 
 }  // namespace
@@ -37,20 +44,19 @@ QString ExportActions::fileName(const QString& title, const QString& suggested,
                        : QFileDialog::getSaveFileName(parent_, title, suggested, filter);
 }
 
-void ExportActions::exportCsv(const QString& logPath, const LogContents& log,
-                              const std::vector<int>& rows, const KeptDetails* kept) {
-  const QString file = fileName(kExportCsv, besideTheLog(logPath, kCsvName), kCsvFilter);
+void ExportActions::exportCsv(const QString& logPath, const QString& childName,
+                              const LogContents& log, const std::vector<int>& rows,
+                              const KeptDetails* kept) {
+  const QString file = fileName(kExportCsv, besideTheLog(logPath, childName, kCsvName), kCsvFilter);
   if (file.isEmpty()) return;
   writeExportFile(file, papersCsv(log, rows, kept), recordFiles(logPath));
 }
 
-void ExportActions::saveChart(const QString& logPath, QWidget* chart) {
-  const QString file = fileName(kSaveChart, besideTheLog(logPath, kPngName), kPngFilter);
+void ExportActions::saveChart(const QString& logPath, const QString& childName, QWidget* chart) {
+  const QString file = fileName(kSaveChart, besideTheLog(logPath, childName, kPngName), kPngFilter);
   if (file.isEmpty()) return;
-  // Saved as an export is: never over the records, nor into a device or a pipe.
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !chart->grab().save(&buffer, "PNG"))
-    throw std::runtime_error(kCannotSave.arg(file).toStdString());
+  // Saved as an export is: over nothing but an export of ours.
+  const QByteArray png = chartPng(chart->grab().toImage());
+  if (png.isEmpty()) throw std::runtime_error(kCannotSave.arg(file).toStdString());
   writeExportFile(file, png, recordFiles(logPath));
 }

@@ -1,5 +1,6 @@
 // "导出 CSV" and "保存图表": the table's rows as a CSV file and the chart as a PNG picture, each
-// saved where the user says, beside the log by default, and never over the records.
+// saved where the user says, beside the log by default, and never over a file that is not an
+// export of ours.
 #pragma once
 
 #include <QString>
@@ -24,10 +25,11 @@ class ExportActions {
   [[nodiscard]] QPushButton* csvButton() const { return csvButton_; }
   [[nodiscard]] QPushButton* chartButton() const { return chartButton_; }
 
-  // The rows are indexes into log.papers in the table's order.
-  void exportCsv(const QString& logPath, const LogContents& log, const std::vector<int>& rows,
-                 const KeptDetails* kept);
-  void saveChart(const QString& logPath, QWidget* chart);
+  // The rows are indexes into log.papers in the table's order. The names suggested carry the
+  // child's name when the log is a child's (childName not empty): 小明-成绩册.csv.
+  void exportCsv(const QString& logPath, const QString& childName, const LogContents& log,
+                 const std::vector<int>& rows, const KeptDetails* kept);
+  void saveChart(const QString& logPath, const QString& childName, QWidget* chart);
 
  private:
   [[nodiscard]] QString fileName(const QString& title, const QString& suggested,

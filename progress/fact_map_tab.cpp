@@ -1,7 +1,6 @@
 #include "fact_map_tab.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 
 #include "generator.h"
 #include "layout_texts.h"
+#include "log_format.h"
 #include "question_eval.h"
 
 namespace {
@@ -36,9 +36,10 @@ const QString kAttemptEmpty = QStringLiteral("%1  没写  ×");
 const QString kSeconds = QStringLiteral("  %1 秒");
 const QString kNoDivisor = QStringLiteral("除数不能是 0");
 const QString kEquals = QString::fromUtf8(kQuestionEnd);
-// The key's one line on when a cell turns green, as stateOf in practice/fact_map decides it.
+// The key's line on when a cell turns green, as stateOf in practice/fact_map decides it.
 const QString kGreenRule = QStringLiteral(
-    "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次。");
+    "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次；"
+    "没有计时的（每张试卷的第一题）只看对错。");
 const QString kShowAll = QStringLiteral("显示全部运算");
 const QString kGridName = QStringLiteral("%1熟练度表");
 // What a screen reader says of a cell: the fact, its state, its last answers.
@@ -91,14 +92,16 @@ QString cellName(FactOperation op, int row, int column, const FactCell& cell) {
   for (std::size_t i = 0; i < std::min(cell.history.size(), kRecentAnswers); ++i) {
     const FactAttempt& a = cell.history[i];
     typed << (a.typed.empty() ? kEmptyAnswer : QString::fromStdString(a.typed)) + u' ' +
-                 (a.right ? QStringLiteral("√") : QStringLiteral("×"));
+                 (a.right ? kRightMark : kWrongMark);
   }
   if (!typed.isEmpty()) name += kLastAnswers.arg(typed.join(QStringLiteral("、")));
   return name;
 }
 
+// The moment as the log's date line writes it, the style of every tab of the book.
 QString whenText(std::int64_t ms) {
-  return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("M月d日 HH:mm"));
+  const std::chrono::system_clock::time_point when{std::chrono::milliseconds(ms)};
+  return QString::fromStdString(formatLogDate(when));
 }
 
 QLabel* legendSwatch(QWidget* parent, FactState state, const QString& text) {

@@ -6,13 +6,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
+#include <stdexcept>
 
 #include "child_dialog.h"
+#include "child_folder.h"
 #include "child_switcher.h"
+#include "children_watch.h"
 #include "error_guard.h"
 #include "family_figures.h"
 #include "family_loader.h"
 #include "family_view.h"
+#include "log_file.h"
 #include "log_path.h"
 #include "progress_title.h"
 
@@ -60,12 +64,14 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })),
       switcher_(new ChildSwitcher(window)),
       view_(new FamilyView(window)),
-      loader_(new FamilyLoader(this)) {
-  connect(switcher_, &ChildSwitcher::childChosen, this,
-          [this](const Child& child) { emit openFolder(child.folder, false); });
+      loader_(new FamilyLoader(this)),
+      watch_(new ChildrenWatch(ChildrenList::defaultFile(), this)) {
+  connect(switcher_, &ChildSwitcher::childChosen, this, [this](const Child& child) {
+    runGuarded(window_, [this, child] { open(child, false); });
+  });
   connect(view_, &FamilyView::rowChosen, this, [this](int row) {
     if (row >= 0 && static_cast<std::size_t>(row) < children_.size())
-      emit openFolder(children_[static_cast<std::size_t>(row)].folder, true);
+      runGuarded(window_, [this, row] { open(children_[static_cast<std::size_t>(row)], true); });
   });
   // Coming into view, the rows say they are being counted rather than show what they said before.
   connect(view_, &FamilyView::shown, this, [this] { countFigures(false); });
@@ -81,10 +87,14 @@ FamilyActions::FamilyActions(QWidget* window, Clock clock)
           [this] { runGuarded(window_, [this] { renameChild(); }); });
   connect(view_, &FamilyView::removeRequested, this,
           [this] { runGuarded(window_, [this] { removeChild(); }); });
+  // A child added with --add-child while the book is open joins the switcher and the tab.
+  connect(watch_, &ChildrenWatch::changed, this,
+          [this] { runGuarded(window_, [this] { reload(); }); });
   reload();
 }
 
 void FamilyActions::reload() {
+  watch_->takeAsRead();
   try {
     children_ = ChildrenList().children();
   } catch (const ChildrenError& error) {
@@ -117,11 +127,22 @@ void FamilyActions::countFigures(bool keepShown) {
     loader_->stop();
 }
 
+void FamilyActions::open(const Child& child, bool fromFamilyTab) {
+  if (folderMissing(child.folder)) {
+    // The child shown stays shown, as what it is; the missing one is said by name.
+    showing(folder_.isEmpty() ? QString() : logPathIn(folder_));
+    throw std::runtime_error(missingFolderText(child).toStdString());
+  }
+  emit openFolder(child.folder, fromFamilyTab);
+}
+
 void FamilyActions::showing(const QString& logPath) {
   folder_ = logPath.isEmpty() ? QString() : QFileInfo(logPath).absolutePath();
+  switcher_->markMissing();
   const int index = shownIndex();
   switcher_->showChild(index);
   view_->showChild(index);
+  if (index >= 0) rememberChildShown(children_[static_cast<std::size_t>(index)]);
 }
 
 int FamilyActions::shownIndex() const {

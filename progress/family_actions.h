@@ -15,6 +15,7 @@
 
 class ChildSwitcher;
 class FamilyLoader;
+class ChildrenWatch;
 class FamilyView;
 class QWidget;
 
@@ -50,6 +51,8 @@ class FamilyActions : public QObject {
 
  private:
   void reload();  // the list again, into the switcher and the tab
+  // Asks the window to open the child's folder; throws, saying so, when the folder is missing.
+  void open(const Child& child, bool fromFamilyTab);
   void addChild();
   void renameChild();
   void removeChild();
@@ -61,6 +64,7 @@ class FamilyActions : public QObject {
   ChildSwitcher* switcher_;
   FamilyView* view_;
   FamilyLoader* loader_;
+  ChildrenWatch* watch_;  // the list changed by another program
   std::vector<Child> children_;
   // The rows shown: whose they are, and each one's figures once counted.
   std::vector<Child> rows_;

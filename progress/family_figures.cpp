@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "answer_store.h"
+#include "child_folder.h"
+#include "daily_task_file.h"
+#include "kept_match.h"
 #include "local_day.h"
 #include "log_path.h"
 #include "mistake_book.h"
@@ -28,7 +32,7 @@ std::filesystem::path fsPath(const QString& path) {
 
 ChildRecords readChildRecords(const Child& child, const std::atomic<bool>* cancel) {
   ChildRecords records;
-  if (!QFileInfo(child.folder).isDir()) {
+  if (folderMissing(child.folder)) {
     records.problem = kFolderGone.arg(QDir::toNativeSeparators(child.folder));
     return records;
   }
@@ -37,6 +41,7 @@ ChildRecords readChildRecords(const Child& child, const std::atomic<bool>* cance
   records.log = readExerciseLog(fsPath(logPathIn(child.folder)), options);
   if (cancel != nullptr && cancel->load()) return records;
   records.store = readAnswerStore(fsPath(answerStoreBeside(child.folder)));
+  records.task = dailyTaskOf(child.folder);
   return records;
 }
 
@@ -49,9 +54,12 @@ FamilyFigures familyFigures(const ChildRecords& records,
   }
 
   // A folder without a log yet is a child who has not started: no papers, nothing to say.
-  const LogContents& log = records.log;
+  LogContents log = records.log;
   if (log.problem != LogProblem::kNone && log.problem != LogProblem::kNotFound)
     f.problem = kLogUnread;
+  // Paired with the store and marked as the book's own table is: a paper set aside counts nowhere.
+  const KeptDetails kept = keptDetails(log, records.store);
+  std::erase_if(log.papers, [](const LogPaper& paper) { return paper.setAside; });
   f.anyPaper = !log.papers.empty();
   // A paper drawn later and left unfinished does not hide the one handed in before it.
   const LogPaper* last = nullptr;
@@ -73,10 +81,17 @@ FamilyFigures familyFigures(const ChildRecords& records,
   }
   if (f.papersThisWeek > 0) f.meanScoreThisWeek = scores / f.papersThisWeek;
 
-  const StoreContents& store = records.store;
+  const StoreContents& store = kept.store;
   if (store.problem != StoreProblem::kNone && store.problem != StoreProblem::kNoStore) {
     if (f.problem.isEmpty()) f.problem = kAnswersUnread;
     return f;
+  }
+  f.hasTask = records.task.asksAnything() &&
+              std::find(records.task.weekdays.begin(), records.task.weekdays.end(), true) !=
+                  records.task.weekdays.end();
+  if (f.hasTask) {
+    f.lastDays = lastDays(records.task, store.papers, now);
+    f.daysDoneThisMonth = daysDoneThisMonth(records.task, store.papers, now);
   }
   const MistakeBook book = buildMistakeBook(store.papers, now);
   f.mistakesDue = book.dueCount;

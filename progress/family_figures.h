@@ -9,9 +9,12 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "answer_store.h"
 #include "children_list.h"
+#include "daily_task.h"
+#include "day_task.h"
 #include "log_reader.h"
 
 struct FamilyFigures {
@@ -22,13 +25,17 @@ struct FamilyFigures {
   std::optional<double> meanScoreThisWeek;  // of those handed in
   std::size_t mistakesDue = 0;
   std::size_t learnedThisMonth = 0;  // mistakes learned in the last 30 days, today included
-  QString problem;                   // the folder, the log or the answers could not be read
+  bool hasTask = false;              // the child's 每日任务 asks something on some weekday
+  std::vector<DayState> lastDays;    // the last 7 days against it, the oldest first
+  int daysDoneThisMonth = 0;
+  QString problem;  // the folder, the log or the answers could not be read
 };
 
 // A child's records as read from the folder, nothing counted yet.
 struct ChildRecords {
   LogContents log;
   StoreContents store;
+  DailyTask task;   // the child's 每日任务.ini; asking nothing without one
   QString problem;  // the folder is gone: nothing was read
 };
 

@@ -12,10 +12,11 @@
 
 namespace {
 
-const QString kColumns[] = {QStringLiteral("孩子"), QStringLiteral("最近一张"),
-                            QStringLiteral("最近 7 天"), QStringLiteral("今天要复习"),
-                            QStringLiteral("最近 30 天学会")};
+const QString kColumns[] = {QStringLiteral("孩子"),           QStringLiteral("最近一张"),
+                            QStringLiteral("最近 7 天"),      QStringLiteral("今天要复习"),
+                            QStringLiteral("最近 30 天学会"), QStringLiteral("每日任务")};
 const QString kWeek = QStringLiteral("%1 张，平均 %2");
+const QString kLastPaper = QStringLiteral("%1 · 成绩 %2");  // as the figures write it
 const QString kWeekNoneHandedIn = QStringLiteral("没有交卷");
 const QString kWeekUnfinished = QStringLiteral("，另有 %1 张未交卷");
 const QString kWeekEmpty = QStringLiteral("没有做题");
@@ -30,6 +31,17 @@ const QString kRename = QStringLiteral("改名…");
 const QString kRemove = QStringLiteral("从列表里去掉…");
 const QString kHint = QStringLiteral("点一行就打开那个孩子的成绩；改名和去掉对上面选着的孩子。");
 const QString kTableName = QStringLiteral("全家的孩子");
+const QString kStripLegend =
+    QStringLiteral("每日任务：● 完成，◐ 做了一部分，○ 没做，· 那天没有任务；最右边是今天。");
+// The day's task, a mark a day and the month's count.
+const QString kNoTask = QStringLiteral("没有每日任务");
+const QString kDayMarks[] = {QStringLiteral("·"), QStringLiteral("○"), QStringLiteral("◐"),
+                             QStringLiteral("●")};  // by DayState
+const QString kMonthDone = QStringLiteral(" 本月 %1 天");
+const QString kSpokenDays = QStringLiteral("最近 7 天：%1；本月完成 %2 天");
+const QString kSpokenDay[] = {QStringLiteral("无任务"), QStringLiteral("没做"),
+                              QStringLiteral("做了一部分"), QStringLiteral("完成")};
+const QString kSpokenJoin = QStringLiteral("，");
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text) {
   auto* button = new QPushButton(text, parent);
@@ -39,8 +51,22 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 }  // namespace
 
+QString taskStrip(const FamilyFigures& f) {
+  if (!f.hasTask) return kNoTask;
+  QString strip;
+  for (DayState day : f.lastDays) strip += kDayMarks[static_cast<int>(day)];
+  return strip + kMonthDone.arg(f.daysDoneThisMonth);
+}
+
+QString spokenTaskStrip(const FamilyFigures& f) {
+  if (!f.hasTask) return kNoTask;
+  QStringList days;
+  for (DayState day : f.lastDays) days << kSpokenDay[static_cast<int>(day)];
+  return kSpokenDays.arg(days.join(kSpokenJoin)).arg(f.daysDoneThisMonth);
+}
+
 QStringList familyRowTexts(const Child& child, const std::optional<FamilyFigures>& figures) {
-  if (!figures) return {child.name, kCounting, QString(), QString(), QString()};
+  if (!figures) return {child.name, kCounting, QString(), QString(), QString(), QString()};
   const FamilyFigures& f = *figures;
   // Only papers handed in are counted and averaged; those left unfinished are said apart.
   QString week = kWeekEmpty;
@@ -52,8 +78,12 @@ QStringList familyRowTexts(const Child& child, const std::optional<FamilyFigures
   QString last = f.lastPaper;
   if (last.isEmpty()) last = f.anyPaper ? kNoneHandedIn : kNoPaper;
   if (!f.problem.isEmpty()) last = f.problem;
-  return {child.name, last, week, f.mistakesDue > 0 ? kDue.arg(f.mistakesDue) : kNothingDue,
-          kLearned.arg(f.learnedThisMonth)};
+  return {child.name,
+          last,
+          week,
+          f.mistakesDue > 0 ? kDue.arg(f.mistakesDue) : kNothingDue,
+          kLearned.arg(f.learnedThisMonth),
+          taskStrip(f)};
 }
 
 FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
@@ -74,16 +104,24 @@ FamilyView::FamilyView(QWidget* parent) : QWidget(parent) {
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(kChildColumn, 120);
-  table_->setColumnWidth(kLastPaperColumn, 280);
   // Wide enough for the longest the week says: a busy week with papers left unfinished.
   const QString longestWeek = kWeek.arg(99).arg(QStringLiteral("99.99")) + kWeekUnfinished.arg(99);
   table_->setColumnWidth(kWeekColumn,
                          std::max(160, table_->fontMetrics().horizontalAdvance(longestWeek) + 16));
-  table_->setColumnWidth(kDueColumn, 120);
+  table_->setColumnWidth(kDueColumn, 100);
+  // Room for the strip and its month on a laptop's screen: the last paper as wide as its longest.
+  const QFontMetrics metrics = table_->fontMetrics();
+  const QString longestLast = kLastPaper.arg(QStringLiteral("2024年12月28日 14:05:09"), "100");
+  table_->setColumnWidth(kLastPaperColumn,
+                         std::max(200, metrics.horizontalAdvance(longestLast) + 16));
+  QString longestStrip;
+  for (int d = 0; d < 7; ++d) longestStrip += kDayMarks[3];
+  table_->setColumnWidth(kTaskColumn,
+                         metrics.horizontalAdvance(longestStrip + kMonthDone.arg(31)) + 16);
   add_ = makeButton(this, QStringLiteral("addChildButton"), kAdd);
   rename_ = makeButton(this, QStringLiteral("renameChildButton"), kRename);
   remove_ = makeButton(this, QStringLiteral("removeChildButton"), kRemove);
-  auto* hint = new QLabel(kHint, this);
+  auto* hint = new QLabel(kHint + u'\n' + kStripLegend, this);
   hint->setWordWrap(true);
 
   auto* buttons = new QHBoxLayout;
@@ -122,6 +160,7 @@ void FamilyView::showFamily(const std::vector<Child>& children,
       item->setToolTip(texts[c]);  // a long folder name is cut in its cell
       table_->setItem(static_cast<int>(i), c, item);
     }
+    if (figures[i]) sayStripInWords(static_cast<int>(i), *figures[i]);
   }
   showChild(shownRow_);
 }
@@ -133,6 +172,15 @@ void FamilyView::showFigures(int row, const FamilyFigures& figures) {
     table_->item(row, c)->setText(texts[c]);
     table_->item(row, c)->setToolTip(texts[c]);
   }
+  sayStripInWords(row, figures);
+}
+
+// The marks mean nothing read aloud: the strip's cell says its days in words.
+void FamilyView::sayStripInWords(int row, const FamilyFigures& figures) {
+  QTableWidgetItem* strip = table_->item(row, kTaskColumn);
+  const QString words = spokenTaskStrip(figures);
+  strip->setToolTip(words);
+  strip->setData(Qt::AccessibleTextRole, words);
 }
 
 void FamilyView::showProblem(const QString& problem) {

@@ -20,8 +20,15 @@ enum FamilyColumn {
   kWeekColumn,
   kDueColumn,
   kLearnedColumn,
+  kTaskColumn,  // the last 7 days against the day's task, and the days done this month
   kFamilyColumnCount
 };
+
+// The strip of the last 7 days, the oldest first: ● done, ◐ partly, ○ not, · no task; then the
+// days done this month. Empty without figures.
+[[nodiscard]] QString taskStrip(const FamilyFigures& figures);
+// The same in words, for a screen reader and the cell's tool tip.
+[[nodiscard]] QString spokenTaskStrip(const FamilyFigures& figures);
 
 // The texts of one row, in column order; no figures: still being counted.
 [[nodiscard]] QStringList familyRowTexts(const Child& child,
@@ -53,6 +60,8 @@ class FamilyView : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void sayStripInWords(int row, const FamilyFigures& figures);
+
   QLabel* problem_ = nullptr;
   QTableWidget* table_ = nullptr;
   QPushButton* add_ = nullptr;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -111,13 +112,16 @@ KeptFigures keptFigures(const KeptPaper& paper) {
     if (!a.right) ++f.wrong;
   f.digitsPerMinute = digitsCorrectPerMinute(paper);
   f.review = paper.mode == PaperMode::kReview;
+  f.daily = paper.mode == PaperMode::kDaily;
   return f;
 }
 
 const KeptPaper* KeptDetails::paperOf(int logPaper) const {
   if (logPaper < 0 || static_cast<std::size_t>(logPaper) >= match.size()) return nullptr;
   const int k = match[static_cast<std::size_t>(logPaper)];
-  return k < 0 ? nullptr : &store.papers[static_cast<std::size_t>(k)];
+  if (k < 0) return nullptr;
+  const auto i = static_cast<std::size_t>(k);
+  return i < store.papers.size() ? &store.papers[i] : &store.setAside[i - store.papers.size()];
 }
 
 const KeptFigures* KeptDetails::figuresOf(int logPaper) const {
@@ -129,11 +133,26 @@ const KeptFigures* KeptDetails::figuresOf(int logPaper) const {
 KeptDetails keptDetails(LogContents& log, StoreContents store) {
   KeptDetails d;
   d.store = std::move(store);
-  pairHandIns(log, keptHandIns(log, d.store.papers));
-  d.match = matchKeptPapers(log, d.store.papers);
+  // The papers set aside still say which hand-in is whose: matched with the others, then put
+  // apart again behind them.
+  std::vector<KeptPaper>& papers = d.store.papers;
+  const auto counted = static_cast<std::ptrdiff_t>(papers.size());
+  std::move(d.store.setAside.begin(), d.store.setAside.end(), std::back_inserter(papers));
+  d.store.setAside.clear();
+  pairHandIns(log, keptHandIns(log, papers));
+  d.match = matchKeptPapers(log, papers);
   d.figures.resize(d.match.size());
   for (std::size_t p = 0; p < d.match.size(); ++p)
-    if (d.match[p] >= 0)
-      d.figures[p] = keptFigures(d.store.papers[static_cast<std::size_t>(d.match[p])]);
+    if (d.match[p] >= 0) d.figures[p] = keptFigures(papers[static_cast<std::size_t>(d.match[p])]);
+  std::move(papers.begin() + counted, papers.end(), std::back_inserter(d.store.setAside));
+  papers.erase(papers.begin() + counted, papers.end());
+
+  const SetAsideMarks& marks = d.store.marks;
+  if (!marks.keys.empty())
+    for (LogPaper& paper : log.papers) {
+      const std::string dateLine = paper.when.text();
+      paper.setAside =
+          marks.mayHold(dateLine) && marks.contains(setAsideKey(dateLine, log.questionsOf(paper)));
+    }
   return d;
 }

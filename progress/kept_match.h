@@ -34,18 +34,23 @@ struct KeptFigures {
   int wrong = 0;
   std::optional<double> digitsPerMinute;
   bool review = false;  // a review paper 错题复习, due mistakes first
+  bool daily = false;   // a daily paper 每日练习
 };
 [[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
 
 // The answer store beside a log, matched to the log's papers.
 struct KeptDetails {
   StoreContents store;
-  std::vector<int> match;  // per paper of the log: its kept paper in store.papers, or -1
+  // Per paper of the log: its kept paper, or -1; from store.papers.size() on, those of
+  // store.setAside.
+  std::vector<int> match;
   std::vector<std::optional<KeptFigures>> figures;  // per paper of the log
 
   // The kept paper of a paper of the log, or nullptr.
   [[nodiscard]] const KeptPaper* paperOf(int logPaper) const;
   [[nodiscard]] const KeptFigures* figuresOf(int logPaper) const;
 };
-// Also gives the log's hand-ins to their papers as the store pairs them (pairHandIns).
+// Also gives the log's hand-ins to their papers as the store pairs them (pairHandIns), and marks
+// the log's papers the parent set aside (LogPaper::setAside): where a child's papers are loaded,
+// with the store's marks, so whatever shows or counts them sees which ones not to count.
 [[nodiscard]] KeptDetails keptDetails(LogContents& log, StoreContents store);

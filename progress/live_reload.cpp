@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <algorithm>
 
 #include "kept_match.h"
+#include "set_aside.h"
 
 LiveReload::LiveReload(QObject* parent) : QObject(parent), watcher_(new QFileSystemWatcher(this)) {
   settle_.setSingleShot(true);
@@ -53,7 +55,8 @@ void LiveReload::watch(const QString& path) {
   rememberedLine_ = 0;
   const QString log = QFileInfo(path).absoluteFilePath();
   const QString store = answerStoreBeside(log);
-  files_ = {log, store, store + QStringLiteral("-wal")};
+  files_ = {log, store, store + QStringLiteral("-wal"),
+            QDir(QFileInfo(log).absolutePath()).filePath(QString::fromUtf8(kSetAsideFileName))};
   if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
   if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
   for (const QString& file : files_)
@@ -62,6 +65,8 @@ void LiveReload::watch(const QString& path) {
   const QString folder = QFileInfo(log).absolutePath();
   if (QFileInfo(folder).isDir()) watcher_->addPath(folder);
 }
+
+void LiveReload::readingNow() { lastRead_ = stamps(); }
 
 void LiveReload::rememberSelection(const LogContents& log, int paper) {
   rememberedLine_ = paper >= 0 && static_cast<std::size_t>(paper) < log.papers.size()

@@ -32,6 +32,8 @@ class LiveReload : public QObject {
   // After the read: where the remembered paper is now, or -1 when it is gone or none was
   // remembered.
   [[nodiscard]] int rememberedPaper(const LogContents& log) const;
+  // A read asked for from elsewhere sees the files as they are now: no second read for them.
+  void readingNow();
 
  signals:
   void settled();  // the file has changed and come to rest: read it again
@@ -52,7 +54,8 @@ class LiveReload : public QObject {
   };
   [[nodiscard]] std::vector<Stamp> stamps() const;
 
-  // The log, the store and the store's write-ahead log, where a hand-in's answers land first.
+  // The log, the store and the store's write-ahead log, where a hand-in's answers land first, and
+  // the marks of the papers set aside.
   QStringList files_;
   std::vector<Stamp> lastRead_;       // the stamps when the last read was asked for
   std::uint64_t rememberedLine_ = 0;  // the date line of the remembered paper; 0: none

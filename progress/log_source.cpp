@@ -53,6 +53,13 @@ void LogSource::startRead() {
 
 bool LogSource::loading() const { return loader_->busy(); }
 
+void LogSource::readAgain() {
+  if (path_.isEmpty()) return;
+  if (shown_) reload_->rememberSelection(*shown_, selectedPaper_());
+  reload_->readingNow();
+  startRead();
+}
+
 int LogSource::paperToSelectAgain(const LogContents& log) const {
   return reload_->rememberedPaper(log);
 }

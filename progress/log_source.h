@@ -27,6 +27,8 @@ class LogSource : public QObject {
   void open(const QString& path);
   [[nodiscard]] const QString& path() const { return path_; }
   [[nodiscard]] bool loading() const;
+  // Reads the file shown again now (its marks changed here), the selected paper found again.
+  void readAgain();
 
   // After a read again: where the paper selected before it is now, or -1.
   [[nodiscard]] int paperToSelectAgain(const LogContents& log) const;

@@ -18,9 +18,11 @@
 #include <cstdio>
 
 #include "answer_store.h"
+#include "child_folder.h"
 #include "child_paper_actions.h"
 #include "children_list.h"
 #include "csv_export.h"
+#include "export_file.h"
 #include "kept_match.h"
 #include "log_file.h"
 #include "log_messages.h"
@@ -69,11 +71,12 @@ int exportCsv(const QString& out, const QString& given) {
     say(messages.join('\n'));
     return 1;
   }
-  std::vector<int> rows(contents.papers.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
   try {
     const KeptDetails kept = keptDetails(
         contents, readAnswerStore(QFile::encodeName(answerStoreBeside(log)).toStdString()));
+    std::vector<int> rows;  // the papers that count
+    for (std::size_t i = 0; i < contents.papers.size(); ++i)
+      if (!contents.papers[i].setAside) rows.push_back(static_cast<int>(i));
     writeExportFile(out, papersCsv(contents, rows, &kept), records);
     if (!kept.store.notice.empty())
       say(QDir::toNativeSeparators(answerStoreBeside(log)) + QStringLiteral("：") +
@@ -157,6 +160,11 @@ bool childAsFolder(QStringList& args) {
       say(QStringLiteral("名单里没有叫“%1”的孩子。").arg(args.value(at + 1)));
       return false;
     }
+    // Never the folder above it, as a folder that is not there would be read as a log.
+    if (folderMissing(child->folder)) {
+      say(missingFolderText(*child));
+      return false;
+    }
     args.replace(at, child->folder);
     if (at + 1 < args.size()) args.removeAt(at + 1);
     return true;
@@ -164,6 +172,25 @@ bool childAsFolder(QStringList& args) {
     say(QString::fromUtf8(error.what()));
     return false;
   }
+}
+
+// A child's folder named by its path while it is missing, said as --child says it: a folder that
+// is not there would be taken for a log beside the folder above it, another child's perhaps.
+bool missingChildFolder(const QString& given) {
+  if (given.isEmpty()) return false;
+  std::vector<Child> children;
+  try {
+    children = ChildrenList().children();
+  } catch (const ChildrenError&) {
+    return false;  // no list to go by: the path is taken as it is
+  }
+  const QString path = resolvedFolder(given);
+  for (const Child& child : children) {
+    if (resolvedFolder(child.folder) != path || !folderMissing(child.folder)) continue;
+    say(missingFolderText(child));
+    return true;
+  }
+  return false;
 }
 
 // --child NAME --print-stack N --pdf OUT [--vertical], with FOLDER in place of --child NAME
@@ -205,6 +232,7 @@ int printStack(int argc, char* argv[], QStringList args) {
     say(kNoPdf);
     return 1;
   }
+  if (missingChildFolder(folder)) return 1;
   if (folder.isEmpty()) folder = QDir::currentPath();
   const QStringList records = recordFiles(logPathIn(folder));
   if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
@@ -243,6 +271,7 @@ int main(int argc, char* argv[]) {
       say(kUsage);
       return 1;
     }
+    if (missingChildFolder(args.value(2))) return 1;
     return exportCsv(args.at(1), args.value(2));
   }
   const bool answers = !args.isEmpty() && args.first() == QStringLiteral("--answers-csv");
@@ -252,18 +281,26 @@ int main(int argc, char* argv[]) {
       say(kUsage);
       return 1;
     }
+    if (missingChildFolder(args.value(2))) return 1;
     return exportStoreCsv(args.at(1), args.value(2), answers ? answersCsv : mistakesNowCsv);
   }
   if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith('-'))) {
     say(kUsage);
     return args.first() == QStringLiteral("--help") ? 0 : 1;
   }
+  if (missingChildFolder(args.value(0))) return 1;
 
   int qtArgc = argc > 0 ? 1 : 0;  // the window reads no Qt options
   QApplication app(qtArgc, argv);
   prepareProgressApplication();
   ProgressWindow window;
-  window.openLog(startFile(args.value(0)));
+  std::vector<Child> children;
+  try {
+    children = ChildrenList().children();
+  } catch (const ChildrenError&) {
+    // The 全家 tab says why; the book starts as it would without a family.
+  }
+  window.openLog(startFile(args.value(0), children));
   window.show();
   // Once per start, after the window is on screen: the family's first child from ~/题目.txt.
   QTimer::singleShot(0, &window, [&window] { window.offerFirstChild(); });

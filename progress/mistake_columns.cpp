@@ -8,6 +8,7 @@ namespace {
 const QString kEmptyTyped = QStringLiteral("（空）");
 const QString kTypedSeparator = QStringLiteral("、");
 const QString kBoxText = QStringLiteral("第 %1 轮，共 %2 轮");
+const QString kShownDay = QStringLiteral("%1年%2月%3日");
 
 }  // namespace
 
@@ -17,6 +18,13 @@ QString dayText(LocalDay day) {
       .arg(static_cast<int>(d.year()))
       .arg(static_cast<unsigned>(d.month()), 2, 10, QLatin1Char('0'))
       .arg(static_cast<unsigned>(d.day()), 2, 10, QLatin1Char('0'));
+}
+
+QString shownDayText(LocalDay day) {
+  const std::chrono::year_month_day d{day};
+  return kShownDay.arg(static_cast<int>(d.year()))
+      .arg(static_cast<unsigned>(d.month()))
+      .arg(static_cast<unsigned>(d.day()));
 }
 
 QString lastTypedText(const MistakeItem& item) {

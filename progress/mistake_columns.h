@@ -32,7 +32,7 @@ enum class MistakeColumn {
     case MistakeColumn::kTimesWrong:
       return QStringLiteral("错的次数");
     case MistakeColumn::kBox:
-      return QStringLiteral("盒子");
+      return QStringLiteral("轮次");
     case MistakeColumn::kDue:
       return QStringLiteral("下次复习");
     case MistakeColumn::kEarliestLearned:
@@ -43,8 +43,10 @@ enum class MistakeColumn {
   return {};
 }
 
-// "2026-12-15", the day as the tab and the CSV write it.
+// "2026-12-15", the day as the CSV writes it, for a spreadsheet.
 [[nodiscard]] QString dayText(LocalDay day);
+// "2026年12月15日", the day as the tab shows it: the log's style, as every tab of the book.
+[[nodiscard]] QString shownDayText(LocalDay day);
 // "第 2 轮，共 4 轮": the box as the tab and the CSV say it.
 [[nodiscard]] QString boxText(int box);
 // "56、54、（空）": the last typed texts, newest first.

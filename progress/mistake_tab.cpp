@@ -96,7 +96,7 @@ QVariant MistakeTableModel::data(const QModelIndex& index, int role) const {
   }
   if (kind_ == Kind::kLearned) {
     if (index.column() == 2) return item.timesWrong;
-    return item.learnedOn ? dayText(*item.learnedOn) : QString();
+    return item.learnedOn ? shownDayText(*item.learnedOn) : QString();
   }
   switch (index.column()) {
     case 2:
@@ -106,9 +106,9 @@ QVariant MistakeTableModel::data(const QModelIndex& index, int role) const {
     case 4:
       return boxText(item.box);
     case 5:
-      return due ? kDueNow.arg(dayText(item.due)) : dayText(item.due);
+      return due ? kDueNow.arg(shownDayText(item.due)) : shownDayText(item.due);
     default:
-      return dayText(earliestLearnedDay(item, today_));
+      return shownDayText(earliestLearnedDay(item, today_));
   }
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "layout_texts.h"
+#include "list_reader.h"
 #include "random_source.h"
 
 namespace {
@@ -29,6 +30,8 @@ const QString kAnswerWithin = QStringLiteral("得数也在范围内");
 const QString kCarry = QStringLiteral("进位");
 const QString kBorrow = QStringLiteral("退位");
 const QString kNoRepeats = QStringLiteral("不出重复题");
+const QString kWithinTable = QStringLiteral("乘除在口诀表内");
+const QString kLock = QStringLiteral("锁定，孩子不能改");
 const QStringList kRuleItems = {QStringLiteral("不限"), QStringLiteral("要"),
                                 QStringLiteral("不要")};
 const QString kBadLimit = QStringLiteral("%1的范围要是一个整数，但不要太大了哟！");
@@ -70,7 +73,16 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
       carry_(new QComboBox(this)),
       borrow_(new QComboBox(this)),
       noRepeats_(new QCheckBox(kNoRepeats, this)),
+      withinTable_(new QCheckBox(kWithinTable, this)),
+      lock_(new QCheckBox(kLock, this)),
       message_(new QLabel(this)) {
+  // A list's name is its label, a screen reader would otherwise read its value alone; named
+  // before its first item, whose change a reader may already hear.
+  readListsByTheirNames();
+  count_->setAccessibleName(kCountName);
+  steps_->setAccessibleName(kStepsName);
+  carry_->setAccessibleName(kCarry);
+  borrow_->setAccessibleName(kBorrow);
   setObjectName(QStringLiteral("paperSettingsDialog"));
   setWindowTitle(kTitle);
   count_->setObjectName(QStringLiteral("countBox"));
@@ -92,6 +104,9 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   borrow_->setCurrentIndex(static_cast<int>(s.borrow));
   noRepeats_->setObjectName(QStringLiteral("noRepeatsBox"));
   noRepeats_->setChecked(s.noRepeats);
+  withinTable_->setObjectName(QStringLiteral("withinTableBox"));
+  withinTable_->setChecked(s.withinTable);
+  lock_->setObjectName(QStringLiteral("lockBox"));
   message_->setObjectName(QStringLiteral("paperSettingsMessage"));
   message_->setWordWrap(true);
   message_->hide();
@@ -125,6 +140,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   auto* options = new QGroupBox(kOptionsTitle, this);
   auto* optionRows = new QFormLayout(options);
   optionRows->addRow(answerWithin_);
+  optionRows->addRow(withinTable_);
   optionRows->addRow(kCarry, carry_);
   optionRows->addRow(kBorrow, borrow_);
   optionRows->addRow(noRepeats_);
@@ -146,6 +162,7 @@ PaperSettingsDialog::PaperSettingsDialog(const ExerciseSettings& s, const QStrin
   heading->setObjectName(QStringLiteral("paperSettingsHeading"));
   layout->addWidget(heading);
   layout->addLayout(columns);
+  layout->addWidget(lock_);
   layout->addWidget(message_);
   layout->addWidget(buttons);
 }
@@ -165,8 +182,13 @@ ExerciseSettings PaperSettingsDialog::settings() const {
   s.carry = static_cast<ColumnRule>(carry_->currentIndex());
   s.borrow = static_cast<ColumnRule>(borrow_->currentIndex());
   s.noRepeats = noRepeats_->isChecked();
+  s.withinTable = withinTable_->isChecked();
   return s;
 }
+
+void PaperSettingsDialog::setLocked(bool locked) { lock_->setChecked(locked); }
+
+bool PaperSettingsDialog::locked() const { return lock_->isChecked(); }
 
 void PaperSettingsDialog::accept() {
   const QString problem = paperSettingsProblem(settings());

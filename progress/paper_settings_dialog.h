@@ -24,6 +24,9 @@ class PaperSettingsDialog : public QDialog {
                       const QString& childName = {}, QWidget* parent = nullptr);
 
   [[nodiscard]] ExerciseSettings settings() const;
+  // 锁定，孩子不能改: the child's window then shows these settings and cannot change them.
+  void setLocked(bool locked);
+  [[nodiscard]] bool locked() const;
   void accept() override;
 
  private:
@@ -36,6 +39,8 @@ class PaperSettingsDialog : public QDialog {
   QComboBox* carry_;
   QComboBox* borrow_;
   QCheckBox* noRepeats_;
+  QCheckBox* withinTable_;
+  QCheckBox* lock_;
   QLabel* message_;
 };
 

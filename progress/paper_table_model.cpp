@@ -1,11 +1,16 @@
 #include "paper_table_model.h"
 
+#include <QPalette>
 #include <chrono>
 
 #include "paper_texts.h"
 
 namespace {
 const QString kHandInCount = QStringLiteral("交卷 %1 次");
+// First in the cell, so a narrow column still shows it.
+const QString kSetAsideScore = QStringLiteral("不算 · %1");
+const QString kSetAsideTip = QStringLiteral(
+    "这张不算：成绩、图表、错题本、熟练度和全家都不计入。选中它按“算这张”就又算了。");
 }  // namespace
 
 void PaperTableModel::setLog(std::shared_ptr<const LogContents> log,
@@ -28,8 +33,14 @@ QVariant PaperTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const LogPaper& paper = log_->papers[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case Qt::DisplayRole:
-      return cellText(paper, index.column(), kept_->figuresOf(index.row()));
+    case Qt::DisplayRole: {
+      const QString text = cellText(paper, index.column(), kept_->figuresOf(index.row()));
+      return paper.setAside && index.column() == kScoreColumn ? kSetAsideScore.arg(text) : text;
+    }
+    case Qt::ForegroundRole:
+      // Greyed as the desktop greys what does not count, on a light theme or a dark one.
+      if (paper.setAside) return QPalette().brush(QPalette::Disabled, QPalette::Text);
+      return {};
     case kSortRole:
       return sortKey(paper, index.column(), kept_->figuresOf(index.row()));
     case Qt::TextAlignmentRole:
@@ -37,6 +48,7 @@ QVariant PaperTableModel::data(const QModelIndex& index, int role) const {
                  ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                  : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
+      if (paper.setAside) return kSetAsideTip;
       if (index.column() == kScoreColumn && paper.handIns.size() > 1)
         return kHandInCount.arg(paper.handIns.size());
       return {};
@@ -84,12 +96,22 @@ void PaperRangeFilter::setHandedInOnly(bool only) {
   invalidateRowsFilter();
 }
 
-bool PaperRangeFilter::keeps(const LogPaper& paper) const {
+void PaperRangeFilter::setShowSetAside(bool show) {
+  showSetAside_ = show;
+  invalidateRowsFilter();
+}
+
+bool PaperRangeFilter::passes(const LogPaper& paper) const {
   if (handedInOnly_ && paper.handIns.empty()) return false;
   return inRange(paper.when.wallSeconds(), range_, now_);
 }
 
+bool PaperRangeFilter::keeps(const LogPaper& paper) const {
+  return !paper.setAside && passes(paper);
+}
+
 bool PaperRangeFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   const auto* model = static_cast<const PaperTableModel*>(sourceModel());
-  return keeps(model->log()->papers[static_cast<std::size_t>(sourceRow)]);
+  const LogPaper& paper = model->log()->papers[static_cast<std::size_t>(sourceRow)];
+  return paper.setAside ? showSetAside_ && passes(paper) : passes(paper);
 }

@@ -35,7 +35,8 @@ class PaperTableModel : public QAbstractTableModel {
 enum class PaperRange { kLast7Days, kLast30Days, kAll };
 
 // Keeps the papers of the chosen range, and with handedInOnly only those handed in; "now" is the
-// wall clock, read when the range is set.
+// wall clock, read when the range is set. The papers set aside are shown (greyed) only with
+// showSetAside, and counted never.
 class PaperRangeFilter : public QSortFilterProxyModel {
   Q_OBJECT
 
@@ -45,7 +46,10 @@ class PaperRangeFilter : public QSortFilterProxyModel {
   [[nodiscard]] PaperRange range() const { return range_; }
   void setHandedInOnly(bool only);
   [[nodiscard]] bool handedInOnly() const { return handedInOnly_; }
-  // Whether the paper passes both: the one test for the table, the chart and the summary.
+  void setShowSetAside(bool show);
+  [[nodiscard]] bool showSetAside() const { return showSetAside_; }
+  // Whether the paper counts and passes both: the one test for the chart, the summary and the
+  // export; the table shows these, and with showSetAside those set aside that pass both.
   [[nodiscard]] bool keeps(const LogPaper& paper) const;
   // Whether a paper dated `when` is in the range, counted back from now.
   [[nodiscard]] static bool inRange(std::int64_t when, PaperRange range, std::int64_t now);
@@ -58,6 +62,9 @@ class PaperRangeFilter : public QSortFilterProxyModel {
 
  private:
   PaperRange range_ = PaperRange::kAll;
+  [[nodiscard]] bool passes(const LogPaper& paper) const;  // the range and handedInOnly
+
   bool handedInOnly_ = false;
+  bool showSetAside_ = false;
   std::int64_t now_ = 0;
 };

@@ -28,7 +28,11 @@ constexpr qint64 kDayMs = 86400LL * 1000;
 constexpr double kSelectedMarker = 13;
 constexpr double kPointRadius = 3;
 constexpr int kTicks = 6;
+// Room above 100 and below 0, in pixels, for the largest mark (the selected paper's) to be drawn
+// whole; in score points at least kScoreRoom, and below a tick step so 0 and 100 stay the ends.
+constexpr double kScoreRoomPixels = kSelectedMarker / 2 + 3;
 constexpr double kScoreRoom = 4;
+constexpr double kMostScoreRoom = 15;
 constexpr int kLongSpanDays = 300;
 const QString kDigitsFamily = QStringLiteral("DejaVu Sans");
 
@@ -43,6 +47,9 @@ ProgressChart::ProgressChart(QWidget* parent)
       scoreAxis_(new QValueAxis),
       timeAxis_(new QValueAxis) {
   setRenderHint(QPainter::Antialiasing);
+  // New papers move every item of the chart at once (another child's, a new range): the view
+  // paints itself whole, or the parts it missed keep the points drawn before until a repaint.
+  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   auto* chart = new QChart;
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->setMargins(QMargins(4, 4, 4, 4));
@@ -70,8 +77,8 @@ ProgressChart::ProgressChart(QWidget* parent)
 
   xAxis_->setFormat(kDayFormat);
   xAxis_->setTickCount(kTicks);
-  // Ticks 0 to 100 in steps of 20, with a little room beyond so that a point at 0 or 100 is
-  // drawn whole.
+  // Ticks 0 to 100 in steps of 20, with room beyond so that a point at 0 or 100 is drawn whole
+  // (as many score points as the plot's height needs, set once it is laid out).
   scoreAxis_->setRange(-kScoreRoom, 100 + kScoreRoom);
   scoreAxis_->setTickType(QValueAxis::TicksDynamic);
   scoreAxis_->setTickAnchor(0);
@@ -100,6 +107,13 @@ ProgressChart::ProgressChart(QWidget* parent)
   }
   time_->attachAxis(xAxis_);
   time_->attachAxis(timeAxis_);
+  connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
+    const double free = plot.height() - 2 * kScoreRoomPixels;
+    const double room = free > 0
+                            ? std::clamp(100 * kScoreRoomPixels / free, kScoreRoom, kMostScoreRoom)
+                            : kMostScoreRoom;
+    if (scoreAxis_->max() != 100 + room) scoreAxis_->setRange(-room, 100 + room);
+  });
   // QChartView made a chart of its own; setChart hands that one back to us to free.
   const std::unique_ptr<QChart> first(this->chart());
   setChart(chart);

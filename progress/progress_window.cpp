@@ -16,8 +16,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <stdexcept>
 
 #include "answer_details_view.h"
+#include "child_folder.h"
 #include "child_paper_actions.h"
 #include "child_switcher.h"
 #include "error_guard.h"
@@ -35,6 +37,7 @@
 #include "print_actions.h"
 #include "progress_chart.h"
 #include "review_program.h"
+#include "set_aside_action.h"
 #include "summary.h"
 
 namespace {
@@ -49,6 +52,7 @@ const QString kRanges[] = {QStringLiteral("最近 7 天"), QStringLiteral("最�
 const QString kOpenTitle = QStringLiteral("打开练习记录");
 const QString kLogFilter = QStringLiteral("练习记录 (*.txt);;所有文件 (*)");
 const QString kStoreProblem = QStringLiteral("：");
+const QString kFullStop = QStringLiteral("。");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kPapersTab = QStringLiteral("试卷");
 const QString kMistakesTab = QStringLiteral("错题本");
@@ -112,6 +116,7 @@ void ProgressWindow::buildControls() {
   printing_ = std::make_unique<PrintActions>(this, hooks_.printers);
   exports_ = std::make_unique<ExportActions>(this, hooks_.saveFileName);
   password_ = std::make_unique<PasswordAction>(this);
+  setAside_ = std::make_unique<SetAsideAction>(this);
 
   fileLabel_ = new QLabel(this);
   fileLabel_->setObjectName(QStringLiteral("fileLabel"));
@@ -159,6 +164,7 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(openButton_);
   buttons->addWidget(rangeBox_);
   buttons->addWidget(handedInBox_);
+  buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
@@ -166,20 +172,18 @@ void ProgressWindow::buildControls() {
   actions->addStretch(1);
   actions->addWidget(printing_->reprintButton());
   actions->addWidget(printing_->answerKeyButton());
+  actions->addWidget(setAside_->button());
   actions->addWidget(printing_->verticalButton());
   actions->addWidget(exports_->csvButton());
   actions->addWidget(exports_->chartButton());
   actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
-      this, [this] { return logFolder(); },
-      [this] {
-        const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
-        return child ? child->name : QString();
-      },
+      this, [this] { return usableFolder(); }, [this] { return shownChildName(); },
       [this](const QString& job) { return printing_->printer(job); });
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
+  actions->addWidget(childPapers_->taskButton());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -223,18 +227,29 @@ void ProgressWindow::wire() {
   connect(printing_->answerKeyButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { printing_->printAnswers(log_, selectedPaper()); }); });
   connect(printing_->verticalButton(), &QPushButton::clicked, this, [this] {
-    runGuarded(this, [this] {
-      const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
-      printing_->printVertical(log_, selectedPaper(), child ? child->name : QString());
-    });
+    runGuarded(this, [this] { printing_->printVertical(log_, selectedPaper(), shownChildName()); });
   });
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
-    runGuarded(this, [this] { exports_->exportCsv(logPath(), *log_, rowsAsShown(), kept_.get()); });
+    runGuarded(this, [this] {
+      exports_->exportCsv(logPath(), shownChildName(), *log_, rowsAsShown(), kept_.get());
+    });
   });
   connect(password_->button(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { password_->changePassword(); }); });
-  connect(exports_->chartButton(), &QPushButton::clicked, this,
-          [this] { runGuarded(this, [this] { exports_->saveChart(logPath(), chart_); }); });
+  connect(exports_->chartButton(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] { exports_->saveChart(logPath(), shownChildName(), chart_); });
+  });
+  // The mark is kept beside the log; the read that follows takes the paper out everywhere.
+  connect(setAside_->button(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      setAside_->toggle(logFolder(), *log_, selectedPaper());
+      source_->readAgain();
+    });
+  });
+  connect(setAside_->showBox(), &QCheckBox::toggled, this, [this](bool show) {
+    filter_->setShowSetAside(show);
+    updateButtons();
+  });
   connect(rangeBox_, &QComboBox::currentIndexChanged, this, [this](int index) {
     filter_->setRange(static_cast<PaperRange>(index));
     refreshView();
@@ -244,7 +259,7 @@ void ProgressWindow::wire() {
     refreshView();
   });
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    chart_->showSelected(selectedPaper());
+    chart_->showSelected(selectedCountedPaper());
     showDetails();
     updateButtons();
   });
@@ -252,7 +267,7 @@ void ProgressWindow::wire() {
   // 练习错题 reviews the child shown by name, or the folder's mistakes.
   connect(mistakeTab_, &MistakeBookTab::practiceRequested, this, [this] {
     runGuarded(this, [this] {
-      startReview(hooks_.reviewProgram, family_->reviewArguments(), logFolder());
+      startReview(hooks_.reviewProgram, family_->reviewArguments(), usableFolder());
     });
   });
   // The printed 错题卷 names the child by the folder's name.
@@ -291,7 +306,10 @@ void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
   model_->setLog(log_, kept_);
   filter_->setRange(filter_->range());  // "the last 7 days" counted back from this read
   const QString path = logPath();
-  QStringList messages = logMessages(QDir::toNativeSeparators(path), *log_);
+  // A folder that is not there says so, not that no paper was done yet.
+  const QString missing = missingFolder();
+  QStringList messages =
+      missing.isEmpty() ? logMessages(QDir::toNativeSeparators(path), *log_) : QStringList{missing};
   // A store that is there but cannot be read is said once; without one there is nothing to say.
   if (kept_->store.problem != StoreProblem::kNone && kept_->store.problem != StoreProblem::kNoStore)
     messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
@@ -299,6 +317,8 @@ void ProgressWindow::showLog(std::shared_ptr<const LogContents> log,
   if (!kept_->store.notice.empty())
     messages << QDir::toNativeSeparators(answerStoreBeside(path)) + kStoreProblem +
                     QString::fromStdString(kept_->store.notice);
+  if (!kept_->store.marks.problem.empty())
+    messages << QString::fromStdString(kept_->store.marks.problem) + kFullStop;
   messageLabel_->setText(messages.join('\n'));
   messageLabel_->setVisible(!messages.isEmpty());
   refreshView();
@@ -324,15 +344,17 @@ std::vector<int> ProgressWindow::rowsInView() const {
 std::vector<int> ProgressWindow::rowsAsShown() const {
   std::vector<int> rows;
   rows.reserve(static_cast<std::size_t>(filter_->rowCount()));
-  for (int r = 0; r < filter_->rowCount(); ++r)
-    rows.push_back(filter_->mapToSource(filter_->index(r, 0)).row());
+  for (int r = 0; r < filter_->rowCount(); ++r) {
+    const int row = filter_->mapToSource(filter_->index(r, 0)).row();
+    if (filter_->keeps(log_->papers[static_cast<std::size_t>(row)])) rows.push_back(row);
+  }
   return rows;
 }
 
 void ProgressWindow::refreshView() {
   const std::vector<int> rows = rowsInView();
   chart_->setPapers(log_, rows);
-  chart_->showSelected(selectedPaper());
+  chart_->showSelected(selectedCountedPaper());
   summaryLabel_->setText(summaryText(summarize(*log_, rows)));
   chart_->setAccessibleDescription(summaryLabel_->text());
 }
@@ -341,6 +363,11 @@ int ProgressWindow::selectedPaper() const {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return -1;
   return filter_->mapToSource(rows.first()).row();
+}
+
+int ProgressWindow::selectedCountedPaper() const {
+  const int paper = selectedPaper();
+  return paper >= 0 && log_->papers[static_cast<std::size_t>(paper)].setAside ? -1 : paper;
 }
 
 void ProgressWindow::selectPaper(int paper) {
@@ -361,6 +388,7 @@ void ProgressWindow::updateButtons() {
   printing_->answerKeyButton()->setEnabled(selected);
   printing_->verticalButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
+  setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
 }
 
 void ProgressWindow::chooseLog() {
@@ -376,7 +404,9 @@ void ProgressWindow::showMistakesAndFacts() {
   const StoreContents& store = kept_->store;
   const auto now = hooks_.now ? hooks_.now() : std::chrono::system_clock::now();
   mistakeTab_->showBook(buildMistakeBook(store.papers, now));
-  if (store.problem == StoreProblem::kNoStore)
+  if (const QString missing = missingFolder(); !missing.isEmpty())
+    mistakeTab_->showProblem(missing);
+  else if (store.problem == StoreProblem::kNoStore)
     mistakeTab_->showProblem(kNoStoreYet);
   else if (store.problem != StoreProblem::kNone)
     mistakeTab_->showProblem(QString::fromStdString(store.message));
@@ -385,6 +415,19 @@ void ProgressWindow::showMistakesAndFacts() {
 
 QString ProgressWindow::logFolder() const {
   return logPath().isEmpty() ? QString() : QFileInfo(logPath()).absolutePath();
+}
+
+QString ProgressWindow::missingFolder() const {
+  const QString folder = logFolder();
+  if (folder.isEmpty() || !folderMissing(folder)) return {};
+  const std::optional<Child> child = family_->shownChild();
+  return missingFolderText(child ? *child : Child{QDir(folder).dirName(), folder});
+}
+
+QString ProgressWindow::usableFolder() const {
+  if (const QString missing = missingFolder(); !missing.isEmpty())
+    throw std::runtime_error(missing.toStdString());
+  return logFolder();
 }
 
 // ---- The family: the switcher first on the top row, the 全家 tab last. ----
@@ -400,6 +443,11 @@ void ProgressWindow::buildFamily(QHBoxLayout* buttons) {
           });
   // A hand-in that reaches the log shown shows in the 全家 tab too.
   connect(this, &ProgressWindow::logShown, family_, &FamilyActions::refreshFigures);
+}
+
+QString ProgressWindow::shownChildName() const {
+  const std::optional<Child> child = family_ ? family_->shownChild() : std::nullopt;
+  return child ? child->name : QString();
 }
 
 void ProgressWindow::offerFirstChild() {

@@ -34,6 +34,7 @@ class PaperTableModel;
 class PasswordAction;
 class PrintActions;
 class ProgressChart;
+class SetAsideAction;
 
 // What the window asks of the system, so tests can stand in for the printer, the file dialogs,
 // the review program and the clock.
@@ -66,6 +67,8 @@ class ProgressWindow : public QWidget {
   // The paper in the selected row, or -1.
   [[nodiscard]] int selectedPaper() const;
   void selectPaper(int paper);
+  // The selected paper unless it is set aside: the chart marks only papers it draws.
+  [[nodiscard]] int selectedCountedPaper() const;
 
   // At start: with no children yet and ~/题目.txt there, asks whether it is the first child's.
   void offerFirstChild();
@@ -89,6 +92,11 @@ class ProgressWindow : public QWidget {
   void showMistakesAndFacts();
   void chooseLog();
   [[nodiscard]] QString logFolder() const;  // empty before a log is opened
+  // The folder of the log shown, for what reads or writes beside the log; throws, naming the
+  // child, when the folder is missing, so nothing is read or written in its place.
+  [[nodiscard]] QString usableFolder() const;
+  // What the window says for a log whose folder is missing; empty while it is there.
+  [[nodiscard]] QString missingFolder() const;
 
   ProgressHooks hooks_;
   std::shared_ptr<const LogContents> log_;
@@ -103,6 +111,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<PrintActions> printing_;
   std::unique_ptr<ExportActions> exports_;
   std::unique_ptr<PasswordAction> password_;
+  std::unique_ptr<SetAsideAction> setAside_;
   ChildPaperActions* childPapers_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
@@ -118,5 +127,6 @@ class ProgressWindow : public QWidget {
   // The family: the child switcher, the 全家 tab and its dialogs.
   void buildFamily(QHBoxLayout* buttons);
   [[nodiscard]] QSize firstRoom() const;
+  [[nodiscard]] QString shownChildName() const;  // empty: the log is no child's
   FamilyActions* family_ = nullptr;
 };

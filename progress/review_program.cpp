@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "system_errors.h"
+
 namespace {
 
 const QString kProgram = QStringLiteral("suanlingbao");
@@ -14,6 +16,14 @@ const QString kBuildSibling = QStringLiteral("../ui");
 const QString kNoReviewProgram = QStringLiteral(
     "无法启动错题复习：找不到算灵宝（suanlingbao），它不在成绩册旁边，也不在 PATH 里。");
 const QString kCannotStartReview = QStringLiteral("无法启动错题复习（%1）：%2");
+
+// Qt's reason reads like "execve: Permission denied": the system's part in Chinese.
+QString reasonOf(const QProcess& process) {
+  const QString reason = process.errorString();
+  const QString system = reason.section(QStringLiteral(": "), -1);
+  const std::string chinese = reasonInChinese(system.toStdString());
+  return chinese == system.toStdString() ? reason : QString::fromStdString(chinese);
+}
 
 bool runnable(const QString& path) {
   const QFileInfo info(path);
@@ -41,7 +51,6 @@ void startReview(QString program, const QStringList& arguments, const QString& l
   review.setStandardInputFile(QProcess::nullDevice());
   if (!review.startDetached()) {
     throw std::runtime_error(
-        kCannotStartReview.arg(QDir::toNativeSeparators(program), review.errorString())
-            .toStdString());
+        kCannotStartReview.arg(QDir::toNativeSeparators(program), reasonOf(review)).toStdString());
   }
 }

@@ -441,6 +441,18 @@ std::int64_t AnswerStore::keep(const KeptPaper& paper) {
 
 namespace {
 
+// A mode a later version may add reads as an ordinary paper.
+PaperMode paperModeOf(int stored) {
+  switch (stored) {
+    case static_cast<int>(PaperMode::kReview):
+      return PaperMode::kReview;
+    case static_cast<int>(PaperMode::kDaily):
+      return PaperMode::kDaily;
+    default:
+      return PaperMode::kOrdinary;
+  }
+}
+
 // "file:" URI of a path, for the immutable open below.
 std::string uriOf(const std::filesystem::path& file) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -489,9 +501,7 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64
     k.settings.divLimit = p.getColumn(12).getString();
     k.settings.allowNegative = p.getColumn(13).getInt() != 0;
     k.settings.questionCount = p.getColumn(14).getInt();
-    k.mode = p.getColumn(15).getInt() == static_cast<int>(PaperMode::kReview)
-                 ? PaperMode::kReview
-                 : PaperMode::kOrdinary;
+    k.mode = paperModeOf(p.getColumn(15).getInt());
     k.score = p.getColumn(16).getString();
     k.minutes = p.getColumn(17).getInt();
     k.seconds = p.getColumn(18).getInt();
@@ -660,9 +670,7 @@ std::string unreadableReason(const SQLite::Exception& e, const std::filesystem::
   }
 }
 
-}  // namespace
-
-StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
+StoreContents readStore(const std::filesystem::path& file, std::int64_t afterId) {
   auto fail = [](StoreProblem problem, std::string message) {
     return StoreContents{{}, problem, std::move(message), {}};
   };
@@ -695,4 +703,22 @@ StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t af
     return fail(StoreProblem::kUnreadable,
                 kUnreadablePrefix + std::string(e.what()) + kFailedSuffix);
   }
+}
+
+}  // namespace
+
+StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t afterId) {
+  StoreContents contents = readStore(file, afterId);
+  // The one place the marks are applied: every reader of the store counts without them.
+  contents.marks = readSetAside(file.parent_path());
+  if (contents.marks.keys.empty()) return contents;
+  std::vector<KeptPaper> counted;
+  counted.reserve(contents.papers.size());
+  for (KeptPaper& paper : contents.papers) {
+    const bool aside =
+        contents.marks.mayHold(paper.dateLine) && contents.marks.contains(setAsideKey(paper));
+    (aside ? contents.setAside : counted).push_back(std::move(paper));
+  }
+  contents.papers = std::move(counted);
+  return contents;
 }

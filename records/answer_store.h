@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kept_answers.h"
+#include "set_aside.h"
 
 // Why a paper could not be kept, in one Chinese clause without a full stop, for the friendly box
 // to finish, e.g. "答题记录.sqlite 不是算灵宝的答题记录，程序不会改动它" or "磁盘已满".
@@ -56,9 +57,14 @@ struct StoreContents {
   // so a reader can tell it is still the paper it read before
   std::int64_t afterDrawnAtMs = 0;
   std::int64_t afterHandedInAtMs = 0;
+  // The papers the parent set aside, apart from `papers`, and the marks that set them aside (read
+  // from the folder even without a store).
+  std::vector<KeptPaper> setAside{};
+  SetAsideMarks marks{};
 };
 
 // Reads the whole store read-only, never creating or changing the file; safe while a window
-// writes it. afterId: only the papers kept after that one (ids only grow).
+// writes it. afterId: only the papers kept after that one (ids only grow). The papers set aside
+// in 不算的试卷.txt beside it are not among `papers`, so nothing that reads it counts them.
 [[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file,
                                             std::int64_t afterId = 0);

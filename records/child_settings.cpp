@@ -22,6 +22,8 @@ namespace {
 
 const QString kHeading = QStringLiteral("[算灵宝出题设置]");
 const QString kVersionKey = QStringLiteral("version");
+// Written only when set, so the files of parents who never lock read as they always have.
+const QString kLockedKey = QStringLiteral("locked");
 constexpr int kVersion = 1;  // raised only when an older program would misread the keys
 constexpr qint64 kMaxBytes = 64 * 1024;
 
@@ -121,6 +123,7 @@ const std::vector<Key>& keys() {
       columnRule("carry", &ExerciseSettings::carry),
       columnRule("borrow", &ExerciseSettings::borrow),
       flag("noRepeats", &ExerciseSettings::noRepeats),
+      flag("withinTable", &ExerciseSettings::withinTable),
   };
   return table;
 }
@@ -172,6 +175,7 @@ struct Parsed {
   ChildSettings::State state = ChildSettings::State::kNoFile;
   ExerciseSettings settings = ChildSettings::layoutDefaults();
   QStringList kept;
+  bool locked = false;
   QString reason;  // kLeftAlone: what is wrong; kRead: the limits taken from the layout
   QByteArray bytes;
   ReplaceBar bar = ReplaceBar::kNone;
@@ -232,6 +236,9 @@ Parsed parse(const QString& file) {
       const int version = value.toInt(&ok);
       if (!ok || version < 1) return leftAlone(bad);
       if (version > kVersion) return leftAlone(kNewer.arg(shown(file)));
+    } else if (name == kLockedKey) {
+      if (value != QStringLiteral("0") && value != QStringLiteral("1")) return leftAlone(bad);
+      p.locked = value == QStringLiteral("1");
     } else if (const Key* key = keyNamed(name)) {
       if (!key->read(value, p.settings)) return leftAlone(bad);
     } else {
@@ -254,9 +261,10 @@ Parsed parse(const QString& file) {
   return p;
 }
 
-QByteArray compose(const ExerciseSettings& settings, const QStringList& kept) {
+QByteArray compose(const ExerciseSettings& settings, bool locked, const QStringList& kept) {
   QStringList lines{kHeading, kVersionKey + '=' + QString::number(kVersion)};
   for (const Key& key : keys()) lines << key.name + '=' + key.write(settings);
+  if (locked) lines << kLockedKey + QStringLiteral("=1");
   lines << kept;
   return (lines.join('\n') + '\n').toUtf8();
 }
@@ -275,16 +283,22 @@ ChildSettings::ChildSettings(const QString& folder)
   state_ = p.state;
   if (state_ == State::kRead) {
     settings_ = p.settings;
+    locked_ = p.locked;
     problem_ = p.reason;
   }
   if (state_ == State::kLeftAlone) problem_ = kLeftAlone.arg(p.reason);
 }
 
-void ChildSettings::save(const ExerciseSettings& given) { write(given, false); }
+void ChildSettings::save(const ExerciseSettings& given, std::optional<bool> locked) {
+  write(given, false, locked);
+}
 
-void ChildSettings::saveKeepingOptions(const ExerciseSettings& given) { write(given, true); }
+void ChildSettings::saveKeepingOptions(const ExerciseSettings& given) {
+  write(given, true, std::nullopt);
+}
 
-void ChildSettings::write(const ExerciseSettings& given, bool keepOptions) {
+void ChildSettings::write(const ExerciseSettings& given, bool keepOptions,
+                          std::optional<bool> locked) {
   if (state_ == State::kLeftAlone) return;
   // Read again: another window may have written it meanwhile, or someone replaced it.
   const Parsed now = parse(file_);
@@ -295,14 +309,21 @@ void ChildSettings::write(const ExerciseSettings& given, bool keepOptions) {
   }
   // By the mode bits, also for root: a file no one may write holds the parent's fixed settings.
   if (now.bar == ReplaceBar::kReadOnly) return;
+  // Locked meanwhile by the parent: the child's window keeps nothing.
+  if (keepOptions && now.locked) {
+    locked_ = true;
+    return;
+  }
   if (now.bar == ReplaceBar::kOthers)
     throw std::runtime_error(kNotSaved.arg(shown(file_), kOthersFile).toStdString());
 
   ExerciseSettings settings = given;
   if (settings.questionCount == 0) settings.questionCount = now.settings.questionCount;
   if (keepOptions) settings = withPaperOptions(settings, now.settings);
-  const QByteArray bytes = compose(settings, now.kept);
+  const bool lock = locked.value_or(now.locked);
+  const QByteArray bytes = compose(settings, lock, now.kept);
   settings_ = settings;
+  locked_ = lock;
   if (now.state == State::kRead && bytes == now.bytes) return;
 
   constexpr mode_t kAnyone = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "generator.h"
 
@@ -31,6 +32,8 @@ class ChildSettings {
   [[nodiscard]] State state() const { return state_; }
   [[nodiscard]] const ExerciseSettings& settings() const { return settings_; }
   [[nodiscard]] const QString& file() const { return file_; }
+  // 锁定，孩子不能改: the parent's settings; a child's window shows them and saves nothing.
+  [[nodiscard]] bool locked() const { return locked_; }
   // For the friendly box at start: what is wrong with a file left alone and that it stays, or
   // which limits of a file read could not be used (the layout's are used instead). Else empty.
   [[nodiscard]] const QString& problem() const { return problem_; }
@@ -40,13 +43,17 @@ class ChildSettings {
   // one a write bit (the parent fixed the settings). Throws std::runtime_error with a Chinese
   // sentence when the file cannot be written or is another user's, or has meanwhile become one
   // to leave alone (state() then says so).
-  void save(const ExerciseSettings& settings);
+  // `locked` sets the lock; without it the file keeps the lock it has.
+  void save(const ExerciseSettings& settings, std::optional<bool> locked = std::nullopt);
   // The same for a window's paper: the window shows no paper options, so the file keeps the
-  // options it has now (a parent may have changed them in the progress book meanwhile).
+  // options it has now (a parent may have changed them in the progress book meanwhile). A locked
+  // file is never written from here.
   void saveKeepingOptions(const ExerciseSettings& settings);
 
  private:
-  void write(const ExerciseSettings& settings, bool keepOptions);
+  void write(const ExerciseSettings& settings, bool keepOptions, std::optional<bool> locked);
+
+  bool locked_ = false;
 
   QString file_;
   State state_ = State::kNoFile;

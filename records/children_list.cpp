@@ -8,10 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
 
+#include "child_folder.h"
 #include "kept_file.h"
 #include "log_path.h"
 #include "system_errors.h"
@@ -37,6 +39,10 @@ const QString kFolderKey = QStringLiteral("folder");
 const QString kListUnreadable = QStringLiteral("孩子名单 %1 读不出来（%2），程序不会改动它。");
 const QString kListIsFolder = QStringLiteral("孩子名单 %1 是一个文件夹，程序不会改动它。");
 const QString kListNotOurs = QStringLiteral("%1 不是算灵宝的孩子名单，程序不会改动它。");
+// %1: the list's file, %2: how many children it holds, %3: the most a list holds.
+const QString kListTooLong = QStringLiteral(
+    "孩子名单 %1 里有 %2 个孩子，比一家人能有的多（最多 %3 个），它多半坏了，程序不会改动它。");
+const QString kListFull = QStringLiteral("名单里已经有 %1 个孩子了，不能再添加。");
 const QString kListNewer = QStringLiteral("孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。");
 const QString kListNotWritten = QStringLiteral("孩子名单 %1 写不进去：%2");
 const QString kListReadOnly = QStringLiteral("孩子名单 %1 是只读的，程序不会改动它。");
@@ -46,11 +52,11 @@ const QString kNameEmpty = QStringLiteral("名字不能是空的。");
 const QString kNameTooLong = QStringLiteral("名字最多 %1 个字。");
 const QString kNameSlash = QStringLiteral("名字里不能有“/”。");
 const QString kNameControl = QStringLiteral("名字里不能有控制字符。");
+// Zero-width spaces, direction marks and the like: "小\u200b明" would look like "小明".
+const QString kNameInvisible = QStringLiteral("名字里不能有看不见的字符或改变文字方向的字符。");
 const QString kNameDots = QStringLiteral("名字不能是“.”或“..”。");
 const QString kNameTaken = QStringLiteral("已经有一个叫“%1”的孩子了。");
 const QString kNoSuchChild = QStringLiteral("名单里没有叫“%1”的孩子。");
-const QString kFolderShared =
-    QStringLiteral("文件夹 %1 已经是“%2”的了，两个孩子不能共用一个文件夹。");
 const QString kNoSuchFolder = QStringLiteral("没有文件夹 %1。");
 const QString kFolderNotMade = QStringLiteral("不能建立文件夹 %1。");
 
@@ -94,15 +100,20 @@ Stored readStored(const QString& file) {
   if (!top.value(kChildrenKey).isArray()) refuse(kListNotOurs.arg(shown(file)));
 
   Stored stored{top, top.value(kChildrenKey).toArray(), {}};
+  // Said before any entry is looked at: a list this long is no family's, however it came to be.
+  if (stored.entries.size() > ChildrenList::kMaxChildren)
+    refuse(
+        kListTooLong.arg(shown(file)).arg(stored.entries.size()).arg(ChildrenList::kMaxChildren));
+  QSet<QString> taken;  // the names as sameName() compares them
+  stored.children.reserve(static_cast<std::size_t>(stored.entries.size()));
   for (const QJsonValue& entry : stored.entries) {
     const QJsonObject child = entry.toObject();
     const QString name = child.value(kNameKey).toString();
     const QString folder = child.value(kFolderKey).toString();
-    const bool taken = std::any_of(stored.children.begin(), stored.children.end(),
-                                   [&](const Child& c) { return sameName(c.name, name); });
     if (!ChildrenList::nameProblem(name).isEmpty() || name != ChildrenList::normalized(name) ||
-        taken || !QDir::isAbsolutePath(folder))
+        taken.contains(name.toCaseFolded()) || !QDir::isAbsolutePath(folder))
       refuse(kListNotOurs.arg(shown(file)));
+    taken.insert(name.toCaseFolded());
     stored.children.push_back({name, folder});
   }
   return stored;
@@ -156,23 +167,6 @@ void writeStored(const QString& file, Stored stored) {
   if (err != 0) refuse(kListNotWritten.arg(shown(file), reasonOf(err)));
 }
 
-// The path with every link resolved, also for a folder not made yet: the nearest folder that
-// exists is resolved and the rest appended. Two children never share what this gives.
-QString resolved(const QString& path) {
-  QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-  QStringList rest;
-  while (!QFileInfo::exists(existing)) {
-    const QFileInfo info(existing);
-    if (info.path() == existing) break;
-    rest.prepend(info.fileName());
-    existing = info.path();
-  }
-  QString canonical = QFileInfo(existing).canonicalFilePath();
-  if (canonical.isEmpty()) canonical = existing;
-  for (const QString& part : rest) canonical = QDir(canonical).filePath(part);
-  return canonical;
-}
-
 qsizetype findIndex(const std::vector<Child>& children, const QString& name) {
   const QString wanted = ChildrenList::normalized(name);
   for (std::size_t i = 0; i < children.size(); ++i)
@@ -215,15 +209,17 @@ Child ChildrenList::add(const QString& givenName, const QString& givenFolder) {
   const QString name = normalized(givenName);
   refuseBadName(name);
   refuseTakenName(stored.children, name);
+  if (stored.children.size() >= static_cast<std::size_t>(kMaxChildren))
+    refuse(kListFull.arg(kMaxChildren));
 
   const bool adopting = !givenFolder.isEmpty();
   const QString folder =
       QDir::cleanPath(adopting ? QFileInfo(givenFolder).absoluteFilePath()
                                : QDir(home_).filePath(kChildrenFolder + '/' + name));
   if (adopting && !QFileInfo(folder).isDir()) refuse(kNoSuchFolder.arg(shown(folder)));
-  const QString mine = resolved(folder);
-  for (const Child& other : stored.children)
-    if (resolved(other.folder) == mine) refuse(kFolderShared.arg(shown(folder), other.name));
+  if (const QString problem = folderProblem(folder, stored.children, home_, file_);
+      !problem.isEmpty())
+    refuse(problem);
   if (!adopting && !makeFolders(folder)) refuse(kFolderNotMade.arg(shown(folder)));
 
   stored.entries.append(QJsonObject{{kNameKey, name}, {kFolderKey, folder}});
@@ -277,6 +273,7 @@ QString ChildrenList::nameProblem(const QString& given) {
     if (category == QChar::Other_Control || category == QChar::Separator_Line ||
         category == QChar::Separator_Paragraph)
       return kNameControl;
+    if (category == QChar::Other_Format) return kNameInvisible;
   }
   if (name == QStringLiteral(".") || name == QStringLiteral("..")) return kNameDots;
   return {};

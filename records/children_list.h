@@ -25,6 +25,8 @@ class ChildrenError : public std::runtime_error {
 class ChildrenList {
  public:
   static constexpr int kMaxNameLength = 20;  // characters, not bytes
+  // More than a family has: a longer list is taken as damaged, and no child is added beyond it.
+  static constexpr int kMaxChildren = 200;
   // Where a new child's folder goes, under the home folder: ~/算灵宝/<name>.
   static const QString kChildrenFolder;
 

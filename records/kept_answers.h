@@ -10,8 +10,9 @@
 
 #include "generator.h"
 
-// How the paper was put together: from the settings alone, or with due mistakes first.
-enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1 };
+// How the paper was put together: from the settings alone, with due mistakes first, or as the
+// daily paper 每日练习 (due mistakes, then facts to rehearse, then fresh questions).
+enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1, kDaily = 2 };
 
 struct KeptAnswer {
   int position = 0;      // row 1..40

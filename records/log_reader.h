@@ -31,6 +31,8 @@ struct LogPaper {
   std::uint8_t signs = 0;          // logSignBit of each sign that occurs
   bool complete = false;           // closed by its empty line
   std::vector<LogHandIn> handIns;  // in file order; none: not handed in
+  // The parent set it aside (不算的试卷.txt); the reader never sets it, the store's marks do.
+  bool setAside = false;
 };
 
 enum class LogProblem { kNone, kNotFound, kNoPermission, kFolder, kNotAFile, kReadError };

@@ -12,7 +12,9 @@ void registerFontSubstitutes() {
   // digits are narrow enough for the two-digit seconds in their 12-pixel label, and its file is
   // a quarter of Noto Sans CJK's, so the few dozen glyphs drawn at start pull in some 2 MB less
   // of it.
-  const QStringList sans = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")};
+  // Noto Color Emoji last, for what neither draws: a child's name may hold a 🐼.
+  const QStringList sans = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans"),
+                            QStringLiteral("Noto Color Emoji")};
   QFont::insertSubstitutions(kWindowFamily, sans);
   // The marks "√" and "×": WenQuanYi's × is a small half-width glyph beside its full-size √;
   // DejaVu Serif draws both about one size and one weight.

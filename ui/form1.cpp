@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -36,11 +38,13 @@ const QString kContact = QStringLiteral("suanlingbao@example.org");
 const QString kVersion = QStringLiteral("V1.20  2007.07");
 const QString kMotto = QStringLiteral("好好学习天天向上");
 const QString kReviewTitle = QStringLiteral("算灵宝 · 错题复习");
+const QString kDailyTitle = QStringLiteral("算灵宝 · 每日练习");
 const QString kMakePaper = QStringLiteral("出题");
 const QString kHandIn = QStringLiteral("交卷");
 const QString kPrintPaper = QStringLiteral("打印试卷");
 const QString kQuit = QStringLiteral("退出");
 const QString kSpokenPassword = QStringLiteral("看答案的密码");
+const QString kDropPaper = QStringLiteral("这张试卷还没交卷，不要了吗？");
 constexpr int kClockInterval = 1000;
 // The layout's place of the window's top-left corner, and the height and width a window manager
 // adds to the window (a title bar, borders) before it has told its own.
@@ -176,10 +180,21 @@ void TForm1::enterReviewMode(PaperSession::MistakeSource mistakes) {
   session_->setReviewMode(std::move(mistakes));
 }
 
+void TForm1::enterDailyMode(PaperSession::PaperSource papers, PaperSession::WallClock now) {
+  setWindowTitle(kDailyTitle);
+  session_->setDailyMode(std::move(papers), std::move(now));
+}
+
 void TForm1::useSettings(const ExerciseSettings& settings) {
   paperOptions_ = settings;
   guarded([this, &settings] { settings_->apply(settings); });
 }
+
+void TForm1::lockSettings(const QString& reason) {
+  guarded([this, &reason] { settings_->lock(reason); });
+}
+
+void TForm1::setPaperKept(PaperKept paperKept) { session_->setPaperKept(std::move(paperKept)); }
 
 ExerciseSettings TForm1::chosenSettings() const {
   return withPaperOptions(settings_->settings(), paperOptions_);
@@ -316,6 +331,8 @@ void TForm1::FormCreate() {
 void TForm1::Button1Click() {
   guarded([this] {
     const ExerciseSettings settings = chosenSettings();
+    // Without an operation no paper is drawn, and the one there is stays: nothing to ask.
+    if (anyOperationEnabled(settings) && !mayDropPaper()) return;
     session_->Button1Click();
     // Refused without an operation; a paper that failed half-way has thrown past this.
     if (paperDrawn_ && anyOperationEnabled(settings)) paperDrawn_(settings);
@@ -344,9 +361,25 @@ void TForm1::Timer2Timer() {
   guarded([this] { session_->Timer2Timer(); });
 }
 
-// Like the close box: the window closes and the program ends; nothing is asked or saved.
+// Like the close box: the window closes and the program ends; nothing is saved, and only a
+// child's window asks first (closeEvent).
 void TForm1::Button7Click() {
   guarded([this] { close(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  guarded([this, event] {
+    if (!mayDropPaper()) event->ignore();
+  });
+}
+
+// Asked once per press, "否" first: the paper stays as it is unless the child says yes.
+bool TForm1::mayDropPaper() {
+  if (!askBeforeDropping_ || !session_->answersNotHandedIn()) return true;
+  QMessageBox box(QMessageBox::Question, kProgramName, kDropPaper,
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 // Labels sized to their text follow it: a new text posts a layout request to their parent.

@@ -28,13 +28,23 @@ class TForm1 : public QWidget {
 
   // suanlingbao --review: the title says 错题复习 and "出题" puts the due mistakes first.
   void enterReviewMode(PaperSession::MistakeSource mistakes = {});
+  // suanlingbao --daily: the title says 每日练习 and "出题" draws the paper the records ask for.
+  void enterDailyMode(PaperSession::PaperSource papers = {}, PaperSession::WallClock now = {});
 
   // A window started for a child or in a folder with saved settings: these instead of the
   // layout's first states, and their paper options for every paper of this window.
   void useSettings(const ExerciseSettings& settings);
+  // A child's settings the parent locked: the settings controls disabled, saying why.
+  void lockSettings(const QString& reason);
+  // Called after each hand-in kept in the answer store.
+  using PaperKept = std::function<void()>;
+  void setPaperKept(PaperKept paperKept);
   // Called after each "出题" that drew a paper, with the settings it was drawn with.
   using PaperDrawn = std::function<void(const ExerciseSettings&)>;
   void setPaperDrawn(PaperDrawn paperDrawn) { paperDrawn_ = std::move(paperDrawn); }
+  // A child's window: "出题", "退出" and the close box ask before they give up a paper with
+  // answers typed and not handed in. The plain window never asks.
+  void askBeforeDroppingAnswers() { askBeforeDropping_ = true; }
 
   // The window's handlers. Each runs inside the error guard.
   void FormCreate();
@@ -49,6 +59,7 @@ class TForm1 : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void placeOnScreen();
@@ -56,6 +67,7 @@ class TForm1 : public QWidget {
   void chainTabOrder();
   void connectHandlers();
   void fitLabelsToText();
+  [[nodiscard]] bool mayDropPaper();
   template <typename Handler>
   void guarded(Handler&& handler);
 
@@ -70,6 +82,7 @@ class TForm1 : public QWidget {
   AnswerPassword password_;
   std::unique_ptr<PaperSession> session_;
   PaperDrawn paperDrawn_;
+  bool askBeforeDropping_ = false;
   // No control shows the paper options: they come with useSettings, else all off.
   ExerciseSettings paperOptions_;
   [[nodiscard]] ExerciseSettings chosenSettings() const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "child_folder.h"
 #include "child_picker.h"
 #include "children_list.h"
 #include "error_guard.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const StartRequest request = readStartRequest(arguments);
   bool review = request.review;
+  bool daily = request.daily;
   QString childName;
 
   // --child NAME is settled before any window: an unknown name is said on the terminal.
@@ -65,18 +67,24 @@ int main(int argc, char* argv[]) {
       ChildPicker picker(children, std::chrono::system_clock::now(), review);
       picker.exec();
       if (!picker.choice()) return 0;
-      if (!enter(picker.choice()->child)) {
-        showErrorBox(nullptr, kFolderNotEntered.arg(
-                                  QDir::toNativeSeparators(picker.choice()->child.folder)));
+      // Gone since the picker looked: said by name, and no paper is drawn anywhere else.
+      const Child& chosen = picker.choice()->child;
+      if (folderMissing(chosen.folder)) {
+        showErrorBox(nullptr, missingFolderText(chosen));
+        return 1;
+      }
+      if (!enter(chosen)) {
+        showErrorBox(nullptr, kFolderNotEntered.arg(QDir::toNativeSeparators(chosen.folder)));
         return 1;
       }
       childName = picker.choice()->child.name;
       review = picker.choice()->review;
+      daily = picker.choice()->daily;
     }
   }
 
   TForm1 form1;  // FormCreate has run when this returns
-  const QString settingsProblem = startInWorkingFolder(form1, childName, review);
+  const QString settingsProblem = startInWorkingFolder(form1, childName, review, daily);
   showStartedWindow(form1, settingsProblem);
   return QApplication::exec();
 }

@@ -196,6 +196,17 @@ void SettingsGroup::apply(const ExerciseSettings& s) {
   checkBox7_->setChecked(s.allowNegative);
 }
 
+void SettingsGroup::lock(const QString& reason) {
+  QList<QWidget*> controls = operationStops() + typeAndCountStops();
+  controls << groupBox2_ << groupBox3_ << panel3_;
+  for (QWidget* control : controls) {
+    control->setToolTip(reason);
+    control->setAccessibleDescription(reason);
+  }
+  // The boxes stay enabled so that their tool tip shows anywhere over them.
+  for (QWidget* control : operationStops() + typeAndCountStops()) control->setEnabled(false);
+}
+
 QList<QWidget*> SettingsGroup::operationStops() const {
   QList<QWidget*> stops;
   for (QCheckBox* box : limitBoxes_) stops.append(box);

@@ -35,6 +35,9 @@ class SettingsGroup : public QObject {
   // Puts saved settings into the controls, as if chosen by hand: a count or step count the lists
   // do not hold chooses their first item. Each limit field follows its check box again.
   void apply(const ExerciseSettings& settings);
+  // Settings the parent locked: every control disabled for good, each (and its group) telling
+  // `reason` on hover and to a screen reader.
+  void lock(const QString& reason);
 
   // The focus chain's pieces: the operations with their limits, and the question type with
   // the count.

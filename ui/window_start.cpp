@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "child_folder.h"
 #include "child_settings.h"
 #include "form1.h"
 #include "friendly_box.h"
@@ -13,19 +14,22 @@
 namespace {
 
 const QString kReviewOption = QStringLiteral("--review");
+const QString kDailyOption = QStringLiteral("--daily");
 const QString kPickOption = QStringLiteral("--pick");
 const QString kChildOption = QStringLiteral("--child");
 
 const QString kChildTitle = QStringLiteral("算灵宝 · %1");
 const QString kChildReviewTitle = QStringLiteral("算灵宝 · %1 · 错题复习");
+const QString kChildDailyTitle = QStringLiteral("算灵宝 · %1 · 每日练习");
 const QString kNoName = QStringLiteral("--child 后面要写孩子的名字。");
 const QString kNoChildren =
     QStringLiteral("名单里还没有孩子。用 suanlingbao-progress --add-child 名字 添加。");
 const QString kUnknownChild = QStringLiteral("名单里没有叫“%1”的孩子。名单里有：%2");
 const QString kNamesJoin = QStringLiteral("、");
-const QString kFolderGone = QStringLiteral("%1的文件夹 %2 不见了。");
 // %1: why the settings were not kept.
 const QString kSettingsNotSaved = QStringLiteral("%1。这次打开的窗口不再保存出题设置。");
+// On hover and to a screen reader, over each settings control of a locked child's window.
+const QString kLockedByParent = QStringLiteral("设置由家长锁定");
 
 }  // namespace
 
@@ -34,6 +38,7 @@ StartRequest readStartRequest(const QStringList& arguments) {
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments.at(i);
     if (argument == kReviewOption) request.review = true;
+    if (argument == kDailyOption) request.daily = true;
     if (argument == kPickOption) request.pick = true;
     if (argument == kChildOption) request.child = arguments.value(++i);
   }
@@ -55,12 +60,13 @@ std::variant<Child, QString> childNamed(const ChildrenList& list, const QString&
     for (const Child& c : children) names << c.name;
     return kUnknownChild.arg(ChildrenList::normalized(name), names.join(kNamesJoin));
   }
-  if (!QFileInfo(child->folder).isDir())
-    return kFolderGone.arg(child->name, QDir::toNativeSeparators(child->folder));
+  // No paper is drawn into another folder, nor into a drive's empty mount point.
+  if (folderMissing(child->folder)) return missingFolderText(*child);
   return *child;
 }
 
-QString startInWorkingFolder(TForm1& form, const QString& childName, bool review) {
+QString startInWorkingFolder(TForm1& form, const QString& childName, bool review, bool daily,
+                             DayClock clock) {
   // The folder's settings file, and whether this window still keeps the settings in it.
   struct Keeper {
     ChildSettings file{QDir::currentPath()};
@@ -71,10 +77,21 @@ QString startInWorkingFolder(TForm1& form, const QString& childName, bool review
   // without them starts with the layout's first states, as the window always has.
   if (keeper->file.state() == ChildSettings::State::kRead)
     form.useSettings(keeper->file.settings());
-  if (review) form.enterReviewMode();
+  if (daily)
+    form.enterDailyMode();
+  else if (review)
+    form.enterReviewMode();
   if (childName.isEmpty()) return keeper->file.problem();
 
-  form.setWindowTitle((review ? kChildReviewTitle : kChildTitle).arg(childName));
+  const QString& title = daily ? kChildDailyTitle : review ? kChildReviewTitle : kChildTitle;
+  form.setWindowTitle(title.arg(childName));
+  form.askBeforeDroppingAnswers();
+  sayWhenDayTaskDone(form, QDir::currentPath(), std::move(clock));
+  // The parent's locked settings: drawn as they are, never changed from here.
+  if (keeper->file.state() == ChildSettings::State::kRead && keeper->file.locked()) {
+    form.lockSettings(kLockedByParent);
+    return keeper->file.problem();
+  }
   // Only a child's window keeps its settings: a plain start writes nothing but the log.
   form.setPaperDrawn([keeper, window = QPointer<TForm1>(&form)](const ExerciseSettings& drawn) {
     if (!keeper->saving) return;

@@ -3,6 +3,7 @@
 //   suanlingbao --child NAME     the window in that child's folder, titled 算灵宝 · NAME
 //   suanlingbao --pick           谁来做题？ first when the family has children
 //   --review with any of these   the review paper 错题复习
+//   --daily with any of these    the daily paper 每日练习 (before --review when both are given)
 #pragma once
 
 #include <QString>
@@ -11,11 +12,13 @@
 #include <variant>
 
 #include "children_list.h"
+#include "day_task_notice.h"
 
 class TForm1;
 
 struct StartRequest {
   bool review = false;
+  bool daily = false;
   bool pick = false;
   std::optional<QString> child;  // --child NAME; empty when NAME is missing
 };
@@ -29,10 +32,13 @@ struct StartRequest {
                                                       const QString& name);
 
 // Readies a window for the working folder, before it is shown: the folder's 出题设置.ini (any
-// window started there starts with it), the review mode, and for a child the title with the
-// name and the settings kept at each 出题. Returns what to tell about a settings file left
-// alone or a limit in it the window does not take, or nothing.
-[[nodiscard]] QString startInWorkingFolder(TForm1& form, const QString& childName, bool review);
+// window started there starts with it), the review or daily mode, and for a child the title with
+// the name, the settings kept at each 出题 (or, locked by the parent, shown and never changed), the
+// question before typed answers are given up, and the day's task said done by `clock`'s day.
+// Returns what to tell about a settings file left alone or a limit in it the window does not
+// take, or nothing.
+[[nodiscard]] QString startInWorkingFolder(TForm1& form, const QString& childName, bool review,
+                                           bool daily = false, DayClock clock = {});
 
 // Shows the window, then the friendly box about its settings file if there is one to tell.
 void showStartedWindow(TForm1& form, const QString& settingsProblem);

@@ -56,6 +56,13 @@ void Paper::begin(const ExerciseSettings& settings, PaperMode mode, std::string 
   timing_ = true;
 }
 
+bool Paper::answersNotHandedIn() const {
+  if (!timing_) return false;
+  for (int i = 1; i <= questionCount_; ++i)
+    if (!row_(i).typed.empty()) return true;
+  return false;
+}
+
 void Paper::addQuestion(const Question& q) {
   Row& row = row_(++drawn_);
   row.answer = q.answerText;

@@ -55,6 +55,9 @@ class Paper {
   // Marks rows 1..questionCount and stops the key times; handedInAtMs is on the system clock.
   [[nodiscard]] HandIn handIn();
 
+  // Something typed into a row of a paper not handed in yet.
+  [[nodiscard]] bool answersNotHandedIn() const;
+
   [[nodiscard]] int questionCount() const { return questionCount_; }
   [[nodiscard]] int drawnCount() const { return drawn_; }
   [[nodiscard]] const std::string& question(int row) const { return row_(row).question; }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "answer_password.h"
+#include "daily_paper.h"
 #include "friendly_box.h"
 #include "layout_texts.h"
 #include "printed_paper.h"
@@ -165,7 +166,16 @@ void PaperSession::Button1Click() {
 
   // The due mistakes are looked up before anything changes: the box about them comes first.
   std::optional<ReviewPaper> review;
-  if (mistakes_) {
+  if (papers_) {
+    ExerciseSettings planned = settings;
+    if (planned.questionCount <= 0) planned.questionCount = paper_.questionCount();
+    const Papers papers = papers_();
+    if (!papers.problem.empty())
+      showFriendlyBox(window_, kOrdinaryInstead.arg(QString::fromStdString(papers.problem)));
+    else if (planned.questionCount > 0)
+      review.emplace(planDailyPaper(papers.papers, planned, dailyClock_()).questions);
+    nextMode_ = PaperMode::kDaily;
+  } else if (mistakes_) {
     const int count = settings.questionCount > 0 ? settings.questionCount : paper_.questionCount();
     const Mistakes mistakes = mistakes_();
     if (!mistakes.problem.empty()) {
@@ -260,6 +270,12 @@ void PaperSession::setReviewMode(MistakeSource mistakes) {
   if (!mistakes_) mistakes_ = [this] { return storedMistakes(answerStoreBeside(logs_()->file())); };
 }
 
+void PaperSession::setDailyMode(PaperSource papers, WallClock now) {
+  papers_ = std::move(papers);
+  if (!papers_) papers_ = [this] { return storedPapers(answerStoreBeside(logs_()->file())); };
+  dailyClock_ = now ? std::move(now) : WallClock([] { return std::chrono::system_clock::now(); });
+}
+
 void PaperSession::Timer1Timer() {
   paper_.tick();
   secondsLabel_->setText(QString::number(paper_.shownSeconds()));
@@ -299,7 +315,9 @@ void PaperSession::Button2Click() {
     keep(log->file(), handIn.kept);
   } catch (const StoreError& e) {
     showFriendlyBox(window_, kNotKeptMessage.arg(QString::fromUtf8(e.what())));
+    return;
   }
+  if (paperKept_) paperKept_();
 }
 
 void PaperSession::paintHandIn(const HandIn& handIn) {

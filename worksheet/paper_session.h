@@ -2,6 +2,7 @@
 // answer view. The window fills PaperControls; this room never includes ui/ headers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -77,6 +78,16 @@ class PaperSession {
   void setReviewMode(MistakeSource mistakes = {});
   [[nodiscard]] bool reviewMode() const { return static_cast<bool>(mistakes_); }
 
+  using Papers = StoredPapers;
+  using PaperSource = std::function<Papers()>;
+  using WallClock = std::function<std::chrono::system_clock::time_point()>;
+  // Daily mode (suanlingbao --daily): "出题" fills the paper as planDailyPaper plans it from the
+  // kept papers at the clock's moment, the rest from the question source, and the store keeps it
+  // as a daily paper. Without a source, every paper of the answer store beside the log; without
+  // a clock, the system clock.
+  void setDailyMode(PaperSource papers = {}, WallClock now = {});
+  [[nodiscard]] bool dailyMode() const { return static_cast<bool>(papers_); }
+
   // Handlers; each may throw (std::exception with the message for the error box).
   void Button1Click();
   void Button2Click();
@@ -87,6 +98,7 @@ class PaperSession {
   void Timer2Timer();
 
   [[nodiscard]] int questionCount() const { return paper_.questionCount(); }
+  [[nodiscard]] bool answersNotHandedIn() const { return paper_.answersNotHandedIn(); }
   [[nodiscard]] int elapsedSeconds() const { return paper_.elapsedSeconds(); }
   [[nodiscard]] int elapsedMinutes() const { return paper_.elapsedMinutes(); }
   [[nodiscard]] double score() const { return paper_.score(); }
@@ -95,6 +107,9 @@ class PaperSession {
   // store keeps it with the paper.
   void setPaperMode(PaperMode mode) { nextMode_ = mode; }
   [[nodiscard]] PaperMode paperMode() const { return nextMode_; }
+
+  // Called after a hand-in was kept in the answer store (not when the store failed).
+  void setPaperKept(std::function<void()> paperKept) { paperKept_ = std::move(paperKept); }
 
  private:
   void keep(const std::filesystem::path& logFile, const KeptPaper& paper);
@@ -124,7 +139,10 @@ class PaperSession {
   LogFactory logs_;
   PrinterFactory printers_;
   MistakeSource mistakes_;
+  PaperSource papers_;
+  WallClock dailyClock_;
   PaperMode nextMode_ = PaperMode::kOrdinary;
+  std::function<void()> paperKept_;
   Paper paper_;
   // Written at each hand-in into 答题记录.sqlite beside the log, opened at the first and held.
   std::unique_ptr<AnswerStore> store_;

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,36 @@ QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int wi
 
 const char* const kRowProperty = "worksheetRow";
 const char* const kPaperRowsProperty = "paperRows";
+const char* const kAnswerProperty = "hiddenAnswer";
+
+// A hidden answer label says nothing to a screen reader: the answers are the password's to show.
+// Shown, it reads its text as any label does.
+class AnswerLabelReader : public QAccessibleWidget {
+ public:
+  explicit AnswerLabelReader(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  [[nodiscard]] QString text(QAccessible::Text t) const override {
+    const auto* label = static_cast<const QLabel*>(widget());
+    if (label->isHidden()) return {};
+    if (t == QAccessible::Name) return label->text();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+// Tells a reader that an answer label's name changed as the label shows or hides.
+class AnswerShownWatch : public QObject {
+ public:
+  explicit AnswerShownWatch(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+      QAccessibleEvent changed(watched, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&changed);
+    }
+    return false;
+  }
+};
 
 // A screen reader finds in a panel only the rows of the paper: the empty rows after them hold
 // nothing to answer. The panel itself is a plain frame.
@@ -79,6 +110,12 @@ QAccessibleInterface* panelReaders(const QString& /*className*/, QObject* object
   return new PanelReader(w);
 }
 
+QAccessibleInterface* answerLabelReaders(const QString& className, QObject* object) {
+  if (className != QLatin1String("QLabel") || !object->property(kAnswerProperty).isValid())
+    return nullptr;
+  return new AnswerLabelReader(static_cast<QLabel*>(object));
+}
+
 QAccessibleInterface* answerReaders(const QString& className, QObject* object) {
   if (className != QLatin1String("QLineEdit") || !object->property(kRowProperty).isValid())
     return nullptr;
@@ -92,6 +129,7 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
   static const bool readersInstalled = [] {
     QAccessible::installFactory(panelReaders);
     QAccessible::installFactory(answerReaders);
+    QAccessible::installFactory(answerLabelReaders);
     return true;
   }();
   (void)readersInstalled;
@@ -111,7 +149,9 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
 
     row.question = makeLabel(panel, "T" + n, 4, top, 180, questionFont);
     row.result = makeLabel(panel, "result" + n, 188, top, 52, plainFont);
+    row.result->setProperty(kAnswerProperty, true);
     row.result->hide();
+    new AnswerShownWatch(row.result);
 
     row.entry = new QLineEdit(panel);
     row.entry->setObjectName("s" + n);

@@ -379,6 +379,7 @@ struct OptionCase {
   bool noRepeats;
   const char* subLimit = nullptr;  // when － has a limit of its own
   const char* mulLimit = nullptr;  // when × and ÷ have a limit of their own
+  bool withinTable = false;        // 乘除在口诀表内
 };
 
 ExerciseSettings settingsOf(const OptionCase& c, bool options) {
@@ -397,6 +398,7 @@ ExerciseSettings settingsOf(const OptionCase& c, bool options) {
     s.carry = c.carry;
     s.borrow = c.borrow;
     s.noRepeats = c.noRepeats;
+    s.withinTable = c.withinTable;
   }
   return s;
 }
@@ -430,6 +432,10 @@ const OptionCase kOptionCases[] = {
      "1000"},
     // 不出重复题 on several steps where the paper must start a second round.
     {"2step_as_3_within_no_repeats", 2, "as", "3", false, true, kAny, kAny, true},
+    // 乘除在口诀表内: runs of three or four drawn among those that stay in the table.
+    {"3step_asmd_9_table", 3, "asmd", "9", false, false, kAny, kAny, false, "100", nullptr, true},
+    {"3step_md_2^31_table", 3, "md", "2147483647", false, false, kAny, kAny, false, nullptr,
+     nullptr, true},
 };
 
 // A 40-question paper as the paper command draws it; a question the options cannot find ends the

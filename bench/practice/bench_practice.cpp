@@ -1,11 +1,13 @@
 // The mistake book and the fact map from 10,000 kept papers of 40 answers each, as the progress
-// book computes them when it opens (goal: both together within 100 ms).
+// book computes them when it opens (goal: both together within 100 ms), and the daily paper's
+// plan made from them at each 出题 of 每日练习.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "daily_paper.h"
 #include "fact_map.h"
 #include "kept_papers.h"
 #include "mistake_book.h"
@@ -74,9 +76,24 @@ void BM_BookAndFactMap(benchmark::State& state) {
   state.counters["fact_answers"] = static_cast<double>(seen);
 }
 
+void BM_DailyPlan(benchmark::State& state) {
+  const auto& kept = papers();
+  ExerciseSettings settings;
+  settings.questionCount = kAnswers;
+  settings.addLimit = settings.subLimit = "20";
+  std::size_t planned = 0;
+  for (auto _ : state) {
+    const DailyPlan plan = planDailyPaper(kept, settings, std::chrono::system_clock::now());
+    planned = plan.questions.size();
+    benchmark::DoNotOptimize(planned);
+  }
+  state.counters["planned_rows"] = static_cast<double>(planned);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MistakeBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookAndFactMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

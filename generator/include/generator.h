@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "question_form.h"
+
 // One of "＋", "－", "×", "÷" (UTF-8 inside the program), or empty for an unused position.
 using OperatorSign = std::string;
 
@@ -48,12 +50,20 @@ struct ExerciseSettings {
   ColumnRule carry = ColumnRule::kAny;   // 进位
   ColumnRule borrow = ColumnRule::kAny;  // 退位
   bool noRepeats = false;                // 不出重复题
+  // 乘除在口诀表内: in every step of a question of several steps, each factor of a × is one that
+  // rnd(mulLimit) gives (0..mulLimit−1), and each ÷ divides by a divisor of 1..divLimit to a whole
+  // quotient of 0..divLimit, as the rules draw divisors and quotients.
+  bool withinTable = false;
+  // The forms of question and their shares (question_form.h); 求得数 alone by default, which
+  // draws exactly the plain paper. A form question keeps every option above on each of its steps.
+  FormShares forms{};
 };
 
-// Whether any paper option is on: with none, a paper draws exactly as without them.
+// Whether any paper option is on, or any form beside 求得数 is chosen: with none, a paper draws
+// exactly as without them (and needs no PaperDraw).
 [[nodiscard]] bool hasPaperOptions(const ExerciseSettings& settings);
-// `settings` with the paper options of `from` (the window shows no options: a child's settings
-// file brings them).
+// `settings` with the paper options and the forms of `from` (the window shows neither: a child's
+// settings file brings them).
 [[nodiscard]] ExerciseSettings withPaperOptions(ExerciseSettings settings,
                                                 const ExerciseSettings& from);
 
@@ -62,7 +72,22 @@ struct Question {
   double a = 0, b = 0, c = 0, d = 0;
   double answer = 0;
   std::string questionText;  // UTF-8, e.g. "37＋52＝"
-  std::string answerText;    // formatAnswer(answer)
+  std::string answerText;    // formatAnswer(answer); for the forms, as question_form.h writes it
+
+  // The form and its own fields; a 求得数 question leaves them at their defaults. Operand
+  // positions count A, B, C, D as 0..3. `answer` stays the value of the arithmetic shown: for
+  // 填空 the value right of "＝", for 比大小 the left side's value, for 有余数的除法 the quotient,
+  // for 括号 the value with the brackets worked first.
+  QuestionForm form = QuestionForm::kResult;
+  int blankAt = -1;  // 填空: the operand shown as □; its value is the answer the child types
+  // 比大小: the right side as shown (a number, or a question without its "＝") and its value.
+  std::string rightText;
+  double rightValue = 0;
+  bool rightIsQuestion = false;
+  double remainder = 0;  // 有余数的除法: below the divisor B
+  // 括号: the operands inside the one pair, e.g. 0 and 1 for （12－5）×3＝, 1 and 2 for
+  // 30－（4＋6）×2＝.
+  int bracketFrom = -1, bracketTo = -1;
 };
 
 // A limit text that is not a signed 32-bit decimal integer: "'<text>' is not a valid integer
@@ -119,13 +144,24 @@ class RandomSource {
                                        const OperatorSign& op1, const OperatorSign& op2 = {},
                                        const OperatorSign& op3 = {});
 
-// Whether q keeps the answer-range, carry and borrow options of the settings (not the repeats).
+// One question of the given form under the settings, reseeding first as drawQuestion does; for
+// 求得数 exactly drawQuestion. Throws PaperOptionsError, with the window's message, when the
+// settings allow no question of the form (有余数的除法 without ÷, a blank with no unique answer…).
+[[nodiscard]] Question drawQuestionOfForm(const ExerciseSettings& settings, RandomSource& random,
+                                          QuestionForm form);
+
+// Whether q keeps the answer-range, carry, borrow and table options of the settings (not the
+// repeats).
 [[nodiscard]] bool keepsOptions(const Question& q, const ExerciseSettings& settings);
 
 // The questions of one paper, one at a time, so that a failure leaves those drawn before it.
 // Without 不出重复题 each is drawQuestion. With it, no two have the same text and none has a text
 // of `avoid` (a review paper's due questions); where the settings allow fewer different questions,
-// every allowed one comes once before any comes again.
+// every allowed one comes once before any comes again. A row of another form than 求得数 is
+// drawn again, up to 200 times, while its text has come, so it comes again only when new ones
+// are that rare.
+// With forms chosen, the rows' forms are planned for settings.questionCount rows by the shares
+// (FormShares) and shuffled; rows past the plan draw their form by the weights.
 class PaperDraw {
  public:
   explicit PaperDraw(ExerciseSettings settings, std::set<std::string> avoid = {});
@@ -135,6 +171,8 @@ class PaperDraw {
   [[nodiscard]] Question next(RandomSource& random);
 
  private:
+  [[nodiscard]] Question nextPlain(RandomSource& random);
+  [[nodiscard]] Question nextOfForm(RandomSource& random, QuestionForm form);
   struct Decks;
   ExerciseSettings settings_;
   std::set<std::string> avoid_, seen_;
@@ -145,8 +183,12 @@ class PaperDraw {
   // out of new ones; nothing when there are too many to list.
   bool allowedListed_ = false;
   std::optional<std::set<std::string>> allowed_;
+  std::vector<QuestionForm> plan_;  // the rows' forms, planned on the first row
+  bool planned_ = false;
+  std::size_t row_ = 0;
 };
 
+// `count` rows; the forms are planned for `count` rows.
 [[nodiscard]] std::vector<Question> drawPaper(const ExerciseSettings& settings,
                                               RandomSource& random, int count,
                                               const std::set<std::string>& avoid = {});

@@ -95,6 +95,70 @@ inline bool meets(ColumnRule rule, bool did) {
   return rule == ColumnRule::kAny || did == (rule == ColumnRule::kYes);
 }
 
+// The operands and signs of a question text of whole numbers.
+inline void partsOf(const QString& text, std::vector<long double>& operands, QString& ops) {
+  QString number;
+  for (const QChar ch : text) {
+    if (ch.isDigit()) {
+      number += ch;
+    } else {
+      operands.push_back(number.toDouble());
+      number.clear();
+      if (ch != u'＝') ops += ch;
+    }
+  }
+}
+
+// 乘除在口诀表内 read from the text: inside each run of × and ÷, left to right, a × takes two
+// factors each of 0..mulLimit−1 (what rnd(mulLimit) gives), a ÷ a divisor of 1..divLimit and
+// leaves a whole quotient of 0..divLimit (a limit of 0 or 1 counts as 1). What is wrong, or empty.
+inline QString tableProblem(const QString& text, const ExerciseSettings& s) {
+  std::vector<long double> operands;
+  QString ops;
+  partsOf(text, operands, ops);
+  const long double factorTop = std::max(1, atoi(s.mulLimit.c_str())) - 1;
+  const long double top = std::max(1, atoi(s.divLimit.c_str()));
+  long double value = operands[0];
+  for (int i = 0; i < ops.size(); ++i) {
+    const long double x = operands[i + 1];
+    const QString step = QString::number(double(value)) + ops[i] + QString::number(double(x));
+    if (ops[i] == u'×') {
+      if (value > factorTop || x > factorTop) return "× step " + step;
+      value *= x;
+    } else if (ops[i] == u'÷') {
+      if (x < 1 || x > top) return "divisor of " + step;
+      value /= x;
+      if (value != std::floor(value) || value > top) return "quotient of " + step;
+    } else {
+      value = x;
+    }
+  }
+  return {};
+}
+
+// What the plain rules ask of a question: its steps and enabled signs, every division even (as
+// every rule but A×B－C÷D's repeat makes it, which 乘除在口诀表内 refuses), without negatives no ＋
+// or － step below zero, and the answer's text.
+inline QString ruleProblem(const Question& q, const ExerciseSettings& s) {
+  std::vector<long double> operands;
+  QString ops;
+  partsOf(QString::fromStdString(q.questionText), operands, ops);
+  if (ops.size() != s.stepCount) return "steps";
+  const bool enabled[4] = {s.addEnabled, s.subEnabled, s.mulEnabled, s.divEnabled};
+  for (const QChar op : ops) {
+    if (!enabled[QStringLiteral("＋－×÷").indexOf(op)]) return "sign " + QString(op);
+  }
+  long double value = 0;
+  const QString text = QString::fromStdString(q.questionText);
+  for (const Step& st : stepsOf(text, value)) {
+    const long double r = st.op == u'＋' ? st.x + st.y : st.x - st.y;
+    if (!s.allowNegative && r < 0) return "below zero";
+  }
+  if (value != std::floor(value)) return "a division that is not even";
+  if (q.answerText != formatAnswer(q.answer)) return "answer text";
+  return {};
+}
+
 // What is wrong with q under the options, or empty. 进位 (退位) is the question's: some column of
 // some ＋ (－) step carries (borrows), or none does; a question without such a step keeps both.
 inline QString optionProblem(const Question& q, const ExerciseSettings& s) {
@@ -121,6 +185,7 @@ inline QString optionProblem(const Question& q, const ExerciseSettings& s) {
   }
   if (plusSteps > 0 && !meets(s.carry, carrying > 0)) return "carry";
   if (minusSteps > 0 && !meets(s.borrow, borrowing > 0)) return "borrow";
+  if (s.withinTable) return tableProblem(QString::fromStdString(q.questionText), s);
   return {};
 }
 

@@ -173,6 +173,51 @@ double chiSquare(const std::vector<int>& x, const std::vector<int>& y) {
   return chi;
 }
 
+// Every pass of the rule of `ops` under `s` (cut after `optionDraws` draws: a refused pass draws
+// again) against every pass of the plain rule under `plain` kept to the options of `s`: each
+// question's chance, exactly. What differs, or empty.
+QString exactAgainstPlain(const ExerciseSettings& s, const ExerciseSettings& plain,
+                          const std::vector<OperatorSign>& signs, int optionDraws) {
+  std::vector<OperatorSign> ops = signs;
+  while (!ops.empty() && ops.back().empty()) ops.pop_back();
+  const auto textOf = [&](const Outcome& o) {
+    std::string text = formatOperand(o[0]);
+    for (std::size_t i = 0; i < ops.size(); ++i) text += ops[i] + formatOperand(o[i + 1]);
+    return text + "＝";
+  };
+  const auto walkedTexts = [&](const ExerciseSettings& settings, std::size_t draws, bool keep) {
+    EveryPath paths(draws);
+    Chance passing;
+    const Distribution got = paths.walk(
+        [&](RandomSource& r) -> std::optional<Outcome> {
+          const Question q =
+              drawQuestionFor(settings, r, ops[0], ops[1], ops.size() > 2 ? ops[2] : "");
+          if (keep && !optionProblem(q, s).isEmpty()) return std::nullopt;
+          return Outcome{q.a, q.b, q.c, q.d};
+        },
+        passing);
+    std::map<std::string, Chance> texts;
+    for (const auto& [o, chance] : got)
+      texts[textOf(o)] = texts[textOf(o)] + ratio(chance, passing);
+    return texts;
+  };
+  const auto want = walkedTexts(plain, ops.size() + 1, true);
+  const auto have = walkedTexts(s, static_cast<std::size_t>(optionDraws), false);
+  if (want.empty()) return "the plain rule keeps the options nowhere";
+  for (const auto& [t, expected] : want) {
+    const Chance drawn = have.contains(t) ? have.at(t) : Chance{};
+    if (!(drawn == expected)) {
+      return QString::fromStdString(t) + ": " + text(drawn) + ", not " + text(expected);
+    }
+  }
+  if (have.size() != want.size()) {
+    return QString("%1 questions drawn, %2 kept by the plain rule")
+        .arg(have.size())
+        .arg(want.size());
+  }
+  return {};
+}
+
 }  // namespace
 
 class TestOdds : public QObject {
@@ -189,6 +234,8 @@ class TestOdds : public QObject {
   void severalStepExact();
   void cappedGroupsExact_data();
   void cappedGroupsExact();
+  void tableRunsExact_data();
+  void tableRunsExact();
   void everyPath_data();
   void everyPath();
   void largeLimits_data();
@@ -605,35 +652,50 @@ void TestOdds::cappedGroupsExact() {
   ExerciseSettings plain = s;
   plain.answerWithin = false;
   plain.carry = plain.borrow = ColumnRule::kAny;
-  const auto textOf = [&](const Outcome& o) {
-    std::string text = formatOperand(o[0]);
-    for (std::size_t i = 0; i < ops.size(); ++i) text += ops[i] + formatOperand(o[i + 1]);
-    return text + "＝";
-  };
-  const auto walkedTexts = [&](const ExerciseSettings& settings, std::size_t draws, bool keep) {
-    EveryPath paths(draws);
-    Chance passing;
-    const Distribution got = paths.walk(
-        [&](RandomSource& r) -> std::optional<Outcome> {
-          const Question q =
-              drawQuestionFor(settings, r, ops[0], ops[1], ops.size() > 2 ? ops[2] : "");
-          if (keep && !optionProblem(q, s).isEmpty()) return std::nullopt;
-          return Outcome{q.a, q.b, q.c, q.d};
-        },
-        passing);
-    std::map<std::string, Chance> texts;
-    for (const auto& [o, chance] : got) texts[textOf(o)] = texts[textOf(o)] + ratio(chance, passing);
-    return texts;
-  };
-  const auto want = walkedTexts(plain, ops.size() + 1, true);
-  const auto have = walkedTexts(s, static_cast<std::size_t>(optionDraws), false);
-  QVERIFY(!want.empty());
-  QCOMPARE(have.size(), want.size());
-  for (const auto& [t, expected] : want) {
-    const Chance drawn = have.contains(t) ? have.at(t) : Chance{};
-    QVERIFY2(drawn == expected, qPrintable(QString::fromStdString(t) + ": " + text(drawn) +
-                                           ", not " + text(expected)));
-  }
+  const QString problem = exactAgainstPlain(s, plain, ops, optionDraws);
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// 乘除在口诀表内: a run of three or four operands joined by × and ÷ is drawn among the runs that
+// stay in the table (beside the answer range's cap, and under 要 among those worth 1 or more).
+void TestOdds::tableRunsExact_data() {
+  QTest::addColumn<QString>("signs");
+  addOptionColumns();
+  QTest::addColumn<int>("optionDraws");
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes;
+  // clang-format off
+  QTest::newRow("A×B×C × 6")                 << "××" << QStringList{"1", "1", "6", "1"} << false << false << any << any << 1;
+  QTest::newRow("A×B÷C × 7, ÷ 4")            << "×÷" << QStringList{"1", "1", "7", "4"} << false << false << any << any << 1;
+  QTest::newRow("A÷B×C × 4, ÷ 5")            << "÷×" << QStringList{"1", "1", "4", "5"} << false << false << any << any << 1;
+  QTest::newRow("A÷B÷C ÷ 6")                 << "÷÷" << QStringList{"1", "1", "1", "6"} << false << false << any << any << 1;
+  QTest::newRow("A×B×C×D × 5")               << "×××" << QStringList{"1", "1", "5", "1"} << false << false << any << any << 1;
+  QTest::newRow("A×B×C÷D × 5, ÷ 3")          << "××÷" << QStringList{"1", "1", "5", "3"} << false << false << any << any << 1;
+  QTest::newRow("A×B÷C×D × 5, ÷ 3")          << "×÷×" << QStringList{"1", "1", "5", "3"} << false << false << any << any << 1;
+  QTest::newRow("A×B÷C÷D × 6, ÷ 3")          << "×÷÷" << QStringList{"1", "1", "6", "3"} << false << false << any << any << 1;
+  QTest::newRow("A÷B×C×D × 4, ÷ 3")          << "÷××" << QStringList{"1", "1", "4", "3"} << false << false << any << any << 1;
+  QTest::newRow("A÷B×C÷D × 4, ÷ 3")          << "÷×÷" << QStringList{"1", "1", "4", "3"} << false << false << any << any << 1;
+  QTest::newRow("A÷B÷C×D × 3, ÷ 4")          << "÷÷×" << QStringList{"1", "1", "3", "4"} << false << false << any << any << 1;
+  QTest::newRow("A÷B÷C÷D ÷ 4")               << "÷÷÷" << QStringList{"1", "1", "1", "4"} << false << false << any << any << 1;
+  QTest::newRow("A＋B×C÷D ＋ 5, × 5, ÷ 3")    << "＋×÷" << QStringList{"5", "1", "5", "3"} << false << false << any << any << 2;
+  QTest::newRow("A－B×C×D － 4, × 4")         << "－××" << QStringList{"1", "4", "4", "1"} << false << false << any << any << 2;
+  QTest::newRow("A×B÷C－D － 5, × 4, ÷ 3")    << "×÷－" << QStringList{"1", "5", "4", "3"} << false << false << any << any << 2;
+  QTest::newRow("A÷B×C＋D ＋ 4, × 4, ÷ 3, neg.") << "÷×＋" << QStringList{"4", "1", "4", "3"} << true << false << any << any << 2;
+  QTest::newRow("A＋B×C×D × 5, ＋ 6 within")  << "＋××" << QStringList{"6", "1", "5", "1"} << false << true << any << any << 2;
+  QTest::newRow("A×B÷C＋D × 6, ÷ 4, ＋ 15 within, carry") << "×÷＋" << QStringList{"15", "1", "6", "4"} << false << true << yes << any << 2;
+  // clang-format on
+}
+
+void TestOdds::tableRunsExact() {
+  QFETCH(QString, signs);
+  QFETCH(int, optionDraws);
+  const std::vector<OperatorSign> ops = signsOf(signs);
+  ExerciseSettings s = optionRow("asmd", static_cast<int>(ops.size()));
+  s.withinTable = true;
+  ExerciseSettings plain = s;
+  plain.answerWithin = plain.withinTable = false;
+  plain.carry = plain.borrow = ColumnRule::kAny;
+  const QString problem = exactAgainstPlain(s, plain, ops, optionDraws);
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 int runOddsTests(int argc, char** argv) {

@@ -51,6 +51,11 @@ class TestOptions : public QObject {
   void impossibleSettings();
   void noCarrySumsRankEveryTuple_data();
   void noCarrySumsRankEveryTuple();
+  void everyStepInTheTable_data();
+  void everyStepInTheTable();
+  void tableLeavesNone_data();
+  void tableLeavesNone();
+  void tableCounts();
 };
 
 void TestOptions::everyQuestionKeepsTheOptions_data() {
@@ -335,11 +340,16 @@ void TestOptions::noCarrySumsRankEveryTuple_data() {
   QTest::addColumn<std::vector<std::int64_t>>("tops");
   QTest::addColumn<std::int64_t>("cap");  // -1: none
   QTest::newRow("three under 30") << std::vector<std::int64_t>{29, 29, 29} << std::int64_t{-1};
-  QTest::newRow("three, sum at most 35") << std::vector<std::int64_t>{29, 12, 40} << std::int64_t{35};
-  QTest::newRow("four, tops 0 to 111") << std::vector<std::int64_t>{0, 111, 9, 20} << std::int64_t{-1};
-  QTest::newRow("four, sum at most 100") << std::vector<std::int64_t>{25, 31, 99, 12} << std::int64_t{100};
-  QTest::newRow("three, tops above the cap") << std::vector<std::int64_t>{50, 60, 45} << std::int64_t{40};
-  QTest::newRow("four, cap longer than tops") << std::vector<std::int64_t>{15, 15, 15, 15} << std::int64_t{1000};
+  QTest::newRow("three, sum at most 35")
+      << std::vector<std::int64_t>{29, 12, 40} << std::int64_t{35};
+  QTest::newRow("four, tops 0 to 111")
+      << std::vector<std::int64_t>{0, 111, 9, 20} << std::int64_t{-1};
+  QTest::newRow("four, sum at most 100")
+      << std::vector<std::int64_t>{25, 31, 99, 12} << std::int64_t{100};
+  QTest::newRow("three, tops above the cap")
+      << std::vector<std::int64_t>{50, 60, 45} << std::int64_t{40};
+  QTest::newRow("four, cap longer than tops")
+      << std::vector<std::int64_t>{15, 15, 15, 15} << std::int64_t{1000};
 }
 
 // The ranks list every tuple whose sum carries in no column (and keeps the cap) once, against a
@@ -373,6 +383,136 @@ void TestOptions::noCarrySumsRankEveryTuple() {
   std::set<std::vector<std::int64_t>> ranked;
   for (std::size_t rank = 0; rank < allowed.size(); ++rank) ranked.insert(sums.at(rank));
   QVERIFY(ranked == allowed);
+}
+
+// 乘除在口诀表内 over many real papers: every × and ÷ step of every question, read from its text,
+// within the limits, and every question as the rules make one.
+void TestOptions::everyStepInTheTable_data() {
+  QTest::addColumn<QString>("ops");
+  QTest::addColumn<int>("steps");
+  addOptionColumns();
+  QTest::addColumn<bool>("noRepeats");
+  const ColumnRule any = ColumnRule::kAny, yes = ColumnRule::kYes, no = ColumnRule::kNo;
+  const QStringList l9 = {"100", "100", "9", "9"}, l10 = {"100", "100", "10", "10"};
+  const QStringList l2 = {"20", "20", "2", "2"}, l1 = {"20", "20", "1", "1"};
+  const QStringList mixed = {"20", "20", "10", "2"}, wide = {"100", "100", "3000", "3000"};
+  const QStringList huge = {"100", "100", "2147483647", "1"};
+  // clang-format off
+  QTest::newRow("1 step ×÷ 9")                  << "md" << 1 << l9 << false << false << any << any << false;
+  QTest::newRow("2 steps ×÷ 9")                 << "md" << 2 << l9 << false << false << any << any << false;
+  QTest::newRow("2 steps ×÷ 10, no repeats")    << "md" << 2 << l10 << false << false << any << any << true;
+  QTest::newRow("2 steps × 9")                  << "m" << 2 << l9 << false << false << any << any << false;
+  QTest::newRow("2 steps ÷ 9")                  << "d" << 2 << l9 << false << false << any << any << false;
+  QTest::newRow("3 steps ×÷ 9")                 << "md" << 3 << l9 << false << false << any << any << false;
+  QTest::newRow("3 steps ×÷ 10")                << "md" << 3 << l10 << false << false << any << any << false;
+  QTest::newRow("3 steps × 10")                 << "m" << 3 << l10 << false << false << any << any << false;
+  QTest::newRow("3 steps ÷ 10, no repeats")     << "d" << 3 << l10 << false << false << any << any << true;
+  QTest::newRow("2 steps ＋－×÷ 9")              << "asmd" << 2 << l9 << false << false << any << any << false;
+  QTest::newRow("2 steps ＋－×÷ 9, neg.")        << "asmd" << 2 << l9 << true << false << any << any << false;
+  QTest::newRow("3 steps ＋－×÷ 10")             << "asmd" << 3 << l10 << false << false << any << any << false;
+  QTest::newRow("3 steps ＋－×÷ 10, neg.")       << "asmd" << 3 << l10 << true << false << any << any << true;
+  QTest::newRow("3 steps ＋－×÷ × 10 ÷ 2")       << "asmd" << 3 << mixed << false << false << any << any << false;
+  QTest::newRow("3 steps ×÷ 2")                 << "md" << 3 << l2 << false << false << any << any << false;
+  QTest::newRow("3 steps ＋－×÷ 2, neg.")        << "asmd" << 3 << l2 << true << false << any << any << false;
+  QTest::newRow("3 steps × 1")                  << "m" << 3 << l1 << false << false << any << any << false;
+  QTest::newRow("3 steps ÷ 1")                  << "d" << 3 << l1 << false << false << any << any << false;
+  QTest::newRow("3 steps ＋－× 1, neg.")         << "asm" << 3 << l1 << true << false << any << any << false;
+  QTest::newRow("3 steps ×÷ 3000")              << "md" << 3 << wide << false << false << any << any << false;
+  QTest::newRow("3 steps ＋－×÷ 3000, neg.")     << "asmd" << 3 << wide << true << false << any << any << false;
+  QTest::newRow("3 steps × 2^31-1")             << "m" << 3 << huge << false << false << any << any << false;
+  // Beside the other options.
+  QTest::newRow("2 steps ＋－×÷ 9, within")      << "asmd" << 2 << QStringList{"20", "20", "9", "9"} << false << true << any << any << false;
+  QTest::newRow("3 steps ＋－×÷ 10, within, neg.") << "asmd" << 3 << QStringList{"50", "50", "10", "10"} << true << true << any << any << false;
+  QTest::newRow("3 steps ＋×÷ 9, within, carry")  << "amd" << 3 << QStringList{"100", "1", "9", "9"} << false << true << yes << any << false;
+  QTest::newRow("3 steps －×÷ 10, no borrow, no repeats") << "smd" << 3 << QStringList{"1", "100", "10", "10"} << false << false << any << no << true;
+  // clang-format on
+}
+
+void TestOptions::everyStepInTheTable() {
+  QFETCH(QString, ops);
+  QFETCH(int, steps);
+  QFETCH(bool, noRepeats);
+  ExerciseSettings s = optionRow(ops, steps);
+  s.noRepeats = noRepeats;
+  s.withinTable = true;
+  SeededSource random;
+  std::set<std::string> signsSeen;
+  for (int p = 0; p < kPapers; ++p) {
+    std::set<std::string> texts;
+    for (const Question& q : drawPaper(s, random, kPaperCount)) {
+      const QString text = QString::fromStdString(q.questionText + q.answerText);
+      const QString table = tableProblem(QString::fromStdString(q.questionText), s);
+      QVERIFY2(table.isEmpty(), qPrintable(text + ": " + table));
+      const QString rule = ruleProblem(q, s);
+      QVERIFY2(rule.isEmpty(), qPrintable(text + ": " + rule));
+      const QString options = optionProblem(q, s);
+      QVERIFY2(options.isEmpty(), qPrintable(text + ": " + options));
+      texts.insert(q.questionText);
+      signsSeen.insert(q.op1 + q.op2 + q.op3);
+    }
+    if (noRepeats) QCOMPARE(int(texts.size()), kPaperCount);
+  }
+  for (const QChar letter : ops) {
+    const OperatorSign sign = kSigns[QString("asmd").indexOf(letter)];
+    QVERIFY(std::any_of(signsSeen.begin(), signsSeen.end(), [&](const std::string& seen) {
+      return seen.find(sign) != std::string::npos;
+    }));
+  }
+}
+
+// Under a × limit of 0 or 1 no factor beside a ÷ stays in the table: the paper ends at once with
+// the kind of question named.
+void TestOptions::tableLeavesNone_data() {
+  QTest::addColumn<QString>("ops");
+  QTest::addColumn<int>("steps");
+  addOptionColumns();
+  QTest::addColumn<QString>("message");
+  const ColumnRule any = ColumnRule::kAny;
+  // clang-format off
+  QTest::newRow("2 steps ×÷, × 1") << "md" << 2 << QStringList{"1", "1", "1", "9"} << false << false << any << any
+      << "乘法 1 以内出不了乘除都在口诀表内的□×□÷□这样的题，请改一改出题设置哟！";
+  QTest::newRow("3 steps ÷×, × 0") << "md" << 3 << QStringList{"1", "1", "0", "5"} << true << false << any << any
+      << "乘法 0 以内出不了乘除都在口诀表内的□×□×□÷□这样的题，请改一改出题设置哟！";
+  QTest::newRow("3 steps ＋×÷, × 1, within") << "amd" << 3 << QStringList{"20", "1", "1", "9"} << false << true << any << any
+      << "这样的出题设置出不了合要求的□＋□×□÷□这样的题，请放宽乘除在口诀表内、得数范围、进位或退位的要求哟！";
+  // clang-format on
+}
+
+void TestOptions::tableLeavesNone() {
+  QFETCH(QString, ops);
+  QFETCH(int, steps);
+  QFETCH(QString, message);
+  ExerciseSettings s = optionRow(ops, steps);
+  s.withinTable = true;
+  SeededSource random;
+  try {
+    (void)drawPaper(s, random, kPaperCount);
+    QFAIL("a paper was drawn");
+  } catch (const PaperOptionsError& e) {
+    QCOMPARE(QString::fromUtf8(e.what()), message);
+  }
+  // One step asks nothing of the table.
+  s.stepCount = 1;
+  QCOMPARE(int(drawPaper(s, random, kPaperCount).size()), kPaperCount);
+}
+
+// Under small limits the count the 友情提示 gives is the number of texts many papers bring, and a
+// paper without repeats brings each of them once before any comes again.
+void TestOptions::tableCounts() {
+  ExerciseSettings s = optionSettings("md", 2, {"1", "1", "4", "3"}, false);
+  s.withinTable = true;
+  SeededSource random;
+  std::set<std::string> seen;
+  for (int p = 0; p < 200; ++p) {
+    for (const Question& q : drawPaper(s, random, kPaperCount)) seen.insert(q.questionText);
+  }
+  const std::optional<std::int64_t> count = differentQuestionCount(s);
+  QCOMPARE(count, std::optional<std::int64_t>(seen.size()));
+  s.noRepeats = true;
+  const std::vector<Question> paper = drawPaper(s, random, int(*count));
+  std::set<std::string> once;
+  for (const Question& q : paper) once.insert(q.questionText);
+  QCOMPARE(once, seen);
 }
 
 int runOptionTests(int argc, char** argv) {

@@ -133,8 +133,13 @@ class FactMapTest : public QObject {
                                           << "right within 3 s";
     QTest::newRow("right in 3.5 s") << "√3.5"
                                     << "right, slow";
+    // Untimed answers count by right or wrong alone: with no time kept, never slow.
     QTest::newRow("right, no time kept") << "√"
-                                         << "right, slow";
+                                         << "right within 3 s";
+    QTest::newRow("right as a paper's first answer") << "√0"
+                                                     << "right within 3 s";
+    QTest::newRow("untimed beside a slow answer") << "√9, √0"
+                                                  << "right, slow";
     QTest::newRow("wrong") << "×4"
                            << "wrong recently";
     QTest::newRow("left empty") << "空"
@@ -225,12 +230,13 @@ class FactMapTest : public QObject {
     QCOMPARE(seen, 3);
   }
 
-  // Per operation: one-step answers of the last 30 days, today included.
+  // Per operation: the answers of the last 30 days, today included, with the operation in any
+  // step; a question with two × counts once for ×.
   void figures_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("all four operations")
-        << "＋ 4 answers, 75% right, median 2.5 s | － 1 answers, 0% right, median none | "
-           "× 0 answers, 0% right, median none | ÷ 1 answers, 100% right, median 6 s";
+        << "＋ 5 answers, 80% right, median 2 s | － 1 answers, 0% right, median none | "
+           "× 2 answers, 100% right, median 1.5 s | ÷ 1 answers, 100% right, median 6 s";
   }
 
   void figures() {
@@ -244,8 +250,11 @@ class FactMapTest : public QObject {
                                                {"2×3＋1＝", "7", "7", 6000}}));     // two steps
     papers.push_back(
         keptPaper(dayAt(0, 8), {{"3＋4＝", "7", "8", 2000}, {"72÷12＝", "6", "6", 8000}}));
-    papers.push_back(keptPaper(dayAt(0, 20), {{"9＋9＝", "18", "18", 3000}}));
+    papers.push_back(
+        keptPaper(dayAt(0, 20), {{"9＋9＝", "18", "18", 3000}, {"8×7×7＝", "392", "392", 5000}}));
     const FactMap map = buildFactMap(papers, dayAt(0, 21));
+    // × only ever in several steps, with 乘法 off in every paper's settings: practised still.
+    QCOMPARE(map.practised, (std::array<bool, kFactOperations>{true, true, true, true}));
 
     QStringList got;
     for (int op = 0; op < 4; ++op) {

@@ -4,8 +4,10 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "answer_store.h"
 #include "kept_paper.h"
@@ -144,6 +146,50 @@ class StoredMistakeBookTest : public QObject {
     }
     QCOMPARE(describe(readStoredMistakes(file, kNow()).book),
              describe(buildMistakeBook(readAnswerStore(other).papers, kNow())));
+  }
+
+  // A paper set aside after the walk, and one counted again, are walked anew from the start; so
+  // are one set aside and another counted again at once, however many papers that leaves.
+  void setAsideSinceTheWalk() {
+    QTemporaryDir dir;
+    const std::filesystem::path file =
+        QFile::encodeName(dir.filePath("答题记录.sqlite")).toStdString();
+    const std::filesystem::path folder = QFile::encodeName(dir.path()).toStdString();
+    SeededSource random;
+    random.reseed();
+    const std::vector<KeptPaper> papers = variedPapers(random, 40, 8, 0);
+    {
+      AnswerStore store(file);
+      for (const KeptPaper& p : papers) store.keep(p);
+    }
+    // Papers with a wrong answer: each counts in the book.
+    std::vector<KeptPaper> wrong;
+    for (const KeptPaper& p : readAnswerStore(file).papers)
+      if (std::ranges::any_of(p.answers, [](const KeptAnswer& a) { return !a.right; }))
+        wrong.push_back(p);
+    QVERIFY(wrong.size() >= 2);
+    const QStringList whole = describe(readStoredMistakes(file, kNow()).book);
+    // The first of them whose mistakes leave the book when it is set aside (a mistake made again
+    // on a later paper may leave the book as it was).
+    std::optional<std::size_t> changing;
+    for (std::size_t i = 0; i + 1 < wrong.size() && !changing; ++i) {
+      markSetAside(folder, setAsideKey(wrong[i]), true);
+      const QStringList without = describe(readStoredMistakes(file, kNow()).book);
+      QCOMPARE(without, describe(buildMistakeBook(readAnswerStore(file).papers, kNow())));
+      if (without != whole) changing = i;
+      markSetAside(folder, setAsideKey(wrong[i]), false);
+      QCOMPARE(describe(readStoredMistakes(file, kNow()).book), whole);
+    }
+    QVERIFY(changing);
+    const KeptPaper first = wrong[*changing], second = wrong[*changing + 1];
+    markSetAside(folder, setAsideKey(first), true);
+    QVERIFY(describe(readStoredMistakes(file, kNow()).book) != whole);
+    markSetAside(folder, setAsideKey(first), false);
+    markSetAside(folder, setAsideKey(second), true);
+    QCOMPARE(describe(readStoredMistakes(file, kNow()).book),
+             describe(buildMistakeBook(readAnswerStore(file).papers, kNow())));
+    markSetAside(folder, setAsideKey(second), false);
+    QCOMPARE(describe(readStoredMistakes(file, kNow()).book), whole);
   }
 };
 

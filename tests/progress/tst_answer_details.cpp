@@ -149,6 +149,21 @@ class AnswerDetailsTest : public QObject {
     QVERIFY2(lines[1].startsWith("2024-03-09 09:00:00,") && lines[1].endsWith(",复习\r"),
              lines[1].constData());
     QVERIFY2(lines[2].endsWith(",练习\r"), lines[2].constData());
+
+    // A daily paper 每日练习, typed 每日 likewise.
+    KeptPaper daily = samplePaper(5, "2024年3月10日 09:00:00", 5);
+    daily.mode = PaperMode::kDaily;
+    QVERIFY(log.open(QIODevice::Append));
+    log.write(gbk(blockOf(daily)));
+    log.close();
+    QVERIFY(shown.wait(10000));
+    writer.keep(daily);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(0, kKindColumn), QStringLiteral("每日"), 10000);
+    f_->press(QStringLiteral("exportCsvButton"));
+    const QList<QByteArray> again = fileBytes(exported).split('\n');
+    QVERIFY2(again[1].startsWith("2024-03-10 09:00:00,") && again[1].endsWith(",每日\r"),
+             again[1].constData());
+    QVERIFY2(again[2].endsWith(",复习\r"), again[2].constData());
   }
 
   // A store that cannot be read is said above the table, and the log's papers still show.

@@ -1,6 +1,7 @@
 // The progress book and the family, offscreen through the real window: the child switcher, the
 // 全家 tab's rows from fixed records and a fixed clock, 添加孩子… / 改名… / 从列表里去掉…
 // answered as a parent would, the first child's records, and 练习错题 for the child shown.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -12,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +27,7 @@
 #include <deque>
 
 #include "children_list.h"
+#include "daily_task_file.h"
 #include "family_loader.h"
 #include "family_view.h"
 #include "file_bytes.h"
@@ -203,6 +207,13 @@ class FamilyTest : public QObject {
     QCOMPARE(switcher->count(), 2);
     QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 2);
+    // A screen reader hears whose records these are, then the name chosen.
+    const auto heard = [switcher] {
+      QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(switcher);
+      return reader ? reader->text(QAccessible::Name) + " / " + reader->text(QAccessible::Value)
+                    : QString();
+    };
+    QCOMPARE(heard(), QStringLiteral("正在看：小明的记录 / 小明"));
 
     QSignalSpy shown(w, &ProgressWindow::logShown);
     switcher->setFocus();
@@ -210,6 +221,7 @@ class FamilyTest : public QObject {
     QVERIFY(shown.wait(10000));
     QCOMPARE(w->logPath(), QDir(hong).filePath("题目.txt"));
     QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QCOMPARE(heard(), QStringLiteral("正在看：小红的记录 / 小红"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
     QCOMPARE(child<QAbstractItemView>("mistakeTable")->model()->rowCount(), 1);
 
@@ -225,9 +237,115 @@ class FamilyTest : public QObject {
     w->openLog(logFileFor(other));
     QVERIFY(shown.wait(10000));
     QCOMPARE(switcher->currentIndex(), -1);
+    QCOMPARE(heard(), QStringLiteral("正在看：其他文件夹 / "));
     QTest::mouseClick(child<QPushButton>("practiceMistakesButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
     QTRY_COMPARE(QString::fromUtf8(fileBytes(record)).trimmed(), other + " --review");
+  }
+
+  // A child added from the command line while the book is open joins its switcher and its 全家
+  // tab, without a restart; the child shown stays shown.
+  void childAddedFromTheCommandLine_data() {
+    QTest::addColumn<bool>("listed");  // 小明 on the list before; else no list nor its folder
+    QTest::newRow("a second child") << true;
+    QTest::newRow("the first child, the settings folder not made yet") << false;
+  }
+  void childAddedFromTheCommandLine() {
+    QFETCH(bool, listed);
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    if (listed)
+      ChildrenList().add("小明", ming);
+    else
+      QVERIFY(QFileInfo(ChildrenList::defaultFile()).dir().removeRecursively());
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QCOMPARE(switcher->count(), listed ? 1 : 0);
+    QProcess add;
+    add.start(QStringLiteral(SLB_PROGRESS_BINARY), {"--add-child", "小红", hong});
+    QVERIFY(add.waitForFinished(30000));
+    QCOMPARE(add.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(switcher->count(), listed ? 2 : 1, 10000);
+    QCOMPARE(switcher->itemText(switcher->count() - 1), QStringLiteral("小红"));
+    QVERIFY(switcher->isVisible());
+    QCOMPARE(switcher->currentText(), listed ? QStringLiteral("小明") : QString());
+    QCOMPARE(child<QTableWidget>("familyTable")->rowCount(), switcher->count());
+  }
+
+  // The child shown is the one the book starts with next time from the menu.
+  void startsWithTheChildShownLast() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+    auto w = openWindow(hong);
+    QVERIFY(w);
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(hong).filePath("题目.txt"));
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Up);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(ming).filePath("题目.txt"));
+    // A folder that is no child's is not remembered as one.
+    w->openLog(logFileFor(makeFolder("别的")));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(startFile({}, ChildrenList().children()), QDir(ming).filePath("题目.txt"));
+  }
+
+  // After a switch the chart on screen is the new child's alone: what the window shows is what
+  // the chart draws afresh, with nothing of the child before.
+  void switchRepaintsTheChart() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    handIn(ming, {scored(keptPaper(daysAgo(3), {{"1＋1＝", "2", "2"}}), "100"),
+                  scored(keptPaper(daysAgo(2), {{"1＋1＝", "2", "2"}}), "40"),
+                  scored(keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}}), "100")});
+    handIn(hong, {scored(keptPaper(daysAgo(5), {{"1＋1＝", "2", "2"}}), "60"),
+                  scored(keptPaper(daysAgo(4), {{"1＋1＝", "2", "2"}}), "70")});
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    auto* chart = child<QWidget>("chartView");
+    const auto onScreen = [w, chart] {
+      QCoreApplication::processEvents();
+      const QImage window = w->screen()->grabWindow(w->winId()).toImage();
+      return window.copy(QRect(chart->mapTo(w, QPoint(0, 0)), chart->size()))
+          .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawn = [chart] {
+      return chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QTRY_COMPARE(onScreen(), drawn());  // painted once
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    switcher->setFocus();
+    QTest::keyClick(switcher, Qt::Key_Down);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小红"));
+    QTest::qWait(100);
+    QCOMPARE(onScreen(), drawn());
+  }
+
+  // 导出 CSV and 保存图表 suggest names that say whose records they are; a folder of no child
+  // keeps the plain names.
+  void exportsNameTheChild() {
+    const QString ming = makeFolder("小明"), other = makeFolder("别的");
+    for (const QString& folder : {ming, other})
+      handIn(folder, {keptPaper(daysAgo(1), {{"1＋1＝", "2", "2"}})});
+    ChildrenList().add("小明", ming);
+    auto w = openWindow(ming);
+    QVERIFY(w);
+    QTest::mouseClick(child<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveChartButton"), Qt::LeftButton);
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    w->openLog(logFileFor(other));
+    QVERIFY(shown.wait(10000));
+    QTest::mouseClick(child<QPushButton>("exportCsvButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveChartButton"), Qt::LeftButton);
+    QCOMPARE(f_->suggestedNames,
+             (QStringList{
+                 QDir(ming).filePath("小明-成绩册.csv"), QDir(ming).filePath("小明-成绩图表.png"),
+                 QDir(other).filePath("成绩册.csv"), QDir(other).filePath("成绩图表.png")}));
   }
 
   // One row per child from their own records at a fixed "now", counted while the tab says so; only
@@ -256,13 +374,14 @@ class FamilyTest : public QObject {
     clickFamilyTab(tabs);
     auto* table = child<QTableWidget>("familyTable");
     // The click returns before any child is counted: the counting is not on the window's thread.
-    QCOMPARE(rowsOf(table), (QStringList{"小明 | 正在统计… |  |  | ", "小红 | 正在统计… |  |  | ",
-                                         "小刚 | 正在统计… |  |  | "}));
+    QCOMPARE(rowsOf(table),
+             (QStringList{"小明 | 正在统计… |  |  |  | ", "小红 | 正在统计… |  |  |  | ",
+                          "小刚 | 正在统计… |  |  |  | "}));
     const QStringList counted{
         "小明 | 2024年3月8日 11:00:00 · 成绩 95 | 2 张，平均 87.5，另有 1 张未交卷 | 2 道错题 | 1 "
-        "道",
-        "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道",
-        "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道"};
+        "道 | 没有每日任务",
+        "小红 | 还没有试卷 | 没有做题 | 没有 | 0 道 | 没有每日任务",
+        "小刚 | 找不到文件夹 " + home("算灵宝/小刚") + " | 没有做题 | 没有 | 0 道 | 没有每日任务"};
     QTRY_COMPARE_WITH_TIMEOUT(rowsOf(table), counted, 10000);
     QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 1);  // the child shown
 
@@ -274,6 +393,39 @@ class FamilyTest : public QObject {
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(child<QComboBox>("childSwitcher")->currentText(), QStringLiteral("小明"));
     QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 8);
+  }
+
+  // The day's task on the 全家 tab: the last 7 days as a strip (● done, ◐ partly, ○ not, · no
+  // task) with the days done this month, in words for a screen reader. 小明 has one new paper
+  // asked on school days; today is Friday the 8th.
+  void taskStrip() {
+    const QString ming = makeFolder("小明"), hong = makeFolder("小红");
+    KeptPaper review = keptPaper(daysAgo(3), {{"5＋5＝", "10", "10"}});  // Tue: review only
+    review.mode = PaperMode::kReview;
+    handIn(ming, {keptPaper(daysAgo(7), {{"1＋1＝", "2", "2"}}),                // Fri 1st: done
+                  keptPaper(daysAgo(6), {{"1＋2＝", "3", "3"}}),                // Sat: no task
+                  keptPaper(daysAgo(4), {{"1＋3＝", "4", "4"}}),                // Mon: done
+                  review,                                                       // Tue: partly
+                  keptPaper(daysAgo(1), {{"1＋4＝", "5", "5"}}),                // Thu: done
+                  keptPaper(at(kNow.addSecs(-600)), {{"1＋5＝", "6", "6"}})});  // today: done
+    DailyTask schoolDays;
+    schoolDays.newPapers = 1;
+    schoolDays.weekdays = {true, true, true, true, true, false, false};
+    DailyTaskFile(ming).save(schoolDays);
+    ChildrenList().add("小明", ming);
+    ChildrenList().add("小红", hong);
+
+    QVERIFY(openWindow(hong));
+    clickFamilyTab(child<QTabWidget>("progressTabs"));
+    auto* table = child<QTableWidget>("familyTable");
+    QTRY_COMPARE_WITH_TIMEOUT(table->item(0, kTaskColumn)->text(),
+                              QStringLiteral("··●◐○●● 本月 4 天"), 10000);
+    QCOMPARE(table->item(0, kTaskColumn)->data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("最近 7 天：无任务，无任务，完成，做了一部分，没做，完成，完成；"
+                            "本月完成 4 天"));
+    QCOMPARE(table->item(0, kTaskColumn)->toolTip(),
+             table->item(0, kTaskColumn)->data(Qt::AccessibleTextRole).toString());
+    QTRY_COMPARE(table->item(1, kTaskColumn)->text(), QStringLiteral("没有每日任务"));
   }
 
   // The window closed while the children are still being counted: the count stops and nothing of
@@ -399,6 +551,114 @@ class FamilyTest : public QObject {
     QCOMPARE(w->logPath(), QDir(ming).filePath("题目.txt"));  // still shown, as any folder
     QCOMPARE(switcher->currentIndex(), -1);
     QCOMPARE(switcher->count(), 1);
+  }
+
+  // 小明's folder inside 大宝's (the home folder), then gone: what 大宝's folder holds is never
+  // shown or written as 小明's.
+  void addMissingChild() {
+    handIn(home(), {keptPaper(daysAgo(1), {{"2＋2＝", "4", "5"}})});
+    const QString ming = makeFolder("小明");
+    handIn(ming, {keptPaper(daysAgo(2), {{"3×3＝", "9", "6"}}),
+                  keptPaper(daysAgo(1), {{"4×4＝", "16", "16"}})});
+    ChildrenList().add("大宝", home());
+    ChildrenList().add("小明", ming);
+  }
+
+  QString missingText() const {
+    return QStringLiteral(
+               "小明的文件夹 %1 不见了：也许删掉了、改了名，或者它所在的盘没有接上。"
+               "程序不会用别的文件夹代替它。")
+        .arg(home("小明"));
+  }
+
+  // In the book: named as missing in the switcher; choosing it, or its 全家 row, says so and
+  // leaves the child shown; 出题设置… for the child shown when the folder went says so too.
+  void missingChild() {
+    addMissingChild();
+    auto w = openWindow(home());
+    QVERIFY(w);
+    auto* switcher = child<QComboBox>("childSwitcher");
+    QCOMPARE(switcher->currentText(), QStringLiteral("大宝"));
+    QVERIFY(QDir(home("小明")).removeRecursively());
+    QSignalSpy shown(w, &ProgressWindow::logShown);
+    w->openLog(logFileFor(home()));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->itemText(1), QStringLiteral("小明（文件夹不见了）"));
+    const QByteArray homeFiles = fileBytes(home("题目.txt")) + fileBytes(home("答题记录.sqlite"));
+
+    {
+      ModalAnswerer boxes;
+      switcher->setFocus();
+      QTest::keyClick(switcher, Qt::Key_Down);
+      QTRY_COMPARE(boxes.boxes().size(), 1);
+      QCOMPARE(boxes.boxes()[0].text, missingText());
+    }
+    QVERIFY(!shown.wait(300));
+    QCOMPARE(w->logPath(), home("题目.txt"));
+    QCOMPARE(switcher->currentText(), QStringLiteral("大宝"));
+    QCOMPARE(child<QAbstractItemView>("paperTable")->model()->rowCount(), 1);
+
+    child<QTabWidget>("progressTabs")->setCurrentWidget(child<QWidget>("familyTab"));
+    auto* table = child<QTableWidget>("familyTable");
+    QTRY_COMPARE(table->item(1, 1)->text(), QStringLiteral("找不到文件夹 ") + home("小明"));
+    {
+      ModalAnswerer boxes;
+      const QRect row1 = table->visualRect(table->model()->index(1, 0));
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row1.center());
+      QTRY_COMPARE(boxes.boxes().size(), 1);
+      QCOMPARE(boxes.boxes()[0].text, missingText());
+    }
+    QCOMPARE(w->logPath(), home("题目.txt"));
+    QCOMPARE(switcher->currentText(), QStringLiteral("大宝"));
+
+    // Shown while its folder goes: the settings of the folder above are not 小明's.
+    QVERIFY(QDir().mkpath(home("小明")));
+    w->openLog(logFileFor(home("小明")));
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小明"));
+    QVERIFY(QDir(home("小明")).removeRecursively());
+    w->openLog(home("小明/题目.txt"));  // read again, as when the book starts on the last log
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(switcher->currentText(), QStringLiteral("小明（文件夹不见了）"));
+    QCOMPARE(child<QLabel>("messageLabel")->text(), missingText());
+    for (const char* button : {"paperSettingsButton", "paperStackButton"}) {
+      ModalAnswerer boxes;
+      QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+      QTRY_COMPARE(boxes.boxes().size(), 1);
+      QCOMPARE(boxes.boxes()[0].text, missingText());
+    }
+    QVERIFY(!QFileInfo::exists(home("小明")));
+    QVERIFY(!QFileInfo::exists(home("出题设置.ini")));
+    QCOMPARE(fileBytes(home("题目.txt")) + fileBytes(home("答题记录.sqlite")), homeFiles);
+  }
+
+  // On the command line, --child 小明 or 小明's folder stops with the reason: no export of another
+  // child's records, no window on another folder.
+  void missingChildOnCommandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("answers") << QStringList{"--answers-csv", "out.csv", "--child", "小明"};
+    QTest::newRow("mistakes") << QStringList{"--mistakes-csv", "out.csv", "--child", "小明"};
+    QTest::newRow("papers") << QStringList{"--csv", "out.csv", "--child", "小明"};
+    QTest::newRow("the window") << QStringList{"--child", "小明"};
+    // The folder named by its path is still the child's.
+    QTest::newRow("answers, the folder named") << QStringList{"--answers-csv", "out.csv", "小明"};
+    QTest::newRow("papers, the folder named") << QStringList{"--csv", "out.csv", "./小明/"};
+    QTest::newRow("the window, the folder named") << QStringList{"小明"};
+  }
+
+  void missingChildOnCommandLine() {
+    QFETCH(QStringList, args);
+    addMissingChild();
+    QVERIFY(QDir(home("小明")).removeRecursively());
+    QProcess p;
+    p.setWorkingDirectory(home());
+    p.start(QStringLiteral(SLB_PROGRESS_BINARY), args);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()).trimmed(), missingText());
+    QVERIFY(!QFileInfo::exists(home("out.csv")));
+    QVERIFY(!QFileInfo::exists(home("小明")));
   }
 
   // With no children and ~/题目.txt: the offer, taken or declined; otherwise no offer at all.

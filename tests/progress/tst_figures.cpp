@@ -205,9 +205,12 @@ class TestFigures : public QObject {
                                       t.time().hour(), t.time().minute(), t.time().second());
       paper.line = records.log.papers.size() * 5 + 1;
       paper.questionCount = 10;
-      if (!std::isnan(p.score)) paper.handIns.push_back(LogHandIn{p.score, 1, 0});
       records.log.papers.push_back(paper);
+      // as the log holds it: the hand-in block after its paper's
+      if (!std::isnan(p.score))
+        records.log.handIns.push_back(LogHandIn{p.score, 1, 0, records.log.papers.size()});
     }
+    pairHandIns(records.log);
     const auto now =
         std::chrono::system_clock::time_point(std::chrono::milliseconds(noon.toMSecsSinceEpoch()));
     const QStringList texts = familyRowTexts(Child{"小明", "/x"}, familyFigures(records, now));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -27,7 +28,12 @@
 
 namespace {
 
+// A day as the tabs show it, in the log's style.
 QString day(int daysAgo) {
+  return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy年M月d日"));
+}
+// A day as the CSV writes it, for a spreadsheet.
+QString csvDay(int daysAgo) {
   return QDate::currentDate().addDays(-daysAgo).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -96,6 +102,12 @@ class MistakeTabsTest : public QObject {
                  "9＋9＝ | 18 | 18、（空） | 1 | 第 2 轮，共 4 轮 | " + day(1) + " 该复习了 | " +
                      day(-10),
                  "3×3＝ | 9 | 9、6 | 1 | 第 2 轮，共 4 轮 | " + day(-1) + " | " + day(-11)}));
+    QStringList titles;
+    const QAbstractItemModel* items = f_->control<QTableView>("mistakeTable")->model();
+    for (int c = 0; c < items->columnCount(); ++c)
+      titles << items->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"题目", "正确答案", "最近写的", "错的次数", "轮次", "下次复习",
+                                  "最早学会"}));
     QVERIFY(f_->control<QLabel>("mistakeRules")->isVisible());
     QCOMPARE(f_->control<QLabel>("mistakeRules")->text(),
              QStringLiteral("做对一次，隔 1 天再考；再对，隔 3 天；再对，隔 7 天；再对就学会了。"
@@ -181,7 +193,8 @@ class MistakeTabsTest : public QObject {
     const QString hover = wrong->toolTip();
     QVERIFY2(hover.startsWith(QStringLiteral("7×8＝56\n最近做错\n共做 1 次，对 0 次\n")),
              qPrintable(hover));
-    QVERIFY2(hover.contains(QStringLiteral("写了 54  ×  4.0 秒")), qPrintable(hover));
+    QVERIFY2(hover.contains(day(3) + QStringLiteral(" 12:00:00  写了 54  ×  4.0 秒")),
+             qPrintable(hover));
     QCOMPARE(times->item(6, 7)->background().color(),
              FactMapTab::stateColour(FactState::kRightSlow));
     QCOMPARE(times->item(3, 3)->background().color(),
@@ -254,6 +267,53 @@ class MistakeTabsTest : public QObject {
     }
   }
 
+  // A third-grader's two-step papers: × met in a step of every question is practised and
+  // counted; a paper's first answer, which has no time, is not called slow.
+  void factMapCountsEveryStep() {
+    KeptPaper twoSteps = keptPaper(noon(1), {{"7×8＝", "56", "56", 0},
+                                             {"2×21÷3＝", "14", "14", 9000},
+                                             {"6×40÷8＝", "30", "31", 14000},
+                                             {"378÷6÷7＝", "9", "9", 21000}});
+    twoSteps.settings.stepCount = 2;
+    twoSteps.settings.mulEnabled = twoSteps.settings.divEnabled = true;
+    twoSteps.settings.mulLimit = twoSteps.settings.divLimit = "9";
+    f_->handIn({twoSteps});
+    auto w = openWindow();
+    QVERIFY(w);
+    f_->control<QTabWidget>("progressTabs")->setCurrentWidget(f_->control<QWidget>("factMapTab"));
+    QCOMPARE(f_->control<QLabel>("figures2")->text(),
+             QStringLiteral("乘法：最近 30 天 3 题，正确 67%，每题中位 7.0 秒"));
+    QCOMPARE(f_->control<QLabel>("figures3")->text(),
+             QStringLiteral("除法：最近 30 天 3 题，正确 67%，每题中位 7.0 秒"));
+    for (const char* shown : {"factBox2", "factBox3"})
+      QVERIFY(f_->control<QWidget>(shown)->isVisible());
+    QTableWidgetItem* first = f_->control<QTableWidget>("factGrid2")->item(7, 8);
+    QCOMPARE(first->background().color(), FactMapTab::stateColour(FactState::kRightFast));
+    const QString attempt = first->toolTip().split('\n').last();  // the answer, with no time
+    QVERIFY2(attempt.endsWith(QStringLiteral("写了 56  √")), qPrintable(first->toolTip()));
+    QVERIFY(f_->control<QLabel>("factMapRule")->text().contains(QStringLiteral("没有计时")));
+  }
+
+  // The marks √ and × are the layout's, written once beside its other texts: the book's own
+  // sources name them by their constants.
+  void marksWrittenOnce() {
+    const QDir progress(qEnvironmentVariable("SLB_SOURCE_DIR") + QStringLiteral("/progress"));
+    const QStringList sources = progress.entryList({"*.cpp", "*.h"}, QDir::Files);
+    QVERIFY(!sources.isEmpty());
+    const QRegularExpression literal(QStringLiteral("\"(√|×)\""));
+    for (const QString& name : sources) {
+      QFile file(progress.filePath(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      int number = 0;
+      for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        ++number;
+        const QString code = line.left(line.indexOf(QStringLiteral("//")));
+        QVERIFY2(!literal.match(code).hasMatch(),
+                 qPrintable(QStringLiteral("%1:%2: %3").arg(name).arg(number).arg(line)));
+      }
+    }
+  }
+
   // "练习错题" starts 算灵宝 in review mode, detached, in the log's folder.
   void practiceStartsReview() {
     handInHistory();
@@ -308,6 +368,9 @@ class MistakeTabsTest : public QObject {
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QVERIFY2(answerer.boxes()[0].text.startsWith(QStringLiteral("无法启动错题复习")),
              qPrintable(answerer.boxes()[0].text));
+    // the system's reason in Chinese, not Qt's "execve: No such file or directory"
+    QVERIFY2(answerer.boxes()[0].text.endsWith(QStringLiteral("：没有这个文件或文件夹")),
+             qPrintable(answerer.boxes()[0].text));
   }
 
   // suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]: the book as it stands, no window.
@@ -349,10 +412,11 @@ class MistakeTabsTest : public QObject {
     // The items, then the learned ones; a state, the days ISO.
     const QString rows =
         QStringLiteral(
-            "题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
-        "7×8＝,56,该复习,1," + day(3) + "," + day(-11) + ",,1,54\r\n" + "9＋9＝,18,该复习,2," +
-        day(1) + "," + day(-10) + ",,1,18、（空）\r\n" + "3×3＝,9,等待,2," + day(-1) + "," +
-        day(-11) + ",,1,9、6\r\n" + "2＋2＝,4,已学会,,,," + day(9) + ",1,4、4、4\r\n";
+            "题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
+        "7×8＝,56,该复习,1," + csvDay(3) + "," + csvDay(-11) + ",,1,54\r\n" +
+        "9＋9＝,18,该复习,2," + csvDay(1) + "," + csvDay(-10) + ",,1,18、（空）\r\n" +
+        "3×3＝,9,等待,2," + csvDay(-1) + "," + csvDay(-11) + ",,1,9、6\r\n" +
+        "2＋2＝,4,已学会,,,," + csvDay(9) + ",1,4、4、4\r\n";
     QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 

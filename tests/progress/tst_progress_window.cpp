@@ -1,6 +1,8 @@
 // The progress book window offscreen, driven as a parent would: rows and points from a real log,
 // a click on a point selects its row and a click on a row marks its point, the range filter, a
 // block appended by 算灵宝 showing up with the selection kept, and the two print commands.
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,9 +27,11 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "answer_password.h"
 #include "answer_store.h"
+#include "family_files.h"
 #include "kept_paper.h"
 #include "log_file.h"
 #include "modal_box.h"
@@ -238,6 +243,40 @@ class WindowTest : public QObject {
     QCOMPARE(chart->chart()->toolTip(), chart->hoverText());  // what the tooltip shows
   }
 
+  // A paper of 100 is drawn whole at the chart's top, selected (its mark the largest) or not;
+  // so is one of 0 at the bottom.
+  void fullMarksDrawnWhole() {
+    f_->writeLog(dateLine(20, 9) + "\n1＋1＝\n\n成绩:100\n用时:0分20秒\n\n" + dateLine(10, 9) +
+                 "\n1＋1＝\n\n成绩:50\n用时:0分20秒\n\n" + dateLine(1, 9) +
+                 "\n1＋1＝\n\n成绩:0\n用时:0分20秒\n\n");
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* chart = f_->control<ProgressChart>("chartView");
+    auto* table = f_->control<QTableView>("paperTable");
+    for (const int row : {2, 0}) {  // newest first: the 100, then the 0
+      QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                        table->visualRect(table->model()->index(row, 0)).center());
+      QCOMPARE(chart->selectedSeries()->count(), 1);
+      const QPointF at =
+          chart->chart()->mapToPosition(chart->selectedSeries()->at(0), chart->selectedSeries());
+      const QPoint centre =
+          chart->viewport()->mapTo(chart, chart->mapFromScene(chart->chart()->mapToScene(at)));
+      const QImage drawn = chart->grab().toImage();
+      // The selected mark's red is a whole round mark: as tall as it is wide.
+      QRect red;
+      for (int y = centre.y() - 12; y <= centre.y() + 12; ++y)
+        for (int x = centre.x() - 12; x <= centre.x() + 12; ++x) {
+          const QColor c = drawn.pixelColor(x, y);
+          if (c.red() >= 150 && c.green() <= 110 && c.blue() <= 110) red |= QRect(x, y, 1, 1);
+        }
+      QVERIFY2(red.width() >= 8 && std::abs(red.width() - red.height()) <= 1,
+               qPrintable(QStringLiteral("score %1: the mark %2 px wide, %3 px tall")
+                              .arg(chart->selectedSeries()->at(0).y())
+                              .arg(red.width())
+                              .arg(red.height())));
+    }
+  }
+
   void sortAndRange() {
     f_->writeLog(fiveDays());
     auto w = openWindow();
@@ -358,30 +397,91 @@ class WindowTest : public QObject {
     QVERIFY2(shown.count() <= 1, qPrintable(QString::number(shown.count())));
   }
 
-  // Neither "导出 CSV" nor "保存图表" writes over the records: the error box names the file and
-  // why, and the log keeps its bytes.
-  void savingOverTheLogRefused_data() {
+  // Neither "导出 CSV" nor "保存图表" writes over a file that is no export of ours: the family's
+  // files, however they are reached, or a picture from elsewhere. The error box says the one
+  // sentence, and no byte of the family changes.
+  void savingOverOthersRefused_data() {
     QTest::addColumn<QString>("button");
-    QTest::newRow("导出 CSV") << "exportCsvButton";
-    QTest::newRow("保存图表") << "saveChartButton";
+    QTest::addColumn<int>("child");  // whose file; -1: the family's list; -2: a picture
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("symlink");
+    const std::pair<const char*, const char*> buttons[] = {{"导出 CSV", "exportCsvButton"},
+                                                           {"保存图表", "saveChartButton"}};
+    for (const auto& [text, button] : buttons) {
+      QTest::addRow("%s over the log shown", text) << button << 0 << "题目.txt" << false;
+      QTest::addRow("%s over 小红's -wal through a symlink", text)
+          << button << 1 << "答题记录.sqlite-wal" << true;
+      QTest::addRow("%s over 小明's 出题设置.ini", text) << button << 0 << "出题设置.ini" << false;
+      QTest::addRow("%s over children.json through a symlink", text)
+          << button << -1 << QString() << true;
+      QTest::addRow("%s over a picture from elsewhere", text) << button << -2 << QString() << false;
+    }
   }
 
-  void savingOverTheLogRefused() {
+  void savingOverOthersRefused() {
     QFETCH(QString, button);
-    f_->writeLog(fiveDays());
-    const QByteArray before = fileBytes(f_->logPath());
-    auto w = openWindow();
-    QVERIFY(w);
-    f_->saveAs = f_->logPath();
+    QFETCH(int, child);
+    QFETCH(QString, name);
+    QFETCH(bool, symlink);
+    const FamilyFiles family(f_->folder());
+    QString target = child >= 0 ? family.file(child, name) : FamilyFiles::listFile();
+    if (child == -2) {
+      target = f_->path(QStringLiteral("照片.png"));
+      QImage photo(4, 4, QImage::Format_RGB32);
+      photo.fill(Qt::blue);
+      QVERIFY(photo.save(target, "PNG"));
+    }
+    f_->saveAs = target;
+    if (symlink) {
+      f_->saveAs = f_->path(QStringLiteral("成绩册.csv"));
+      QVERIFY(QFile::link(target, f_->saveAs));
+    }
+    QVERIFY(f_->open({.log = family.file(0, QStringLiteral("题目.txt"))}));
+    const QMap<QString, QByteArray> before = family.bytes();
+    const QByteArray targetBefore = fileBytes(target);
+
     ModalAnswerer answerer;
-    QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+    f_->press(button);
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
     QCOMPARE(answerer.boxes()[0].text,
-             QStringLiteral(
-                 "不能写入 %1：它就是正在读的练习记录 题目.txt，写进去会把里面的记录全部换掉。")
-                 .arg(QDir::toNativeSeparators(f_->logPath())));
-    QCOMPARE(fileBytes(f_->logPath()), before);
+             QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、"
+                            "答题记录、设置或孩子名单），请换一个文件名。")
+                 .arg(QDir::toNativeSeparators(f_->saveAs)));
+    QCOMPARE(fileBytes(target), targetBefore);
+    // The window reads 小明's store, which moves the readers' marks in its -shm.
+    const QString readersMarks = family.file(0, QStringLiteral("答题记录.sqlite-shm"));
+    for (const QString& file : family.files())
+      if (file != readersMarks) QVERIFY2(fileBytes(file) == before.value(file), qPrintable(file));
+  }
+
+  // A chart the book saved is saved over again, and a CSV may take its place: both are ours.
+  // Each time a new file is put there, with the old one's mode.
+  void savedChartReplaced() {
+    f_->writeLog(fiveDays());
+    QVERIFY(f_->open());
+    f_->saveAs = f_->path(QStringLiteral("成绩图表.png"));
+    const QByteArray file = QFile::encodeName(f_->saveAs);
+    ModalAnswerer answerer;
+    f_->press(QStringLiteral("saveChartButton"));
+    QVERIFY(!QImage(f_->saveAs, "PNG").isNull());
+    QVERIFY(chmod(file.constData(), 0640) == 0);
+    struct stat first {};
+    QVERIFY(stat(file.constData(), &first) == 0);
+
+    f_->press(QStringLiteral("saveChartButton"));
+    struct stat second {};
+    QVERIFY(stat(file.constData(), &second) == 0);
+    QVERIFY(second.st_ino != first.st_ino);
+    QCOMPARE(second.st_mode & 07777, 0640u);
+    QVERIFY(!QImage(f_->saveAs, "PNG").isNull());
+
+    f_->press(QStringLiteral("exportCsvButton"));
+    QVERIFY(fileBytes(f_->saveAs).startsWith("\xEF\xBB\xBF日期时间,题量"));
+    struct stat third {};
+    QVERIFY(stat(file.constData(), &third) == 0);
+    QCOMPARE(third.st_mode & 07777, 0640u);
+    QCOMPARE(answerer.boxes().size(), 0);
   }
 
   // A folder named like the log is said to be a folder, not a place without records yet.
@@ -516,6 +616,45 @@ class WindowTest : public QObject {
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(f_->folder());
     const QString got = ::startFile(argument);
+    QDir::setCurrent(cwd);
+    QCOMPARE(got, dir.filePath(expected));
+  }
+
+  // With children in the family's list, started from the menu (no folder named, in a folder with
+  // or without a log of its own): the child shown last, else the first child.
+  void startFileWithChildren_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("logHere");
+    QTest::addColumn<QString>("lastChild");  // the folder remembered; empty: none yet
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the child shown last") << "" << false << "hong"
+                                          << "hong/题目.txt";
+    QTest::newRow("over a log in the current folder") << "" << true << "hong"
+                                                      << "hong/题目.txt";
+    QTest::newRow("none shown yet: the first child") << "" << false << ""
+                                                     << "ming/题目.txt";
+    QTest::newRow("the one shown last is off the list") << "" << true << "gone"
+                                                        << "ming/题目.txt";
+    QTest::newRow("a folder named") << "named" << false << "hong"
+                                    << "named/题目.txt";
+  }
+
+  void startFileWithChildren() {
+    QFETCH(QString, argument);
+    QFETCH(bool, logHere);
+    QFETCH(QString, lastChild);
+    QFETCH(QString, expected);
+    const QDir dir(f_->folder());
+    for (const char* folder : {"named", "ming", "hong", "gone"}) QVERIFY(dir.mkpath(folder));
+    if (logHere) f_->writeLog(fiveDays());
+    QSettings().setValue("lastFile", QString());
+    QSettings().setValue("lastChildFolder",
+                         lastChild.isEmpty() ? QString() : dir.filePath(lastChild));
+    const std::vector<Child> children{{QStringLiteral("小明"), dir.filePath("ming")},
+                                      {QStringLiteral("小红"), dir.filePath("hong")}};
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f_->folder());
+    const QString got = ::startFile(argument, children);
     QDir::setCurrent(cwd);
     QCOMPARE(got, dir.filePath(expected));
   }

@@ -14,7 +14,8 @@
 namespace {
 
 QString described(const ExerciseSettings& s) {
-  return QStringLiteral("%1道 %2步 +%3:%4 -%5:%6 ×%7:%8 ÷%9:%10 负%11 得数%12 进%13 退%14 不重%15")
+  return QStringLiteral(
+             "%1道 %2步 +%3:%4 -%5:%6 ×%7:%8 ÷%9:%10 负%11 得数%12 进%13 退%14 不重%15 口诀%16")
       .arg(s.questionCount)
       .arg(s.stepCount)
       .arg(s.addEnabled)
@@ -29,7 +30,8 @@ QString described(const ExerciseSettings& s) {
       .arg(s.answerWithin)
       .arg(static_cast<int>(s.carry))
       .arg(static_cast<int>(s.borrow))
-      .arg(s.noRepeats);
+      .arg(s.noRepeats)
+      .arg(s.withinTable);
 }
 
 ExerciseSettings twentyWithinTwenty() {
@@ -48,7 +50,7 @@ ExerciseSettings twentyWithinTwenty() {
 const QByteArray kTwentyFile =
     "[算灵宝出题设置]\nversion=1\nquestionCount=20\nstepCount=2\naddEnabled=1\naddLimit=20\n"
     "subEnabled=0\nsubLimit=100\nmulEnabled=1\nmulLimit=9\ndivEnabled=0\ndivLimit=\n"
-    "allowNegative=1\nanswerWithin=0\ncarry=any\nborrow=any\nnoRepeats=0\n";
+    "allowNegative=1\nanswerWithin=0\ncarry=any\nborrow=any\nnoRepeats=0\nwithinTable=0\n";
 
 }  // namespace
 
@@ -108,6 +110,25 @@ class TestChildSettings : public QObject {
     QCOMPARE(described(ChildSettings(dir_->path()).settings()), described(twentyWithinTwenty()));
   }
 
+  // 锁定，孩子不能改: written only when set, read back, kept by a save that does not say, and a
+  // window's save of a locked file writes nothing.
+  void locked() {
+    ChildSettings file(dir_->path());
+    file.save(twentyWithinTwenty(), true);
+    QCOMPARE(fileBytes(this->file()), kTwentyFile + "locked=1\n");
+    ChildSettings read(dir_->path());
+    QVERIFY(read.locked());
+    read.save(twentyWithinTwenty());
+    QVERIFY(ChildSettings(dir_->path()).locked());
+
+    read.saveKeepingOptions(ChildSettings::layoutDefaults());
+    QCOMPARE(fileBytes(this->file()), kTwentyFile + "locked=1\n");
+
+    read.save(twentyWithinTwenty(), false);
+    QCOMPARE(fileBytes(this->file()), kTwentyFile);
+    QVERIFY(!ChildSettings(dir_->path()).locked());
+  }
+
   // The paper options: kept and read back; a window's save keeps the file's own options, since
   // the window cannot show them and a parent may have changed them meanwhile.
   void paperOptions() {
@@ -116,8 +137,10 @@ class TestChildSettings : public QObject {
     chosen.carry = ColumnRule::kNo;
     chosen.borrow = ColumnRule::kYes;
     chosen.noRepeats = true;
+    chosen.withinTable = true;
     ChildSettings(dir_->path()).save(chosen);
-    QVERIFY(fileBytes(file()).endsWith("answerWithin=1\ncarry=no\nborrow=yes\nnoRepeats=1\n"));
+    QVERIFY(fileBytes(file()).endsWith(
+        "answerWithin=1\ncarry=no\nborrow=yes\nnoRepeats=1\nwithinTable=1\n"));
     ChildSettings read(dir_->path());
     QCOMPARE(described(read.settings()), described(chosen));
 
@@ -143,6 +166,8 @@ class TestChildSettings : public QObject {
                                         << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("flag not 0 or 1")
         << QByteArray("[算灵宝出题设置]\naddEnabled=yes\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("withinTable not 0 or 1")
+        << QByteArray("[算灵宝出题设置]\nwithinTable=2\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("steps out of range")
         << QByteArray("[算灵宝出题设置]\n\nstepCount=4\n") << QStringLiteral("%1 的第 3 行看不懂");
     QTest::newRow("a key twice") << QByteArray("[算灵宝出题设置]\nmulLimit=5\nmulLimit=6\n")

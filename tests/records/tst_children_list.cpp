@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "as_nobody.h"
+#include "child_folder.h"
 #include "children_list.h"
 #include "file_bytes.h"
 
@@ -94,6 +96,14 @@ class TestChildrenList : public QObject {
                           << "名字里不能有控制字符。";
     QTest::newRow("line separator") << QStringLiteral("小\u2028明") << ""
                                     << "名字里不能有控制字符。";
+    // Drawn as nothing: "小\u200b明" would sit beside 小明 looking the same.
+    const QString invisible = QStringLiteral("名字里不能有看不见的字符或改变文字方向的字符。");
+    QTest::newRow("zero-width space") << QStringLiteral("小\u200b明") << "" << invisible;
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202e小明") << "" << invisible;
+    QTest::newRow("left-to-right mark at the end")
+        << QStringLiteral("Tom\u200e") << "" << invisible;
+    QTest::newRow("soft hyphen") << QStringLiteral("To\u00adm") << "" << invisible;
+    QTest::newRow("word joiner") << QStringLiteral("小\u2060明") << "" << invisible;
     QTest::newRow("dot") << "."
                          << ""
                          << "名字不能是“.”或“..”。";
@@ -123,14 +133,43 @@ class TestChildrenList : public QObject {
   // With 小明 in ~/算灵宝/小明 and Tom in ~/tom already on the list.
   void secondChild_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("folder");   // relative to home; empty for a folder of their own
-    QTest::addColumn<QString>("refusal");  // %1: the home folder
+    QTest::addColumn<QString>("folder");   // relative to home, or absolute; empty for their own
+    QTest::addColumn<QString>("refusal");  // %1: the home folder, <list>: the list's
     QTest::newRow("own folder") << "小红"
                                 << ""
                                 << "";
-    QTest::newRow("adopts the home folder") << "小红"
-                                            << "."
-                                            << "";
+    // Inside another child's folder is allowed: the first child may have the home folder.
+    QTest::newRow("inside another's folder") << "小红"
+                                             << "tom/sub"
+                                             << "";
+    QTest::newRow("a folder holding another's")
+        << "小红"
+        << "."
+        << "文件夹 %1 里面有“小明”的文件夹 "
+           "%1/算灵宝/小明，不能再给另一个孩子用，请选一个别的文件夹。";
+    QTest::newRow("a folder holding another's through a link")
+        << "小红"
+        << "算灵宝-link"
+        << "文件夹 %1/算灵宝-link 里面有“小明”的文件夹 %1/算灵宝/小明，不能再给另一个孩子用，"
+           "请选一个别的文件夹。";
+    const QString system = QStringLiteral(
+        "文件夹 %1 是系统自己的文件夹，不能放孩子的练习记录，请选一个自己的文件夹。");
+    QTest::newRow("the root") << "小红"
+                              << "/" << system.arg("/");
+    QTest::newRow("/dev") << "小红"
+                          << "/dev" << system.arg("/dev");
+    QTest::newRow("/proc") << "小红"
+                           << "/proc" << system.arg("/proc");
+    QTest::newRow("inside /usr") << "小红"
+                                 << "/usr/share" << system.arg("/usr/share");
+    QTest::newRow("/etc through a link") << "小红"
+                                         << "etc-link" << system.arg("%1/etc-link");
+    const QString listFolder = QStringLiteral(
+        "文件夹 %1 放着算灵宝自己的设置和孩子名单，不能放孩子的练习记录，请选一个别的文件夹。");
+    QTest::newRow("the list's folder") << "小红"
+                                       << "../config" << listFolder.arg("<list>");
+    QTest::newRow("inside the list's folder") << "小红"
+                                              << "../config/sub" << listFolder.arg("<list>/sub");
     QTest::newRow("same name") << "小明"
                                << ""
                                << "已经有一个叫“小明”的孩子了。";
@@ -171,11 +210,18 @@ class TestChildrenList : public QObject {
     QCOMPARE(added(QStringLiteral("Tom"), inHome(QStringLiteral("tom"))), QString());
     QVERIFY(QFile::link(inHome(QStringLiteral("tom")), inHome(QStringLiteral("link"))));
     QVERIFY(QFile::link(inHome(QStringLiteral("tom")), inHome(QStringLiteral("算灵宝/Jerry"))));
+    QVERIFY(QFile::link(inHome(QStringLiteral("算灵宝")), inHome(QStringLiteral("算灵宝-link"))));
+    QVERIFY(QFile::link(QStringLiteral("/etc"), inHome(QStringLiteral("etc-link"))));
+    QVERIFY(QDir().mkpath(inHome(QStringLiteral("tom/sub"))));
+    const QString config = QFileInfo(listFile()).path();
+    QVERIFY(QDir().mkpath(config + QStringLiteral("/sub")));
     writeFile(inHome(QStringLiteral("note.txt")), "note");
     const QByteArray before = fileBytes(listFile());
 
-    const QString given = folder.isEmpty() ? QString() : inHome(folder);
-    QCOMPARE(added(name, given), refusal.isEmpty() ? refusal : refusal.arg(home()));
+    const QString given =
+        folder.isEmpty() ? QString() : (folder.startsWith('/') ? folder : inHome(folder));
+    QCOMPARE(added(name, given),
+             refusal.isEmpty() ? refusal : QString(refusal).replace("<list>", config).arg(home()));
     if (!refusal.isEmpty()) {
       QCOMPARE(fileBytes(listFile()), before);
       QVERIFY(!QFileInfo::exists(inHome(QStringLiteral("nowhere"))));
@@ -183,9 +229,116 @@ class TestChildrenList : public QObject {
     }
     const std::optional<Child> child = list().find(name);
     QVERIFY(child);
-    QCOMPARE(child->folder, folder.isEmpty() ? inHome(QStringLiteral("算灵宝/") + name)
-                                             : QDir::cleanPath(inHome(folder)));
+    QCOMPARE(child->folder,
+             folder.isEmpty() ? inHome(QStringLiteral("算灵宝/") + name) : QDir::cleanPath(given));
     QCOMPARE(namesOf(list().children()), QStringLiteral("小明,Tom,") + name);
+  }
+
+  // The system's trees are refused wherever the home folder is not; the places people keep their
+  // own files and drives are not. None of these folders needs to exist.
+  void systemFolders_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("/etc") << "/etc"
+                          << "/home/ann" << true;
+    QTest::newRow("inside /var") << "/var/lib/小明"
+                                 << "/home/ann" << true;
+    QTest::newRow("/run/user") << "/run/user/1000"
+                               << "/home/ann" << true;
+    QTest::newRow("/run/media itself") << "/run/media/ann"
+                                       << "/home/ann" << true;
+    QTest::newRow("/home") << "/home"
+                           << "/home/ann" << true;
+    QTest::newRow("/media") << "/media"
+                            << "/home/ann" << true;
+    QTest::newRow("/usr spelled otherwise") << "/usr/../usr/./"
+                                            << "/home/ann" << true;
+    QTest::newRow("a name that starts like /usr") << "/usrdata/小明"
+                                                  << "/home/ann" << false;
+    QTest::newRow("a drive under /run/media") << "/run/media/ann/U盘/小明"
+                                              << "/home/ann" << false;
+    QTest::newRow("a drive under /media") << "/media/ann/U盘"
+                                          << "/home/ann" << false;
+    QTest::newRow("a drive on /mnt") << "/mnt"
+                                     << "/home/ann" << false;
+    QTest::newRow("/tmp") << "/tmp/小明"
+                          << "/home/ann" << false;
+    QTest::newRow("another user's home") << "/home/bob"
+                                         << "/home/ann" << false;
+    QTest::newRow("a home inside /var") << "/var/lib/ann/算灵宝/小明"
+                                        << "/var/lib/ann" << false;
+    QTest::newRow("the root, home or not") << "/"
+                                           << "/" << true;
+  }
+
+  void systemFolders() {
+    QFETCH(QString, folder);
+    QFETCH(QString, home);
+    QFETCH(bool, refused);
+    const QString problem = folderProblem(folder, {}, home, listFile());
+    QCOMPARE(problem.contains(QStringLiteral("是系统自己的文件夹")), refused);
+    if (!refused) QCOMPARE(problem, QString());
+  }
+
+  // Missing: not a folder now, or the folder a drive is mounted on while no drive is there.
+  void missingFolders_data() {
+    QTest::addColumn<QString>("folder");  // in the test's folder
+    QTest::addColumn<QString>("fstab");   // the mount table's line; %1: the folder
+    QTest::addColumn<bool>("mounted");    // the folder is in the table of what is mounted now
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("there") << "kid"
+                           << "" << false << false;
+    QTest::newRow("deleted") << "gone"
+                             << "" << false << true;
+    QTest::newRow("a file") << "note.txt"
+                            << "" << false << true;
+    QTest::newRow("a link to a folder") << "kid-link"
+                                        << "" << false << false;
+    QTest::newRow("a link to nothing") << "gone-link"
+                                       << "" << false << true;
+    QTest::newRow("a drive's folder, no drive")
+        << "drive"
+        << "UUID=1234-ABCD %1 vfat noauto,user 0 0" << false << true;
+    QTest::newRow("a drive's folder, no drive, named through a link")
+        << "drive-link"
+        << "UUID=1234-ABCD %1 vfat noauto,user 0 0" << false << true;
+    QTest::newRow("a drive's folder with a space, no drive")
+        << "U 盘"
+        << "LABEL=U %1 vfat noauto 0 0" << false << true;
+    QTest::newRow("a drive's folder, the drive there")
+        << "drive"
+        << "UUID=1234-ABCD %1 vfat noauto,user 0 0" << true << false;
+    QTest::newRow("the table names another folder")
+        << "kid"
+        << "UUID=1234-ABCD %1-not vfat noauto 0 0" << false << false;
+    QTest::newRow("swap") << "kid"
+                          << "/swapfile none swap sw 0 0" << false << false;
+  }
+
+  void missingFolders() {
+    QFETCH(QString, folder);
+    QFETCH(QString, fstab);
+    QFETCH(bool, mounted);
+    QFETCH(bool, missing);
+    for (const char* made : {"kid", "drive", "U 盘"})
+      QVERIFY(QDir().mkpath(dir_->filePath(QString::fromUtf8(made))));
+    writeFile(dir_->filePath(QStringLiteral("note.txt")), "note");
+    QVERIFY(QFile::link(dir_->filePath("kid"), dir_->filePath("kid-link")));
+    QVERIFY(QFile::link(dir_->filePath("gone"), dir_->filePath("gone-link")));
+    QVERIFY(QFile::link(dir_->filePath("drive"), dir_->filePath("drive-link")));
+    const QString path = dir_->filePath(folder);
+    // The table names the real folder, a blank written as \040 as fstab writes it.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QString named = QString(real).replace(' ', QStringLiteral("\\040"));
+    const QString fstabFile = dir_->filePath(QStringLiteral("fstab"));
+    const QString mountsFile = dir_->filePath(QStringLiteral("mounts"));
+    writeFile(fstabFile, QStringLiteral("# a comment\n%1\n")
+                             .arg(fstab.isEmpty() ? fstab : fstab.arg(named))
+                             .toUtf8());
+    writeFile(mountsFile, mounted ? QStringLiteral("/dev/sdb1 %1 vfat rw 0 0\n").arg(named).toUtf8()
+                                  : QByteArray("/dev/sda1 / ext4 rw 0 0\n"));
+    QCOMPARE(folderMissing(path, fstabFile, mountsFile), missing);
   }
 
   // The family's first child may keep the records in the home folder as they are.
@@ -246,6 +399,28 @@ class TestChildrenList : public QObject {
     QCOMPARE(int(QFileInfo(listFile()).permissions() & 0x0077), 0);
   }
 
+  // A family's list holds up to 200 children; the 201st is refused and the list left as it was.
+  void fullList() {
+    for (int i = 1; i <= ChildrenList::kMaxChildren; ++i) {
+      const QString name = QStringLiteral("孩子%1").arg(i);
+      QVERIFY(QDir().mkpath(inHome(name)));
+    }
+    QJsonArray entries;
+    for (int i = 1; i <= ChildrenList::kMaxChildren; ++i)
+      entries.append(QJsonObject{{"name", QStringLiteral("孩子%1").arg(i)},
+                                 {"folder", inHome(QStringLiteral("孩子%1").arg(i))}});
+    QVERIFY(QDir().mkpath(QFileInfo(listFile()).path()));
+    writeFile(
+        listFile(),
+        QJsonDocument(QJsonObject{{"format", "算灵宝的孩子名单"}, {"children", entries}}).toJson());
+    const QByteArray before = fileBytes(listFile());
+    QCOMPARE(list().children().size(), std::size_t(ChildrenList::kMaxChildren));
+    QCOMPARE(added(QStringLiteral("小明")),
+             QStringLiteral("名单里已经有 200 个孩子了，不能再添加。"));
+    QCOMPARE(fileBytes(listFile()), before);
+    QVERIFY(!QFileInfo::exists(inHome(QStringLiteral("算灵宝/小明"))));
+  }
+
   void listLeftAlone_data() {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("reason");  // %1: the list file
@@ -257,6 +432,18 @@ class TestChildrenList : public QObject {
                                             << "%1 不是算灵宝的孩子名单，程序不会改动它。";
     QTest::newRow("a bad name inside") << "bad name"
                                        << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    // Kept as written, a name not composed (NFC) would be a second 小明 beside the first.
+    QTest::newRow("a name not composed") << "not composed"
+                                         << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("an invisible character in a name")
+        << "invisible"
+        << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("a name twice, in other case") << "twice"
+                                                 << "%1 不是算灵宝的孩子名单，程序不会改动它。";
+    QTest::newRow("more children than a family has")
+        << "too long"
+        << "孩子名单 %1 里有 201 个孩子，比一家人能有的多（最多 200 "
+           "个），它多半坏了，程序不会改动它。";
     QTest::newRow("newer") << "newer"
                            << "孩子名单 %1 是新版本的算灵宝写的，程序不会改动它。";
     QTest::newRow("a folder") << "folder"
@@ -271,9 +458,23 @@ class TestChildrenList : public QObject {
     const QString folder = QFileInfo(listFile()).path();
     QVERIFY(QDir().mkpath(folder));
     const QByteArray ours = R"({"format": "算灵宝的孩子名单", "children": []})";
+    const auto listOf = [](const QStringList& names) {
+      QJsonArray entries;
+      for (const QString& name : names)
+        entries.append(QJsonObject{{"name", name}, {"folder", "/tmp"}});
+      return QJsonDocument(QJsonObject{{"format", "算灵宝的孩子名单"}, {"children", entries}})
+          .toJson();
+    };
+    QStringList many;
+    for (int i = 1; i <= ChildrenList::kMaxChildren + 1; ++i)
+      many << QStringLiteral("孩子%1").arg(i);
     QByteArray bytes =
-        setup == "garbage"    ? QByteArray("\x89PNG\r\n\x1a\n", 8)
-        : setup == "foreign"  ? QByteArray(R"({"children": []})")
+        setup == "not composed" ? listOf({QStringLiteral("Zoe\u0308")})
+        : setup == "invisible"  ? listOf({QStringLiteral("小明"), QStringLiteral("小\u200b明")})
+        : setup == "twice"      ? listOf({QStringLiteral("Tom"), QStringLiteral("tom")})
+        : setup == "too long"   ? listOf(many)
+        : setup == "garbage"    ? QByteArray("\x89PNG\r\n\x1a\n", 8)
+        : setup == "foreign"    ? QByteArray(R"({"children": []})")
         : setup == "bad name" ? QByteArray(R"({"format": "算灵宝的孩子名单", "children": [)"
                                            R"({"name": "a/b", "folder": "/tmp"}]})")
         : setup == "newer"

@@ -76,14 +76,14 @@ class FormFixture {
   }
 
   // Closes the window there is and starts one as main() does for `suanlingbao [--child NAME]
-  // [--review]` once it is in the child's folder: in the working folder, with the program's own
-  // generator, log and clocks, the folder's 出题设置.ini and, for a child, the title and the
-  // settings kept at each 出题.
-  TForm1& start(const QString& childName = {}, bool review = false) {
+  // [--review] [--daily]` once it is in the child's folder: in the working folder, with the
+  // program's own generator, log and clocks, the folder's 出题设置.ini and, for a child, the title
+  // and the settings kept at each 出题.
+  TForm1& start(const QString& childName = {}, bool review = false, bool daily = false) {
     close();
     folder_ = QDir::currentPath();
     form_ = std::make_unique<TForm1>();
-    showStartedWindow(*form_, startInWorkingFolder(*form_, childName, review));
+    showStartedWindow(*form_, startInWorkingFolder(*form_, childName, review, daily));
     return *form_;
   }
 

@@ -15,9 +15,9 @@
 #include "file_bytes.h"
 #include "kept_answers.h"
 
-inline void handIn(const QString& folder, const std::vector<KeptPaper>& papers) {
-  AnswerStore store(
-      QFile::encodeName(QDir(folder).filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+// The store may be one the test holds open, as a child's window holds it.
+inline void handIn(AnswerStore& store, const QString& folder,
+                   const std::vector<KeptPaper>& papers) {
   QFile log(QDir(folder).filePath(QStringLiteral("题目.txt")));
   QVERIFY(log.open(QIODevice::Append));
   for (KeptPaper p : papers) {
@@ -39,4 +39,10 @@ inline void drawnOnly(const QString& folder, const QDateTime& when, const QStrin
   QString block = when.toString(QStringLiteral("yyyy年M月d日 HH:mm:ss")) + '\n';
   for (const QString& q : questions) block += q + '\n';
   log.write(gbk(block + '\n'));
+}
+
+inline void handIn(const QString& folder, const std::vector<KeptPaper>& papers) {
+  AnswerStore store(
+      QFile::encodeName(QDir(folder).filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+  handIn(store, folder, papers);
 }

@@ -1,6 +1,7 @@
 // Answers every modal message box while it lives, the way a user would: once the box is on the
 // screen it records what the box shows, lets the test look at the box itself, then clicks OK (or
-// closes the box when it has no OK button, which the recorded buttons then show).
+// the button the test chose, or closes the box when it has neither, which the recorded buttons
+// then show).
 #pragma once
 
 #include <QAbstractButton>
@@ -29,7 +30,12 @@ class ModalAnswerer {
   // knows (the window titles the window manager reads, say).
   using Look = std::function<void(QMessageBox&)>;
 
-  explicit ModalAnswerer(Look look = {}) : look_(std::move(look)) { arm(); }
+  explicit ModalAnswerer(Look look = {}, QMessageBox::StandardButton press = QMessageBox::Ok)
+      : look_(std::move(look)), press_(press) {
+    arm();
+  }
+  // A box that asks: answered with this button (Yes, No).
+  explicit ModalAnswerer(QMessageBox::StandardButton press) : ModalAnswerer(Look{}, press) {}
   ~ModalAnswerer() { *alive_ = false; }
   ModalAnswerer(const ModalAnswerer&) = delete;
   ModalAnswerer& operator=(const ModalAnswerer&) = delete;
@@ -52,14 +58,17 @@ class ModalAnswerer {
     boxes_.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
                    ok != nullptr ? ok->text() : QString()});
     if (look_) look_(box);
-    if (ok != nullptr) {
-      QTest::mouseClick(ok, Qt::LeftButton);
+    QAbstractButton* chosen = box.button(press_);
+    if (chosen == nullptr) chosen = ok;
+    if (chosen != nullptr) {
+      QTest::mouseClick(chosen, Qt::LeftButton);
     } else {
       box.reject();
     }
   }
 
   Look look_;
+  QMessageBox::StandardButton press_ = QMessageBox::Ok;
   QList<SeenBox> boxes_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

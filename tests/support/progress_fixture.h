@@ -63,7 +63,10 @@ class ProgressFixture {
     if (!options.printDialog) {
       hooks.printers = options.printers ? std::move(options.printers) : recordingPrinters();
     }
-    hooks.saveFileName = [this](QWidget*, const QString&, const QString&) { return saveAs; };
+    hooks.saveFileName = [this](QWidget*, const QString& suggested, const QString&) {
+      suggestedNames << suggested;
+      return saveAs;
+    };
     hooks.reviewProgram = options.reviewProgram;
     hooks.now = std::move(options.now);
     window_ = std::make_unique<ProgressWindow>(std::move(hooks));
@@ -89,7 +92,8 @@ class ProgressFixture {
   // closed), and whether they fail to open as a missing printer does.
   QList<Printout> printed;
   bool printerMissing = false;
-  QString saveAs;  // what the save dialog answers; empty: cancelled
+  QString saveAs;              // what the save dialog answers; empty: cancelled
+  QStringList suggestedNames;  // what the save dialog was given to start with, in turn
 
  private:
   [[nodiscard]] std::function<std::unique_ptr<LineDevice>()> recordingPrinters() {

@@ -5,8 +5,10 @@ on a session bus of its own with the accessibility bus it starts.
     tst_at_spi.py SUANLINGBAO SUANLINGBAO-PROGRESS      (on an X display: scripts/x11-desktop)
 
 The programs run in a temporary folder with a temporary home. The test sets a paper of ten
-questions, answers some right, one wrong and leaves the rest empty, hands it in and reads the
-window's tree; then it finds the progress book's window. It exits 77 (skipped) where no session bus, no accessibility bus or no pyatspi is
+questions, finds no answer in the window's tree until the password shows them, answers some
+right, one wrong and leaves the rest empty, hands it in and reads the window's tree; then, the
+folder adopted as a child's, it finds the progress book's window and its child switcher. It exits
+77 (skipped) where no session bus, no accessibility bus or no pyatspi is
 at hand.
 """
 import os
@@ -103,6 +105,15 @@ def answer_fields(window):
     return fields
 
 
+NUMBER = re.compile(r"^-?\d+(\.\d+)?$")
+
+
+def answers_read(window):
+    """The answers a reader finds in the window: every node named by a number alone (the clock,
+    the score and the marks say more than their number)."""
+    return sorted(n.name for n in tree(window) if NUMBER.match(n.name or ""))
+
+
 def solve(question):
     """The value of a question as the window shows it, e.g. "12＋7" or "20－3×4"."""
     plain = question.translate(str.maketrans("＋－×÷（）", "+-*/()"))
@@ -113,13 +124,18 @@ def solve(question):
     return str(value.numerator) if value.denominator == 1 else str(float(value))
 
 
-def start(program, work):
-    """The program started in work with a home of its own, and a way to find its window."""
+def environment(work):
+    """What the programs run with: a home of their own in work."""
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"),
                XDG_RUNTIME_DIR=work, LC_ALL="C.UTF-8")
     env.pop("QT_QPA_PLATFORMTHEME", None)
-    process = subprocess.Popen([program], cwd=work, env=env)
+    return env
+
+
+def start(program, work):
+    """The program started in work with a home of its own, and a way to find its window."""
+    process = subprocess.Popen([program], cwd=work, env=environment(work))
 
     def window_named(title):
         for app in pyatspi.Registry.getDesktop(0):
@@ -170,6 +186,23 @@ def main(program, progress):
                   int(re.match(r"^第(\d+)题", n.name).group(1)) > QUESTIONS]
         check(not hidden, f"no row beyond the paper is found ({hidden})")
 
+        # The answers are the password's to show: before it a reader finds none of them.
+        answers = sorted(solve(question) for _, question in fields.values())
+        check(answers_read(window) == [], f"no answer is read before the password "
+              f"({answers_read(window)})")
+        press(window, "看答案")
+        password = wait_for(lambda: next((n for n in tree(window)
+                                          if n.getRole() == pyatspi.ROLE_PASSWORD_TEXT and
+                                          pyatspi.STATE_SHOWING in states(n)), None),
+                            "the password field")
+        password.queryEditableText().insertText(0, "plumo", 5)
+        wait_for(lambda: answers_read(window) or None, "the answers after the password")
+        check(answers_read(window) == answers,
+              f"the password shows every answer to a reader ({answers_read(window)})")
+        press(window, "隐藏答案")
+        wait_for(lambda: answers_read(window) == [] or None, "the answers hidden again")
+        check(answers_read(window) == [], "隐藏答案 hides them from a reader too")
+
         # Rows 1-5 right, row 6 wrong, rows 7-10 left empty. Rows 1-3 are typed on the keyboard
         # (the registry's synthetic keys) in the field the reader moved to, rows 4-6 as a reader
         # that types (voice control) does.
@@ -202,13 +235,25 @@ def main(program, progress):
                   f"第{i}题 is read-only, not editable, after 交卷")
         scores = [n.name for n in tree(window) if (n.name or "").startswith("成绩")]
         check(scores == ["成绩50分"], f"the score says 成绩50分 ({scores})")
+        check(answers_read(window) == [], f"交卷 shows no answer to a reader "
+              f"({answers_read(window)})")
     finally:
         end(app_process)
 
+    # The folder's records as the family's first child's, the home folder adopted: the book
+    # opens on that child, and its switcher is read by whose records it shows.
+    added = subprocess.run([progress, "--add-child", "小明", work], cwd=work, env=environment(work),
+                           capture_output=True)
+    check(added.returncode == 0, f"--add-child 小明 ({added.stderr.decode(errors='replace')})")
     book_process, window_named = start(progress, work)
     try:
         book = wait_for(lambda: window_named("算灵宝成绩册"), "the progress book's window")
         check_is_window(book, "算灵宝成绩册")
+        lists = wait_for(lambda: [n for n in tree(book) if n.getRole() == pyatspi.ROLE_COMBO_BOX
+                                  and (n.name or "").startswith("正在看")] or None,
+                         "the child switcher")
+        check([n.name for n in lists] == ["正在看：小明的记录"],
+              f"the switcher is read as 正在看：小明的记录 ({[n.name for n in lists]})")
     finally:
         end(book_process)
         shutil.rmtree(work, ignore_errors=True)

@@ -1,16 +1,21 @@
 // 谁来做题？: each child's large button and its line from the answers kept in the child's folder
 // on a fixed day, the child's own buttons after it (复习错题 only when mistakes are due), one
-// child's buttons straight away, and the keyboard alone from the first button to a choice.
+// child's buttons straight away, and the keyboard alone from the first button to a choice. The
+// window shows before the answers are counted, each line saying 正在数… until its count comes
+// back from the worker, and closes while they are still counted.
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <chrono>
 #include <memory>
 
 #include "answer_store.h"
 #include "child_picker.h"
+#include "daily_task_file.h"
+#include "fonts.h"
 #include "local_time.h"
 
 namespace {
@@ -65,6 +70,31 @@ class TestChildPicker : public QObject {
     return {name, folder};
   }
 
+  // 小军: one new paper a school day, handed in on Friday the 8th. 小兰: two new papers and the
+  // review every day; on the 8th one paper with two wrong, reviewed right on the 9th. 小芳: one
+  // 每日练习 a day, done on the 8th.
+  const std::vector<Child>& taskedChildren() {
+    if (!tasked_.empty()) return tasked_;
+    const auto friday = localTime(2024, 3, 8, 9, 0, 0);
+    const Child pupil = childWith(QStringLiteral("小军"), {paper(friday, 0, 5)});
+    DailyTask schoolDays;
+    schoolDays.newPapers = 1;
+    schoolDays.weekdays = {true, true, true, true, true, false, false};
+    DailyTaskFile(pupil.folder).save(schoolDays);
+    const KeptPaper wrong = paper(friday, 2, 7);
+    KeptPaper review = paper(localTime(2024, 3, 9, 9, 0, 0), 0, 7);
+    review.mode = PaperMode::kReview;
+    Child busy = childWith(QStringLiteral("小兰"), {wrong, review});
+    DailyTaskFile(busy.folder).save(DailyTask{.newPapers = 2, .review = true});
+    KeptPaper daily = paper(friday, 0, 8);
+    daily.mode = PaperMode::kDaily;
+    const Child dailyOnly = childWith(QStringLiteral("小芳"), {daily});
+    DailyTaskFile(dailyOnly.folder).save(DailyTask{.daily = true});
+    tasked_ = {pupil, busy, dailyOnly};
+    return tasked_;
+  }
+  std::vector<Child> tasked_;
+
   template <typename T = QWidget>
   static T* in(const ChildPicker& picker, const QString& name) {
     T* w = picker.findChild<T*>(name);
@@ -74,6 +104,7 @@ class TestChildPicker : public QObject {
 
  private slots:
   void initTestCase() {
+    registerFontSubstitutes();
     QVERIFY(dir_.isValid());
     const auto yesterday = march8() - std::chrono::hours(24);
     family_ = {
@@ -107,7 +138,7 @@ class TestChildPicker : public QObject {
     QCOMPARE(picker.windowTitle(), QStringLiteral("谁来做题？"));
     const QString name = family_[static_cast<std::size_t>(child)].name;
     auto* button = in<QPushButton>(picker, QStringLiteral("child%1").arg(child + 1));
-    QCOMPARE(textsOn(button), (QStringList{name, line}));
+    QTRY_COMPARE(textsOn(button), (QStringList{name, line}));
     QCOMPARE(button->accessibleName(), name + QStringLiteral("，") + line);
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -122,6 +153,103 @@ class TestChildPicker : public QObject {
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, name);
     QCOMPARE(picker.choice()->review, review);
+  }
+
+  // A child with a day's task: the line says what the day asks and how far it is, a √ once
+  // done, across days; a weekday the task leaves out reads as a day without one.
+  void taskLines_data() {
+    QTest::addColumn<int>("task");  // of the children below
+    QTest::addColumn<int>("day");   // of March 2024; the 8th is a Friday
+    QTest::addColumn<QString>("line");
+    QTest::newRow("done") << 0 << 8 << "今天：新题 1/1 √";
+    QTest::newRow("none yet, the next school day") << 0 << 11 << "今天：新题 0/1";
+    QTest::newRow("a Saturday without a task") << 0 << 9 << "今天还没做题";
+    QTest::newRow("partly: a new paper, its mistakes not reviewed")
+        << 1 << 8 << "今天：新题 1/2 · 复习 2 道";
+    QTest::newRow("reviewed the day after") << 1 << 9 << "今天：新题 0/2 · 复习 0 道";
+    QTest::newRow("每日练习 done") << 2 << 8 << "今天：每日练习 1/1 √";
+    QTest::newRow("每日练习 not yet") << 2 << 10 << "今天：每日练习 0/1";
+  }
+
+  void taskLines() {
+    QFETCH(int, task);
+    QFETCH(int, day);
+    QFETCH(QString, line);
+    const Child child = taskedChildren()[static_cast<std::size_t>(task)];
+    ChildPicker picker({child}, localTime(2024, 3, day, 20, 0, 0));
+    picker.show();
+    QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), line);
+    // The tick is heard in words.
+    QString heard = line;
+    if (heard.endsWith(QStringLiteral(" √")))
+      heard.replace(QStringLiteral(" √"), QStringLiteral("，完成了"));
+    QCOMPARE(in(picker, QStringLiteral("newPaper"))->accessibleDescription(),
+             child.name + QStringLiteral("，") + heard);
+  }
+
+  // Every line says 正在数… as the window first shows, then what its child's folder holds, each
+  // as its count comes back; a child chosen meanwhile gets its line and 复习错题 when it comes.
+  void showsBeforeCounting() {
+    ChildPicker picker(family_, march8());
+    picker.show();
+    const QStringList counting = {QStringLiteral("正在数…"), QStringLiteral("正在数…"),
+                                  QStringLiteral("正在数…")};
+    QStringList lines;
+    for (int i = 1; i <= 3; ++i)
+      lines << textsOn(in(picker, QStringLiteral("child%1").arg(i))).value(1);
+    QCOMPARE(lines, counting);
+    QTest::mouseClick(in(picker, QStringLiteral("child1")), Qt::LeftButton);
+    QCOMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(), QStringLiteral("正在数…"));
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isHidden());
+
+    QTRY_COMPARE(in<QLabel>(picker, QStringLiteral("childLine"))->text(),
+                 QStringLiteral("今天有 2 道错题要复习"));
+    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    const QStringList counted = {QStringLiteral("今天有 2 道错题要复习"),
+                                 QStringLiteral("今天做了 2 张"), QStringLiteral("今天还没做题")};
+    QTRY_COMPARE(
+        [&] {
+          QStringList now;
+          for (int i = 1; i <= 3; ++i)
+            now << textsOn(in(picker, QStringLiteral("child%1").arg(i))).value(1);
+          return now;
+        }(),
+        counted);
+  }
+
+  // Closed while a big store is still being read: the count that comes back is dropped, and the
+  // next window counts it right.
+  void closedWhileCounting() {
+    std::vector<KeptPaper> papers;
+    for (int p = 0; p < 400; ++p) papers.push_back(paper(march8() - std::chrono::hours(1), 1, p));
+    const Child big = childWith(QStringLiteral("小胖"), papers);
+    for (int round = 0; round < 3; ++round) {
+      auto picker = std::make_unique<ChildPicker>(std::vector<Child>{big, family_[1]}, march8());
+      picker->show();
+      picker.reset();
+      QCoreApplication::processEvents();
+    }
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(60'000));
+    QCoreApplication::processEvents();
+    ChildPicker picker({big, family_[1]}, march8());
+    QTRY_COMPARE(textsOn(in(picker, QStringLiteral("child1"))).value(1),
+                 QStringLiteral("今天有 400 道错题要复习"));
+  }
+
+  // A name the window's fonts cannot draw is drawn by the emoji font: the 🐼 on the button is
+  // not the box a missing glyph gets.
+  void nameInEmoji() {
+    const Child panda = childWith(QStringLiteral("🐼小胖"), {});
+    ChildPicker picker({panda, family_[1]}, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    auto* name = in(picker, QStringLiteral("child1"))->findChildren<QLabel*>().value(0);
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("🐼小胖"));
+    QVERIFY(QFontMetrics(name->font()).inFontUcs4(0x1F43C));
+    const QImage drawn = name->grab().toImage();
+    name->setText(QString::fromUcs4(U"\U0010FFFD小胖"));  // no font has this one
+    QVERIFY(drawn != name->grab().toImage());
   }
 
   void missingFolderCannotBeChosen() {
@@ -145,6 +273,8 @@ class TestChildPicker : public QObject {
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小红"));
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("newPaper")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("dailyPaper")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("back")));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), in(picker, QStringLiteral("child2")));
@@ -154,6 +284,38 @@ class TestChildPicker : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->child.name, QStringLiteral("小明"));
+    QVERIFY(!picker.choice()->review);
+    QVERIFY(!picker.choice()->daily);
+  }
+
+  // 每日练习 under 做新题, for every child, by keys or by the mouse.
+  void dailyChoice_data() {
+    QTest::addColumn<int>("child");
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("mistakes due, by keys") << 0 << true;
+    QTest::newRow("nothing due, by keys") << 1 << true;
+    QTest::newRow("nothing due, by the mouse") << 1 << false;
+  }
+
+  void dailyChoice() {
+    QFETCH(int, child);
+    QFETCH(bool, keys);
+    ChildPicker picker({family_[static_cast<std::size_t>(child)]}, march8());
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    auto* daily = in<QPushButton>(picker, QStringLiteral("dailyPaper"));
+    QCOMPARE(daily->text(), QStringLiteral("每日练习"));
+    QVERIFY(daily->isVisible());
+    if (keys) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QCOMPARE(QApplication::focusWidget(), daily);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+      QTest::mouseClick(daily, Qt::LeftButton);
+    }
+    QVERIFY(picker.choice());
+    QCOMPARE(picker.choice()->child.name, family_[static_cast<std::size_t>(child)].name);
+    QVERIFY(picker.choice()->daily);
     QVERIFY(!picker.choice()->review);
   }
 
@@ -170,7 +332,7 @@ class TestChildPicker : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&picker));
     QCOMPARE(in<QLabel>(picker, QStringLiteral("childName"))->text(), QStringLiteral("小明"));
     QVERIFY(!in(picker, QStringLiteral("back"))->isVisible());
-    QVERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
+    QTRY_VERIFY(in(picker, QStringLiteral("reviewPaper"))->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(picker.choice());
     QCOMPARE(picker.choice()->review, reviewFirst);

@@ -2,19 +2,23 @@
 // child's folder, titled with the name, the settings of the child's last paper kept at each 出题
 // and started with the next time, another child's folder untouched, a window started without a
 // child as it always was, and a settings file the window cannot take told once and left alone.
+// A child's window asks before it gives up a paper with answers typed on it.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
 #include "child_settings.h"
 #include "children_list.h"
+#include "daily_task_file.h"
 #include "file_bytes.h"
 #include "find_control.h"
 #include "form1.h"
@@ -83,6 +87,15 @@ class TestChildWindow : public QObject {
     auto* limit = control<QLineEdit>(QStringLiteral("Edit1"));
     limit->selectAll();
     QTest::keyClicks(limit, QStringLiteral("20"));
+  }
+
+  // The controls a child could change the settings with.
+  QList<QWidget*> settingsControls() const {
+    QList<QWidget*> controls;
+    for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "Edit1", "Edit2",
+                             "Edit3", "Edit4", "CheckBox7", "ComboBox1", "ComboBox2"})
+      controls << control(QString::fromLatin1(name));
+    return controls;
   }
 
   static const QString kDefaults;
@@ -174,6 +187,152 @@ class TestChildWindow : public QObject {
     QCOMPARE(fileBytes(settingsIn(folderOf(QStringLiteral("小明")))), his);
   }
 
+  // 锁定，孩子不能改: the child's window shows the parent's settings, every control disabled and
+  // saying why on hover and to a screen reader, draws with them and never writes the file, a
+  // toggled box and a Space in a list changing nothing. Unlocked, it is the window it was.
+  void lockedSettings() {
+    ExerciseSettings twenty = ChildSettings::layoutDefaults();
+    twenty.questionCount = 20;
+    twenty.addLimit = "20";
+    twenty.subEnabled = false;
+    const QString file = settingsIn(folderOf(QStringLiteral("小明")));
+    ChildSettings(folderOf(QStringLiteral("小明"))).save(twenty, true);
+    const QByteArray locked = fileBytes(file);
+
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    QCOMPARE(settingsShown(), kTwenty);
+    for (QWidget* c : settingsControls()) {
+      QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+      QCOMPARE(c->toolTip(), QStringLiteral("设置由家长锁定"));
+      QCOMPARE(c->accessibleDescription(), QStringLiteral("设置由家长锁定"));
+    }
+    QCOMPARE(control(QStringLiteral("GroupBox2"))->toolTip(), QStringLiteral("设置由家长锁定"));
+    press(QStringLiteral("CheckBox2"));
+    QTest::keyClick(control(QStringLiteral("CheckBox7")), Qt::Key_Space);
+    QCOMPARE(settingsShown(), kTwenty);
+    press(QStringLiteral("Button1"));
+    QCOMPARE(questionsShown(), 20);
+    press(QStringLiteral("Button2"));
+    press(QStringLiteral("Button1"));
+    QCOMPARE(fileBytes(file), locked);
+
+    // The plain window in the same folder keeps its controls, as it always did.
+    QCOMPARE(start(QString()), QString());
+    QVERIFY(control(QStringLiteral("CheckBox2"))->isEnabled());
+    QCOMPARE(control(QStringLiteral("CheckBox2"))->toolTip(), QString());
+
+    ChildSettings(folderOf(QStringLiteral("小明"))).save(twenty, false);
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    for (QWidget* c : settingsControls()) {
+      // A limit field follows its operation: only 加法 is ticked.
+      if (c->objectName().startsWith(QStringLiteral("Edit")) && c->objectName() != "Edit1")
+        continue;
+      QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+      QCOMPARE(c->toolTip(), QString());
+    }
+    press(QStringLiteral("CheckBox2"));  // 减法 back on, kept at 出题 as today
+    press(QStringLiteral("Button1"));
+    QVERIFY(ChildSettings(folderOf(QStringLiteral("小明"))).settings().subEnabled);
+  }
+
+  // The day's task said done once, after the hand-in that completes it: not at the first of
+  // two papers, not again after a third, and not in a window opened once it was done.
+  void taskDoneSaidOnce() {
+    DailyTaskFile(folderOf(QStringLiteral("小明"))).save(DailyTask{.newPapers = 2});
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    ModalAnswerer boxes;
+    const auto handInOne = [this] {
+      press(QStringLiteral("Button1"));
+      press(QStringLiteral("Button2"));
+    };
+    const QString done = QStringLiteral("今天的任务完成了！");
+    const auto saidDone = [&boxes, &done] {
+      return std::count_if(boxes.boxes().begin(), boxes.boxes().end(),
+                           [&done](const SeenBox& b) { return b.text == done; });
+    };
+    handInOne();
+    QTest::qWait(200);
+    QCOMPARE(saidDone(), 0);
+    handInOne();
+    QTRY_COMPARE(saidDone(), 1);
+    handInOne();
+    QTest::qWait(200);
+    QCOMPARE(saidDone(), 1);
+
+    QCOMPARE(start(QStringLiteral("小明")), QString());
+    handInOne();
+    QTest::qWait(200);
+    QCOMPARE(saidDone(), 1);
+  }
+
+  // A child's window asks once before 出题, 退出 or the close box gives up a paper with answers
+  // typed and not handed in; 否 keeps the paper as it was. The plain window never asks.
+  void droppingAPaper_data() {
+    QTest::addColumn<QString>("command");  // a button, or "close box"
+    QTest::addColumn<bool>("child");
+    QTest::addColumn<QString>("before");  // what the child did on the paper: typed, handed in
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("dropped");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("出题, yes") << "Button1" << true << "typed" << yes << true << true;
+    QTest::newRow("出题, no") << "Button1" << true << "typed" << no << true << false;
+    QTest::newRow("退出, yes") << "Button7" << true << "typed" << yes << true << true;
+    QTest::newRow("退出, no") << "Button7" << true << "typed" << no << true << false;
+    QTest::newRow("close box, yes") << "close box" << true << "typed" << yes << true << true;
+    QTest::newRow("close box, no") << "close box" << true << "typed" << no << true << false;
+    QTest::newRow("出题, nothing typed") << "Button1" << true << "" << no << false << true;
+    QTest::newRow("退出, nothing typed") << "Button7" << true << "" << no << false << true;
+    QTest::newRow("出题, handed in") << "Button1" << true << "handed in" << no << false << true;
+    QTest::newRow("退出, handed in") << "Button7" << true << "handed in" << no << false << true;
+    QTest::newRow("plain 出题") << "Button1" << false << "typed" << no << false << true;
+    QTest::newRow("plain 退出") << "Button7" << false << "typed" << no << false << true;
+    QTest::newRow("plain close box") << "close box" << false << "typed" << no << false << true;
+  }
+
+  void droppingAPaper() {
+    QFETCH(QString, command);
+    QFETCH(bool, child);
+    QFETCH(QString, before);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, dropped);
+    if (!child) QVERIFY(QDir::setCurrent(folderOf(QStringLiteral("小红"))));
+    QCOMPARE(start(child ? QStringLiteral("小明") : QString()), QString());
+    press(QStringLiteral("Button1"));
+    auto* s1 = control<QLineEdit>(QStringLiteral("s1"));
+    if (!before.isEmpty()) QTest::keyClicks(s1, QStringLiteral("7"));
+    if (before == QStringLiteral("handed in")) press(QStringLiteral("Button2"));
+    const QString log = QDir::current().filePath(QStringLiteral("题目.txt"));
+    const QByteArray logBefore = fileBytes(log);
+
+    ModalAnswerer boxes(static_cast<QMessageBox::StandardButton>(answer));
+    if (command == QStringLiteral("close box")) {
+      form_->form().windowHandle()->close();
+    } else {
+      press(command);
+    }
+    QStringList seen;
+    for (const SeenBox& box : boxes.boxes()) seen << box.title + u'|' + box.text;
+    QCOMPARE(seen, asked ? QStringList{QStringLiteral("算灵宝|这张试卷还没交卷，不要了吗？")}
+                         : QStringList{});
+    if (asked) QCOMPARE(boxes.boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+
+    if (!dropped) {
+      QVERIFY(form_->form().isVisible());
+      QCOMPARE(s1->text(), QStringLiteral("7"));
+      QVERIFY(control(QStringLiteral("Button2"))->isEnabled());  // still to be handed in
+      QCOMPARE(fileBytes(log), logBefore);
+    } else if (command == QStringLiteral("Button1")) {
+      QVERIFY(form_->form().isVisible());
+      QCOMPARE(s1->text(), QString());  // a new paper
+      QVERIFY(fileBytes(log).size() > logBefore.size());
+    } else {
+      QVERIFY(!form_->form().isVisible());
+    }
+  }
+
   void startOptions_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("request");  // review, pick, child ("-" for none)
@@ -203,6 +362,18 @@ class TestChildWindow : public QObject {
     const std::variant<Child, QString> noName = childNamed(ChildrenList(), QString());
     QVERIFY(std::holds_alternative<QString>(noName));
     QCOMPARE(std::get<QString>(noName), QStringLiteral("--child 后面要写孩子的名字。"));
+  }
+
+  // A child whose folder is gone starts no window anywhere else: the folder is named as missing.
+  void missingFolder() {
+    QVERIFY(QDir(folderOf(QStringLiteral("小明"))).removeRecursively());
+    const QString before = QDir::currentPath();
+    QCOMPARE(start(QStringLiteral("小明")),
+             QStringLiteral("小明的文件夹 %1 不见了：也许删掉了、改了名，或者它所在的盘没有接上。"
+                            "程序不会用别的文件夹代替它。")
+                 .arg(folderOf(QStringLiteral("小明"))));
+    QCOMPARE(QDir::currentPath(), before);
+    QVERIFY(!QFileInfo::exists(folderOf(QStringLiteral("小明"))));
   }
 
   void settingsFileLeftAlone() {

@@ -182,6 +182,42 @@ class TestPaperOptionsWindow : public QObject {
     }
   }
 
+  // 乘法 9, 除法 9, two steps, 乘除在口诀表内: every × of each shown question takes two factors of
+  // 0..8 and every ÷ a divisor of 1..9 to a whole quotient of 1..9 or 0, step by step.
+  void twoStepsWithinTable() {
+    ExerciseSettings file = plain(20, "100");
+    file.addEnabled = false;
+    file.mulEnabled = file.divEnabled = true;
+    file.mulLimit = file.divLimit = "9";
+    file.stepCount = 2;
+    file.withinTable = true;
+    start(file);
+    static const QRegularExpression two(QStringLiteral("^(\\d+)([×÷])(\\d+)([×÷])(\\d+)＝$"));
+    ModalAnswerer boxes;
+    for (int paper = 0; paper < 5; ++paper) {
+      press(QStringLiteral("Button1"));
+      QVERIFY(boxes.boxes().isEmpty());
+      for (int i = 1; i <= 20; ++i) {
+        const QString text = control<QLabel>(QStringLiteral("T%1").arg(i))->text();
+        const auto m = two.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(text));
+        long long value = m.captured(1).toLongLong();
+        for (int step = 0; step < 2; ++step) {
+          const long long y = m.captured(3 + 2 * step).toLongLong();
+          if (m.captured(2 + 2 * step) == QStringLiteral("×")) {
+            QVERIFY2(value <= 8 && y <= 8, qPrintable(text));
+            value *= y;
+          } else {
+            QVERIFY2(y >= 1 && y <= 9 && value % y == 0 && value / y <= 9, qPrintable(text));
+            value /= y;
+          }
+        }
+        QCOMPARE(control<QLabel>(QStringLiteral("result%1").arg(i))->text(),
+                 QString::number(value));
+      }
+    }
+  }
+
   // ＋ within 4 never carries: the error box says so, as for a bad limit.
   void impossibleSettings() {
     ExerciseSettings file = plain(10, "4");

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiMap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -13,6 +14,31 @@
 #include "settings_folder.h"
 
 namespace {
+
+// Every text a reader can ask a node of the window's tree for, by the node's control's name,
+// walking down from the window as a reader does.
+void readAll(QAccessibleInterface* node, QMultiMap<QString, QString>& texts) {
+  if (node == nullptr) return;
+  for (const QAccessible::Text t :
+       {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Help}) {
+    const QString text = node->text(t);
+    if (!text.isEmpty())
+      texts.insert(node->object() ? node->object()->objectName() : QString(), text);
+  }
+  for (int i = 0; i < node->childCount(); ++i) readAll(node->child(i), texts);
+}
+
+// The answer labels' texts a reader finds in the window's tree, row by row.
+QStringList answersRead(QWidget* window) {
+  QMultiMap<QString, QString> texts;
+  readAll(QAccessible::queryAccessibleInterface(window), texts);
+  QStringList read;
+  for (int i = 1; i <= 40; ++i) {
+    const QStringList row = texts.values(QStringLiteral("result%1").arg(i));
+    if (!row.isEmpty()) read << QStringLiteral("%1:%2").arg(i).arg(row.join(u'/'));
+  }
+  return read;
+}
 
 QString spoken(QObject* control) {
   QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(control);
@@ -141,6 +167,28 @@ class TestScreenReader : public QObject {
     QVERIFY(reader != nullptr);
     QCOMPARE(reader->role(), QAccessible::Window);
     QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("算灵宝"));
+  }
+
+  // The hidden answers say nothing to a reader until the password shows them; then each reads
+  // its answer, and once hidden again nothing. A hand-in shows none of them.
+  void answersHiddenUntilThePassword() {
+    FormFixture f(spokenPaper());
+    f.press(QStringLiteral("Button1"));
+    QCOMPARE(answersRead(f.get()), QStringList());
+    QMultiMap<QString, QString> texts;
+    readAll(QAccessible::queryAccessibleInterface(f.get()), texts);
+    for (const char* answer : {"89", "65", "42", "-4"})
+      QVERIFY2(!texts.values().contains(QString::fromLatin1(answer)), answer);
+
+    f.press(QStringLiteral("Button4"));
+    QTest::keyClicks(f.control(QStringLiteral("Edit5")), QStringLiteral("plumo"));
+    QCOMPARE(answersRead(f.get()), (QStringList{"1:5", "2:5", "3:15", "4:5", "5:5", "6:-4", "7:42",
+                                                "8:0", "9:89", "10:65"}));
+    f.press(QStringLiteral("Button4"));  // 隐藏答案
+    QCOMPARE(answersRead(f.get()), QStringList());
+    QTest::keyClicks(f.control(QStringLiteral("s1")), QStringLiteral("5"));
+    f.press(QStringLiteral("Button2"));
+    QCOMPARE(answersRead(f.get()), QStringList());
   }
 
   // A reader walking the worksheet meets the paper's rows only, as many as the paper has.

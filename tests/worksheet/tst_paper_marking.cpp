@@ -1,5 +1,6 @@
 // The paper without a window: what was typed against the answer gives the marks, the score and
-// the face; the clock and the key times; and what the answer store is handed to keep.
+// the face; the clock and the key times; what the answer store is handed to keep; and whether
+// answers wait to be handed in.
 #include <QtTest>
 #include <cstdint>
 #include <string>
@@ -209,6 +210,35 @@ class PaperMarkingTest : public QObject {
     }
     QCOMPARE(h.kept.mode, PaperMode::kReview);
     QCOMPARE(h.kept.dateLine, std::string("2024年3月8日 14:10:00"));
+  }
+
+  // Answers on the paper not handed in yet: what a child's window asks about before it drops the
+  // paper. Typed text counts within the paper's rows only, and until the hand-in.
+  void answersNotHandedIn_data() {
+    QTest::addColumn<QString>("steps");  // rows typed into ("3", "3-" cleared again, "11"), "in"
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("nothing typed") << "" << false;
+    QTest::newRow("one typed") << "3" << true;
+    QTest::newRow("typed and cleared") << "3 3-" << false;
+    QTest::newRow("beyond the paper") << "11" << false;
+    QTest::newRow("handed in") << "3 in" << false;
+  }
+  void answersNotHandedIn() {
+    QFETCH(QString, steps);
+    QFETCH(bool, pending);
+    Paper paper;
+    QVERIFY(!paper.answersNotHandedIn());  // no paper yet
+    draw(paper, 10);
+    for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+      if (step == QStringLiteral("in")) {
+        (void)paper.handIn();
+      } else if (step.endsWith(u'-')) {
+        paper.setTyped(step.chopped(1).toInt(), "");
+      } else {
+        paper.setTyped(step.toInt(), "7");
+      }
+    }
+    QCOMPARE(paper.answersNotHandedIn(), pending);
   }
 };
 

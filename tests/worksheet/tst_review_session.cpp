@@ -1,6 +1,8 @@
 // "出题" in review mode: the due mistakes fill the first rows and the log's paper block, the
 // rest come from the question source; nothing due (or answers that cannot be read) gives a
-// friendly box and an ordinary paper.
+// friendly box and an ordinary paper. In daily mode the plan of the kept papers at the session's
+// clock fills the first rows; answers that cannot be read give the box and fresh rows, and either
+// way the paper is a daily one.
 #include <QDir>
 #include <QStringDecoder>
 #include <QtTest>
@@ -126,6 +128,54 @@ class ReviewSessionTest : public QObject {
     QCOMPARE(f.row(1).question->text(), QStringLiteral("1×9＝"));
     QCOMPARE(f.row(2).question->text(), QStringLiteral("1＋1＝"));
     QCOMPARE(f.session->paperMode(), PaperMode::kReview);
+  }
+
+  void dailyPaper_data() {
+    QTest::addColumn<int>("due");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QStringList fresh(10, QStringLiteral("1＋1＝"));
+    QTest::newRow("due first, then fresh")
+        << 2 << "" << QStringList{"2×9＝", "1×9＝"} + fresh.mid(0, 8) << QStringList{};
+    QTest::newRow("nothing kept: fresh rows, no box") << 0 << "" << fresh << QStringList{};
+    QTest::newRow("answers that cannot be read")
+        << 2 << "答题记录.sqlite 不是本程序的文件" << fresh
+        << QStringList{"答题记录.sqlite 不是本程序的文件，这次出一张普通的试卷。"};
+  }
+
+  void dailyPaper() {
+    QFETCH(int, due);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, boxes);
+
+    WorksheetFixture f(scriptedQuestions(std::vector<Question>(10, question("1＋1＝", "2"))));
+    f.chooseCount(10);
+    f.session->setDailyMode(
+        [&] {
+          PaperSession::Papers papers;
+          for (int k = 1; k <= due; ++k)
+            papers.papers.push_back(
+                keptPaper(dayAt(-k), {{std::to_string(k) + "×9＝", std::to_string(9 * k), "1"}}));
+          if (!problem.isEmpty()) papers = {{}, problem.toStdString()};
+          return papers;
+        },
+        [] { return dayAt(0); });
+    QVERIFY(f.session->dailyMode());
+    QVERIFY(!f.session->reviewMode());
+
+    ModalAnswerer answerer;
+    f.session->Button1Click();
+    QStringList seen;
+    for (const SeenBox& b : answerer.boxes()) seen << b.text;
+    QCOMPARE(seen, boxes);
+    QStringList shown;
+    for (int i = 1; i <= 10; ++i) shown << f.row(i).question->text();
+    QCOMPARE(shown, rows);
+    QCOMPARE(logQuestions(kLog), rows);
+    QCOMPARE(f.session->paperMode(), PaperMode::kDaily);
   }
 };
 

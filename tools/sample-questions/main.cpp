@@ -16,11 +16,15 @@ constexpr const char* kUsage =
     "usage: sample-questions [--count N] [--steps 1|2|3] [--ops asmd] [--add TEXT] [--sub TEXT]\n"
     "                        [--mul TEXT] [--div TEXT] [--negative] [--answer-within]\n"
     "                        [--carry any|yes|no] [--borrow any|yes|no] [--no-repeats]\n"
+    "                        [--within-table] [--forms LIST] [--compare-question]\n"
     "       sample-questions --fingerprint [--every-question]\n"
     "  --ops: any of a (＋) s (－) m (×) d (÷), default as; limits default 100; count 40\n"
     "  --answer-within: every ＋ and － step stays within its limit (得数也在范围内)\n"
     "  --carry, --borrow: a column of some ＋ (－) step carries (borrows): yes, no, or any\n"
     "  --no-repeats: no question text twice among the count (不出重复题)\n"
+    "  --within-table: every × and ÷ step of several steps within its limit (乘除在口诀表内)\n"
+    "  --forms: any of result,blank,compare,remainder,brackets, mixed evenly (default result)\n"
+    "  --compare-question: the right side of 比大小 a second question\n"
     "  --fingerprint: a hash of 100,000 questions from fixed seeds over many settings\n";
 
 int usage(const std::string& problem) {
@@ -33,6 +37,25 @@ std::optional<ColumnRule> columnRuleOf(const std::string& text) {
   if (text == "yes") return ColumnRule::kYes;
   if (text == "no") return ColumnRule::kNo;
   return std::nullopt;
+}
+
+// Each form named gets one share; the others none.
+bool formsOf(const std::string& list, FormShares& shares) {
+  int weights[kQuestionForms] = {};
+  std::string_view rest = list;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::optional<QuestionForm> form = formOfKey(rest.substr(0, comma));
+    if (!form) return false;
+    weights[static_cast<int>(*form)] = 1;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  shares.result = weights[0];
+  shares.blank = weights[1];
+  shares.compare = weights[2];
+  shares.remainder = weights[3];
+  shares.brackets = weights[4];
+  return !list.empty();
 }
 
 }  // namespace
@@ -60,12 +83,21 @@ int main(int argc, char** argv) {
       settings.noRepeats = true;
       continue;
     }
+    if (flag == "--within-table") {
+      settings.withinTable = true;
+      continue;
+    }
+    if (flag == "--compare-question") {
+      settings.forms.compareWithQuestion = true;
+      continue;
+    }
     if (flag == "--help" || flag == "-h") {
       std::cout << kUsage;
       return 0;
     }
-    constexpr std::string_view kValueFlags[] = {"--count", "--steps", "--ops",   "--add",   "--sub",
-                                                "--mul",   "--div",   "--carry", "--borrow"};
+    constexpr std::string_view kValueFlags[] = {"--count",  "--steps", "--ops", "--add",
+                                                "--sub",    "--mul",   "--div", "--carry",
+                                                "--borrow", "--forms"};
     if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
       return usage("unknown flag " + std::string(flag));
     }
@@ -93,6 +125,10 @@ int main(int argc, char** argv) {
       const auto rule = columnRuleOf(value);
       if (!rule) return usage(std::string(flag) + " takes any, yes or no");
       (flag == "--carry" ? settings.carry : settings.borrow) = *rule;
+    } else if (flag == "--forms") {
+      if (!formsOf(value, settings.forms)) {
+        return usage("forms takes result, blank, compare, remainder, brackets, joined by commas");
+      }
     } else if (flag == "--add") {
       settings.addLimit = value;
     } else if (flag == "--sub") {
@@ -105,6 +141,7 @@ int main(int argc, char** argv) {
   }
 
   RandomSource& random = clockSeededSource();
+  settings.questionCount = count;
   PaperDraw paper(settings);
   for (int n = 0; n < count; ++n) {
     try {
