@@ -129,6 +129,9 @@ class VerticalWorkingTest : public QObject {
     QTest::newRow("a number in E notation") << "1E15＋3＝";
     QTest::newRow("too many columns") << "123456789012×987654321098＝";
     QTest::newRow("not a question") << "37＋52";
+    QTest::newRow("填空") << "□＋5＝12";
+    QTest::newRow("括号") << "（12－5）×3＝";
+    QTest::newRow("比大小") << "37＋5○40";
   }
   void notInColumns() {
     QFETCH(QString, question);
