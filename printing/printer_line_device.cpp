@@ -40,6 +40,7 @@ void PrinterLineDevice::open() {
   lines_.clear();
   pageStarts_.clear();
   drawings_.clear();
+  sheets_ = nullptr;
   if (chosen_) {
     printer_ = std::move(chosen_);
   } else if (pdfFile_.isEmpty()) {
@@ -82,8 +83,17 @@ void PrinterLineDevice::drawPage(PageDrawing draw) {
   drawings_ << std::move(draw);
 }
 
+void PrinterLineDevice::drawSheets(SheetLayout layout) {
+  if (!printer_) throw std::logic_error("printer not open");
+  sheets_ = std::move(layout);
+}
+
 void PrinterLineDevice::close() {
   if (!printer_) throw std::logic_error("printer not open");
+  if (sheets_) {
+    closeWithSheets();
+    return;
+  }
   const std::unique_ptr<QPrinter> printer = std::move(printer_);
   const QStringList lines = std::move(lines_);
   lines_.clear();
@@ -168,6 +178,34 @@ void PrinterLineDevice::close() {
       inked = true;
       pageBreakPending = false;
       y = 0;
+    }
+  }
+  if (!painter.end() || printer->printerState() == QPrinter::Error)
+    throw std::runtime_error(kJobFailed);
+}
+
+void PrinterLineDevice::closeWithSheets() {
+  const std::unique_ptr<QPrinter> printer = std::move(printer_);
+  const SheetLayout layout = std::move(sheets_);
+  sheets_ = nullptr;
+  const double dotsPerMm = printer->resolution() / 25.4;
+  const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+  const std::vector<Sheet> sheets = layout(page.size() / dotsPerMm);
+  QPainter painter;
+  if (!painter.begin(printer.get())) throw std::runtime_error(kPrinterNotValid);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // As with lines: a PDF file gets each copy drawn here.
+  const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+  bool first = true;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const Sheet& sheet : sheets) {
+      if (!first && !printer->newPage()) {
+        painter.end();
+        throw std::runtime_error(kJobFailed);
+      }
+      first = false;
+      // The painter's origin is the printable area's top left.
+      paintSheet(painter, sheet, QPointF(0, 0), dotsPerMm);
     }
   }
   if (!painter.end() || printer->printerState() == QPrinter::Error)

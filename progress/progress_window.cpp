@@ -167,6 +167,8 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(handedInBox_);
   buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
+  // The book's own password at the end of the first row: the row of actions below is full.
+  buttons->addWidget(password_->button());
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
   auto* actions = new QHBoxLayout;
@@ -174,9 +176,9 @@ void ProgressWindow::buildControls() {
   actions->addWidget(printing_->reprintButton());
   actions->addWidget(printing_->answerKeyButton());
   actions->addWidget(setAside_->button());
+  actions->addWidget(printing_->verticalButton());
   actions->addWidget(exports_->csvButton());
   actions->addWidget(exports_->chartButton());
-  actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
       this, [this] { return usableFolder(); }, [this] { return shownChildName(); },
@@ -230,6 +232,9 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { printing_->reprintPaper(log_, selectedPaper()); }); });
   connect(printing_->answerKeyButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { printing_->printAnswers(log_, selectedPaper()); }); });
+  connect(printing_->verticalButton(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] { printing_->printVertical(log_, selectedPaper(), shownChildName()); });
+  });
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
     runGuarded(this, [this] {
       exports_->exportCsv(logPath(), shownChildName(), *log_, rowsAsShown(), kept_.get());
@@ -395,6 +400,7 @@ void ProgressWindow::updateButtons() {
   const bool selected = selectedPaper() >= 0;
   printing_->reprintButton()->setEnabled(selected);
   printing_->answerKeyButton()->setEnabled(selected);
+  printing_->verticalButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
   report_->button()->setEnabled(!logPath().isEmpty());
   setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());

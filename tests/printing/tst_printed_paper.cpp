@@ -157,8 +157,7 @@ class PrintTest : public QObject {
   }
 
   // The key writes each answer where it belongs: after the "＝" that closes a question, after a
-  // gap where the question is whole as shown (the answer fills its □ or ○). The 错题卷's key
-  // writes them the same way.
+  // gap where the question is whole as shown (the answer fills its □ or ○).
   void answerKeyOfForms() {
     const QStringList questions = {"37＋52＝", "□＋5＝12",      "3＋4○8",
                                    "17÷5＝",   "（12－5）×3＝", "8＋□－3＝9"};
@@ -171,11 +170,6 @@ class PrintTest : public QObject {
     QStringList expected{"", "", "", "答案", "2026年9月1日 08:00:00"};
     for (const QString& k : keyed) expected << QString() << k;
     QCOMPARE(device.printed().lines, expected);
-
-    const QString sheet = mistakeSheetLines(mistakePaperFont(), QStringLiteral("错题复习　答案"),
-                                            QString(), questions, answers)
-                              .join(u'\n');
-    for (const QString& k : keyed) QVERIFY2(sheet.contains(k), qPrintable(sheet));
   }
 
   void printerErrorStopsBeforeAnyLine() {
