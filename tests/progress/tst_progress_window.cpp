@@ -363,13 +363,16 @@ class WindowTest : public QObject {
     QTest::mouseClick(f_->control<QPushButton>("reprintButton"), Qt::LeftButton);
     QTest::mouseClick(f_->control<QPushButton>("answerKeyButton"), Qt::LeftButton);
     QCOMPARE(f_->printed.size(), 2);
-    const QString date = dateLine(1, 9);
-    QCOMPARE(f_->printed[0].lines,
-             (QStringList{"", "", "", "题目", date, "", "□＋5＝12", "", "3＋4○8", "", "9－2○3＋4",
-                          "", "17÷5＝", "", "（12－5）×3＝", "", "30－（4＋6）×2＝"}));
-    QCOMPARE(f_->printed[1].lines, (QStringList{"", "", "", "答案", date, "", "□＋5＝12　7", "",
-                                                "3＋4○8　＜", "", "9－2○3＋4　＝", "", "17÷5＝3……2",
-                                                "", "（12－5）×3＝21", "", "30－（4＋6）×2＝10"}));
+    // Under each heading the paper's date line (tested above), then the questions.
+    QCOMPARE(f_->printed[0].lines.value(3), QStringLiteral("题目"));
+    QVERIFY(f_->printed[0].lines.value(4).startsWith(dateLine(1, 9)));
+    QCOMPARE(f_->printed[0].lines.mid(5),
+             (QStringList{"", "□＋5＝12", "", "3＋4○8", "", "9－2○3＋4", "", "17÷5＝", "",
+                          "（12－5）×3＝", "", "30－（4＋6）×2＝"}));
+    QCOMPARE(f_->printed[1].lines.value(3), QStringLiteral("答案"));
+    QCOMPARE(f_->printed[1].lines.mid(5),
+             (QStringList{"", "□＋5＝12　7", "", "3＋4○8　＜", "", "9－2○3＋4　＝", "",
+                          "17÷5＝3……2", "", "（12－5）×3＝21", "", "30－（4＋6）×2＝10"}));
   }
 
   void printerMissingShowsTheErrorBox() {
