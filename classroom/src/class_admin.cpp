@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <pqxx/pqxx>
 
 #include "class_error.h"
@@ -18,11 +19,16 @@ constexpr const char* kSameName = "班级里已经有一个叫这个名字的学
 constexpr const char* kNoPupil = "班级里没有这个学生：";
 constexpr const char* kNoScram = "生成密码的散列失败：";
 
-void requireClass(pqxx::transaction_base& t, const std::string& className) {
+enum class Lock : std::uint8_t { kNone, kClass };
+
+void requireClass(pqxx::transaction_base& t, const std::string& className, Lock lock) {
   checkClassName(className);
-  // FOR UPDATE: two add-pupils of one class take their numbers one after the other.
-  if (t.exec_params("SELECT FROM suanlingbao.classes WHERE name = $1 FOR UPDATE", className)
-          .empty()) {
+  // FOR UPDATE: two add-pupils of one class take their numbers one after the other. A teacher,
+  // who may list the pupils, cannot lock.
+  const char* sql = lock == Lock::kClass
+                        ? "SELECT FROM suanlingbao.classes WHERE name = $1 FOR UPDATE"
+                        : "SELECT FROM suanlingbao.classes WHERE name = $1";
+  if (t.exec_params(sql, className).empty()) {
     throw ClassError(kNoClass + className);
   }
 }
@@ -90,7 +96,7 @@ std::string addPupil(pqxx::connection_base& admin, const std::string& className,
   checkPupilName(name);
   const auto made = guarded([&] {
     pqxx::work t(admin);
-    requireClass(t, className);
+    requireClass(t, className, Lock::kClass);
     if (!t.exec_params("SELECT FROM suanlingbao.pupils WHERE class = $1 AND display_name = $2"
                        " AND removed_at IS NULL",
                        className, name)
@@ -122,7 +128,7 @@ std::string addPupil(pqxx::connection_base& admin, const std::string& className,
 std::vector<PupilRow> pupils(pqxx::connection_base& admin, const std::string& className) {
   return guarded([&] {
     pqxx::work t(admin);
-    requireClass(t, className);
+    requireClass(t, className, Lock::kNone);
     const pqxx::result r = t.exec_params(
         "SELECT login, display_name, added_at::text, removed_at IS NOT NULL,"
         " last_handed_in_at::text, last_score, papers"
@@ -149,7 +155,7 @@ void removePupil(pqxx::connection_base& admin, const std::string& className,
                  const std::string& name) {
   guarded([&] {
     pqxx::work t(admin);
-    requireClass(t, className);
+    requireClass(t, className, Lock::kNone);
     const pqxx::result r = t.exec_params(
         "UPDATE suanlingbao.pupils SET removed_at = now()"
         " WHERE class = $1 AND (display_name = $2 OR login = $2) AND removed_at IS NULL"
@@ -168,7 +174,7 @@ std::optional<std::string> addTeacher(pqxx::connection_base& admin, const std::s
                                       const std::string& role, const PublicAddress& where) {
   const auto password = guarded([&] {
     pqxx::work t(admin);
-    requireClass(t, className);
+    requireClass(t, className, Lock::kNone);
     std::optional<std::string> made;
     if (!roleExists(t, role)) {
       made = randomPassword();
