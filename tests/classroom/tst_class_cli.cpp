@@ -124,12 +124,13 @@ class TestClassCli : public QObject {
     QVERIFY2(r.lastLine().endsWith(ending), qPrintable(r.lastLine()));
   }
 
-  // A second teacher on the same class: each login reads the class's pupils.
+  // A second teacher on the same class: each login reads the class's pupils. A role name with a
+  // quote, a space and a semicolon is one name (a quoted identifier), in the line too.
   void twoTeachers() {
     const QString c = QString::fromStdString(ClassServer::unique("c"));
     QCOMPARE(cls({"init", c}).code, 0);
     QCOMPARE(cls({"add-pupil", c, "小红"}).code, 0);
-    for (const char* teacher : {"wang", "li"}) {
+    for (const char* teacher : {"wang", "li\"; DROP ROLE postgres;--"}) {
       const QString role = QString(teacher) + QString::fromStdString(ClassServer::unique("_"));
       const Run r = cls({"--public-host", "127.0.0.1", "add-teacher", c, role});
       QVERIFY2(r.code == 0, qPrintable(r.err));
