@@ -124,6 +124,36 @@ class TestClassSchema : public QObject {
     QCOMPARE(count(server_.admin(db), "SELECT count(*) FROM suanlingbao.classes"), 1);
   }
 
+  // A login that owns something elsewhere cannot be dropped: it is kept unable to log in or to
+  // act as a pupil, and the removal still happens.
+  void removedPupilThatOwnsSomething() {
+    const std::string db = server_.freshDatabase();
+    const std::string cls = ClassServer::unique("c");
+    auto admin = classroom::connect(server_.admin(db));
+    classroom::init(*admin, cls);
+    const std::string line = classroom::addPupil(*admin, cls, "小明", localHost());
+    {
+      pqxx::work t(*admin);
+      t.exec("CREATE TABLE public.held (i int)");
+      t.exec("ALTER TABLE public.held OWNER TO " + t.quote_name(userOf(line)));
+      t.commit();
+    }
+    classroom::removePupil(*admin, cls, "小明");
+    QVERIFY_THROWS_EXCEPTION(classroom::ClassError,
+                             classroom::connect(server_.tcp(userOf(line), passwordOf(line), db)));
+    QCOMPARE(count(server_.admin(db),
+                   "SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.member"
+                   " WHERE r.rolname LIKE 'slb_pupil_" +
+                       cls + "_%'"),
+             0);
+    QCOMPARE(count(server_.admin(db),
+                   "SELECT count(*) FROM pg_roles WHERE NOT rolcanlogin AND"
+                   " rolname = '" +
+                       userOf(line) + "'"),
+             1);  // kept, not dropped
+    QVERIFY(classroom::pupils(*admin, cls).at(0).removed);
+  }
+
   void paperSentTwiceKeptOnce() {
     const std::string db = server_.freshDatabase();
     const std::string cls = ClassServer::unique("c");
