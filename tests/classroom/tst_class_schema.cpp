@@ -161,7 +161,8 @@ class TestClassSchema : public QObject {
     classroom::init(*admin, cls);
     const std::string line = classroom::addPupil(*admin, cls, "小明", localHost());
     auto pupil = classroom::connect(server_.tcp(userOf(line), passwordOf(line), db));
-    const KeptPaper paper = samplePaper(40, "2027年1月5日 08:00:00", 3);
+    KeptPaper paper = samplePaper(40, "2027年1月5日 08:00:00", 3);
+    paper.answers[6].form = QuestionForm::kRemainder;
     QVERIFY(classroom::sendPaper(*pupil, "9b2f6c1e-0d1a-4f55-9a3e-1c2d3e4f5a6b", paper));
     QVERIFY(!classroom::sendPaper(*pupil, "9b2f6c1e-0d1a-4f55-9a3e-1c2d3e4f5a6b", paper));
     QVERIFY(classroom::sendPaper(*pupil, "another", paper));
@@ -172,7 +173,8 @@ class TestClassSchema : public QObject {
     pqxx::read_transaction t(c);
     const auto r = t.exec(
         "SELECT count(*) FILTER (WHERE right_answer), count(*) FILTER (WHERE typed = ''),"
-        " count(first_key_ms), min(question) FILTER (WHERE position = 7)"
+        " count(first_key_ms), min(question) FILTER (WHERE position = 7),"
+        " sum(form) FILTER (WHERE position = 7), sum(form)"
         " FROM suanlingbao.answers a JOIN suanlingbao.papers p ON p.id = a.paper_id"
         " WHERE p.paper_uid = 'another'");
     long long right = 0;
@@ -181,6 +183,8 @@ class TestClassSchema : public QObject {
     QCOMPARE(r[0][1].as<long long>(), 8);   // every fifth row untouched
     QCOMPARE(r[0][2].as<long long>(), 32);  // key times only where typed
     QCOMPARE(r[0][3].as<std::string>(), paper.answers[6].question);
+    QCOMPARE(r[0][4].as<int>(), static_cast<int>(QuestionForm::kRemainder));
+    QCOMPARE(r[0][5].as<int>(), static_cast<int>(QuestionForm::kRemainder));  // the rest 求得数
     const auto p = t.exec(
         "SELECT (extract(epoch FROM handed_in_at) * 1000)::bigint, score, mode, add_limit"
         " FROM suanlingbao.papers WHERE paper_uid = 'another'");
