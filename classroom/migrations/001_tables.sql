@@ -40,6 +40,9 @@ CREATE TABLE suanlingbao.pupils (
   removed_at timestamptz  -- the login is gone; the papers stay
 );
 CREATE INDEX pupils_by_class ON suanlingbao.pupils (class);
+-- one pupil of a shown name on a class at a time, so remove-pupil NAME names one
+CREATE UNIQUE INDEX pupils_one_name ON suanlingbao.pupils (class, display_name)
+  WHERE removed_at IS NULL;
 
 CREATE TABLE suanlingbao.papers (
   id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,

@@ -89,6 +89,7 @@ class TestClassCli : public QObject {
     QVERIFY2(added.code == 0, qPrintable(added.err));
     const QString line = added.lastLine();
     QVERIFY2(line.contains(" sslmode=prefer"), qPrintable(line));
+    QVERIFY2(added.err.contains("--public-host"), qPrintable(added.err));  // told it is local
     const Run ok = psql(line, "select current_user");
     QVERIFY2(ok.code == 0, qPrintable(ok.err));
     QCOMPARE(ok.out.trimmed(), "slb_pupil_" + c + "_1");
@@ -123,6 +124,7 @@ class TestClassCli : public QObject {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.lastLine().startsWith("host=db.school.example port="), qPrintable(r.lastLine()));
     QVERIFY2(r.lastLine().endsWith(ending), qPrintable(r.lastLine()));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
   }
 
   // A second teacher on the same class: each login reads the class's pupils. A role name with a
