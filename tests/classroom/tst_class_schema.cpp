@@ -182,6 +182,28 @@ class TestClassSchema : public QObject {
     QVERIFY(classroom::pupils(*admin, cls).at(0).removed);
   }
 
+  // A connection open while the teacher removes the pupil sends nothing more: its login is no
+  // longer a pupil's (refused by the server), and explain() says so in Chinese.
+  void removedWhileConnected() {
+    const std::string db = server_.freshDatabase();
+    const std::string cls = ClassServer::unique("c");
+    auto admin = classroom::connect(server_.admin(db));
+    classroom::init(*admin, cls);
+    const std::string line = classroom::addPupil(*admin, cls, "小明", localHost());
+    auto pupil = classroom::connect(server_.tcp(userOf(line), passwordOf(line), db));
+    QVERIFY(classroom::sendPaper(*pupil, "before", samplePaper(2, "d")));
+    classroom::removePupil(*admin, cls, "小明");
+    try {
+      classroom::sendPaper(*pupil, "after", samplePaper(2, "d"));
+      QFAIL("a removed pupil sent a paper");
+    } catch (const std::exception& e) {
+      const QString said = QString::fromStdString(classroom::explain(e));
+      QVERIFY2(said.startsWith("这个登录没有权限") || said.contains("不在班级里"),
+               qPrintable(said));
+    }
+    QCOMPARE(count(server_.admin(db), "SELECT count(*) FROM suanlingbao.papers"), 1);
+  }
+
   void paperSentTwiceKeptOnce() {
     const std::string db = server_.freshDatabase();
     const std::string cls = ClassServer::unique("c");
