@@ -33,7 +33,8 @@
 struct KeptFigures {
   int wrong = 0;
   std::optional<double> digitsPerMinute;
-  bool review = false;  // a review paper 错题复习, due mistakes first
+  bool review = false;   // a review paper 错题复习, due mistakes first
+  bool onPaper = false;  // worked on a printed paper, its marks entered (纸上)
 };
 [[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
 
@@ -49,6 +50,8 @@ struct KeptDetails {
   [[nodiscard]] const KeptPaper* paperOf(int logPaper) const;
   [[nodiscard]] const KeptFigures* figuresOf(int logPaper) const;
 };
+// The papers entered from paper, which no log holds, are added behind the log's papers
+// (appendOffLogPaper) with their kept papers, so the table, the chart and every count take them.
 // Also gives the log's hand-ins to their papers as the store pairs them (pairHandIns), and marks
 // the log's papers the parent set aside (LogPaper::setAside): where a child's papers are loaded,
 // with the store's marks, so whatever shows or counts them sees which ones not to count.

@@ -17,6 +17,7 @@ const QString kAnswerTitles[kAnswerColumnCount] = {
     QStringLiteral("正确答案"), QStringLiteral("对错"), QStringLiteral("用时（秒）")};
 const QString kPractice = QStringLiteral("练习");
 const QString kReview = QStringLiteral("复习");
+const QString kOnPaper = QStringLiteral("纸上");
 const QString kTimeText = QStringLiteral("%1分%2秒");
 const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");
@@ -71,6 +72,8 @@ QString cellText(const LogPaper& paper, int column, const KeptFigures* kept) {
       return scores.join(kJoin);
     }
     case kTimeColumn: {
+      // A paper worked on paper whose minutes nobody noted has no time, not a lost one.
+      if (kept && kept->onPaper && !paper.handIns.front().hasTime()) return {};
       QStringList times;
       for (const LogHandIn& h : paper.handIns) times << timeText(h);
       return times.join(kJoin);
@@ -84,7 +87,8 @@ QString cellText(const LogPaper& paper, int column, const KeptFigures* kept) {
     case kDigitsPerMinuteColumn:
       return kept && kept->digitsPerMinute ? secondsText(*kept->digitsPerMinute) : QString();
     case kKindColumn:
-      return kept ? (kept->review ? kReview : kPractice) : QString();
+      if (!kept) return {};
+      return kept->onPaper ? kOnPaper : kept->review ? kReview : kPractice;
     default:
       return {};
   }

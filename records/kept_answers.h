@@ -10,8 +10,9 @@
 
 #include "generator.h"
 
-// How the paper was put together: from the settings alone, or with due mistakes first.
-enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1 };
+// How the paper was put together: from the settings alone, or with due mistakes first; or a
+// printed paper worked on paper, its marks entered by a parent (纸上, no key times).
+enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1, kOnPaper = 2 };
 
 struct KeptAnswer {
   int position = 0;      // row 1..40
