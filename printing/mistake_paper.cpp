@@ -11,6 +11,7 @@ constexpr int kPoints = 16;
 const QString kSheetHeading = QStringLiteral("错题复习");
 const QString kKeyHeading = QStringLiteral("错题复习　答案");
 const QString kDateLine = QStringLiteral("%1年%2月%3日　%4");
+const QString kCodeGap = QStringLiteral("　");
 // A line's width in half-width cells: 16-point cells on A4 or Letter within 15 mm margins hold 63.
 constexpr int kLineCells = 60;
 constexpr int kAnswerCells = 8;  // room after "＝" for a written answer
@@ -61,9 +62,11 @@ QStringList mistakeSheetLines(const QFont& font, const QString& heading, const Q
 }
 
 void printMistakePaper(LineDevice& device, const QStringList& questions, QDate day,
-                       const QString& child) {
+                       const QString& child, const QString& code) {
+  const QString dateLine = mistakePaperDateLine(day, child);
   printSheet(device, mistakeSheetLines(mistakePaperFont(), kSheetHeading,
-                                       mistakePaperDateLine(day, child), questions, {}));
+                                       code.isEmpty() ? dateLine : dateLine + kCodeGap + code,
+                                       questions, {}));
 }
 
 void printMistakeAnswerKey(LineDevice& device, const QStringList& questions,

@@ -22,8 +22,9 @@
                                             const QString& dateLine, const QStringList& questions,
                                             const QStringList& answers);
 
+// code: the sheet's "纸-7K2Q" after the date line's child, when it was kept; may be empty.
 void printMistakePaper(LineDevice& device, const QStringList& questions, QDate day,
-                       const QString& child);
+                       const QString& child, const QString& code = {});
 // answers[i] belongs to questions[i] and is written after it ("7×8＝56").
 void printMistakeAnswerKey(LineDevice& device, const QStringList& questions,
                            const QStringList& answers, QDate day, const QString& child);

@@ -14,10 +14,12 @@
 struct StackedPaper {
   QStringList questions;
   QStringList answers;  // answers[i] belongs to questions[i]
+  QString code;         // "纸-7K2Q" when it was kept for its marks to be entered; may be empty
 };
 
-// The heading of the number-th paper (from 1) of a stack printed on date: "第3张 · 2026-12-15".
-[[nodiscard]] QString stackHeading(int number, const QDate& date);
+// The heading of the number-th paper (from 1) of a stack printed on date: "第3张 · 2026-12-15",
+// and " · 纸-7K2Q" after it when the paper has a code.
+[[nodiscard]] QString stackHeading(int number, const QDate& date, const QString& code = {});
 
 // The papers, each as the printed paper with its heading in the date line's place, then the keys.
 void printPaperStack(LineDevice& device, const QFont& font, const std::vector<StackedPaper>& papers,

@@ -14,6 +14,7 @@
 #include "kept_file.h"
 #include "named_button.h"
 #include "paper_settings_dialog.h"
+#include "printed_keep.h"
 #include "printed_paper.h"
 
 namespace {
@@ -109,8 +110,17 @@ void ChildPaperActions::printStack() {
                                          kFirstStack, 1, kMostStackPapers, 1, &ok);
   if (!ok) return;
   // Drawn before the print dialog: settings that draw no paper say so before anything is asked.
-  const std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
+  std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
   const std::unique_ptr<LineDevice> device = printer_(kStackJob);
   if (!device) return;  // the dialog was cancelled
-  printPaperStack(*device, printedPaperFont(), papers, QDate::currentDate());
+  const QDate today = QDate::currentDate();
+  std::vector<PaperToPrint> toKeep;
+  for (std::size_t i = 0; i < papers.size(); ++i)
+    toKeep.push_back(
+        {stackHeading(static_cast<int>(i) + 1, today), papers[i].questions, papers[i].answers});
+  const KeptPrint kept = keepPrintedPapers(folder, toKeep);
+  for (std::size_t i = 0; i < papers.size(); ++i)
+    papers[i].code = kept.codes[static_cast<qsizetype>(i)];
+  printPaperStack(*device, printedPaperFont(), papers, today);
+  reportUnkept(kept);
 }

@@ -10,6 +10,7 @@
 #include "mistake_tab.h"
 #include "named_button.h"
 #include "paper_texts.h"
+#include "printed_keep.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
 #include "question_eval.h"
@@ -21,6 +22,8 @@ const QString kAnswerKey = QStringLiteral("打印答案");
 const QString kAnswerJob = QStringLiteral("算灵宝 答案");
 const QString kMistakesJob = QStringLiteral("算灵宝 错题卷");
 const QString kMistakeAnswersJob = QStringLiteral("算灵宝 错题答案");
+const QString kMistakesTitle = QStringLiteral("错题复习");
+const QString kCodeGap = QStringLiteral("　");
 
 QStringList toQStrings(const std::vector<std::string>& texts) {
   QStringList list;
@@ -55,7 +58,19 @@ void PrintActions::reprintPaper(std::shared_ptr<const LogContents> log, int pape
   const std::unique_ptr<LineDevice> device =
       printer(QString::fromUtf8(PrinterLineDevice::kJobName));
   if (!device) return;  // the dialog was cancelled
-  printPaper(*device, printedPaperFont(), toQStrings(log->questionsOf(p)), dateText(p));
+  const std::vector<std::string> questions = log->questionsOf(p);
+  QStringList answers;
+  for (const std::string& q : questions)
+    answers << QString::fromStdString(answerOfQuestion(q).value_or(std::string()));
+  const KeptPrint kept = keepPrinted({dateText(p), toQStrings(questions), answers});
+  const QString code = kept.codes.value(0);
+  printPaper(*device, printedPaperFont(), toQStrings(questions),
+             code.isEmpty() ? dateText(p) : dateText(p) + kCodeGap + code);
+  reportUnkept(kept);
+}
+
+KeptPrint PrintActions::keepPrinted(PaperToPrint paper) const {
+  return keepPrintedPapers(storeFolder_ ? storeFolder_() : QString(), {std::move(paper)});
 }
 
 void PrintActions::printAnswers(std::shared_ptr<const LogContents> log, int paper) {
@@ -73,7 +88,9 @@ void PrintActions::printAnswers(std::shared_ptr<const LogContents> log, int pape
 void PrintActions::printMistakes(const MistakeBookTab& book, const QString& child) {
   const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
   if (!device) return;  // the dialog was cancelled
-  printMistakePaper(*device, book.dueQuestions(), QDate::currentDate(), child);
+  const KeptPrint kept = keepPrinted({kMistakesTitle, book.dueQuestions(), book.dueAnswers()});
+  printMistakePaper(*device, book.dueQuestions(), QDate::currentDate(), child, kept.codes.value(0));
+  reportUnkept(kept);
 }
 
 void PrintActions::printMistakeAnswers(const MistakeBookTab& book, const QString& child) {

@@ -114,6 +114,7 @@ void ProgressWindow::buildControls() {
   handedInBox_ = new QCheckBox(kHandedInOnly, this);
   handedInBox_->setObjectName(QStringLiteral("handedInOnlyBox"));
   printing_ = std::make_unique<PrintActions>(this, hooks_.printers);
+  printing_->setStoreFolder([this] { return logFolder(); });
   exports_ = std::make_unique<ExportActions>(this, hooks_.saveFileName);
   password_ = std::make_unique<PasswordAction>(this);
   setAside_ = std::make_unique<SetAsideAction>(this);

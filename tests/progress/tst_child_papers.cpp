@@ -18,6 +18,7 @@
 #include <functional>
 #include <set>
 
+#include "answer_store.h"
 #include "child_paper_actions.h"
 #include "child_settings.h"
 #include "children_list.h"
@@ -306,12 +307,20 @@ class TestChildPapers : public QObject {
     QCOMPARE(p.lines.size(), 6 * sheet);
     QCOMPARE(p.pageStarts, (QList<qsizetype>{sheet, 2 * sheet, 3 * sheet, 4 * sheet, 5 * sheet}));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // Each paper is kept for its marks, as printed, its code in its heading and its key's.
+    const StoreContents store = readAnswerStore(f_->storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{3});
     std::set<std::set<QString>> papers;
     for (int s = 0; s < 6; ++s) {
       const int n = s % 3 + 1;
       const QStringList lines = p.lines.mid(s * sheet, sheet);
       QCOMPARE(lines[3], s < 3 ? QStringLiteral("题目") : QStringLiteral("答案"));
-      QCOMPARE(lines[4], QStringLiteral("第%1张 · %2").arg(n).arg(today));
+      const PrintedPaper& kept = store.printed[static_cast<std::size_t>(n - 1)];
+      QCOMPARE(
+          lines[4],
+          QStringLiteral("第%1张 · %2 · %3").arg(n).arg(today, QString::fromStdString(kept.code)));
+      QCOMPARE(QString::fromStdString(kept.title), QStringLiteral("第%1张 · %2").arg(n).arg(today));
+      QCOMPARE(QString::fromStdString(kept.questions[0].question), p.lines[(n - 1) * sheet + 6]);
       std::set<QString> texts;
       for (int q = 0; q < 10; ++q) {
         const QString line = lines[6 + 2 * q];
@@ -376,10 +385,16 @@ class TestChildPapers : public QObject {
     const QString today = QDate::currentDate().toString(Qt::ISODate).remove(' ');
     // The word above each heading comes back from cups-pdf as one glyph whatever it was (as in
     // the mistake paper's test): the numbered, dated headings are compared.
+    // The code after each heading's date comes back in glyphs of a font of its own that
+    // pdftotext reads as others' (the recording device's test reads it exactly): what is before
+    // it is compared, and that something follows.
+    QCOMPARE(readAnswerStore(f_->storePath().toStdString()).printed.size(), std::size_t{2});
     QStringList headings, expected;
     for (int s = 0; s < 4; ++s) {
-      headings << lines[s * 12 + 1];
       expected << QStringLiteral("第%1张·%2").arg(s % 2 + 1).arg(today);
+      const QString heading = lines[s * 12 + 1];
+      QVERIFY2(heading.size() > expected.back().size() + 3, qPrintable(heading));
+      headings << heading.left(expected.back().size());
     }
     const QString wrong = cupsQueue::printedLinesDiffer(headings, expected);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

@@ -133,7 +133,13 @@ class MistakeTabsTest : public QObject {
                                      QDir(f_->folder()).dirName());
     const QStringList& sheet = f_->printed[0].lines;
     const QStringList& key = f_->printed[1].lines;
-    QCOMPARE(sheet.mid(0, 3), (QStringList{"错题复习", dateLine, ""}));
+    // The sheet is kept for its marks, its code after the child.
+    const StoreContents store = readAnswerStore(f_->storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{1});
+    QCOMPARE(store.printed[0].questions.size(), std::size_t{2});
+    QCOMPARE(sheet.mid(0, 3),
+             (QStringList{"错题复习",
+                          dateLine + "　" + QString::fromStdString(store.printed[0].code), ""}));
     QCOMPARE(key.mid(0, 3), (QStringList{"错题复习　答案", dateLine, ""}));
     QCOMPARE(sheet.size(), 4);
     QCOMPARE(key.size(), 4);
