@@ -4,6 +4,8 @@
 //   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
+//   suanlingbao-progress --enter-marks CODE --wrong 3,7,12 [--minutes N] [FOLDER]
+//                                         a printed paper's marks, without a window
 //   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include "log_messages.h"
 #include "log_path.h"
 #include "log_reader.h"
+#include "marks_entry.h"
 #include "progress_start.h"
 #include "progress_window.h"
 
@@ -36,6 +39,7 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n"
     "      suanlingbao-progress --children\n"
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
+    "      suanlingbao-progress --enter-marks 纸-7K2Q --wrong 3,7,12 [--minutes 分钟] [文件夹]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
@@ -185,6 +189,61 @@ bool missingChildFolder(const QString& given) {
   return false;
 }
 
+const QString kNoWrong = QStringLiteral(
+    "--enter-marks 还要写 --wrong 和错的题号，如 --wrong 3,7,12；全对就写 --wrong \"\"。");
+const QString kBadMinutes = QStringLiteral("--minutes 后面要写用了几分钟，如 --minutes 12。");
+
+// --enter-marks CODE --wrong LIST [--minutes N] [FOLDER]: a printed paper's marks kept as a paper
+// of type 纸上, with the checks and sentences of 录入纸上的成绩…. 0, or the reason and 1.
+int enterMarks(QStringList args) {
+  args.removeFirst();
+  const QString code = args.isEmpty() ? QString() : args.takeFirst();
+  std::optional<QString> wrong;
+  PaperMarks marks;
+  QString folder;
+  while (!args.isEmpty()) {
+    const QString arg = args.takeFirst();
+    if (arg == QStringLiteral("--wrong")) {
+      wrong = args.isEmpty() || args.first().startsWith(QStringLiteral("--")) ? QString()
+                                                                              : args.takeFirst();
+    } else if (arg == QStringLiteral("--minutes")) {
+      bool ok = false;
+      const int minutes = args.isEmpty() ? 0 : args.takeFirst().toInt(&ok);
+      if (!ok || minutes < 1) {
+        say(kBadMinutes);
+        return 1;
+      }
+      marks.minutes = minutes;
+    } else if (folder.isEmpty() && !arg.startsWith('-')) {
+      folder = arg;
+    } else {
+      say(kUsage);
+      return 1;
+    }
+  }
+  if (code.isEmpty() || code.startsWith(QStringLiteral("--"))) {
+    say(kUsage);
+    return 1;
+  }
+  if (!wrong) {
+    say(kNoWrong);
+    return 1;
+  }
+  if (missingChildFolder(folder)) return 1;
+  if (folder.isEmpty()) folder = QDir::currentPath();
+  if (!QFileInfo(folder).isDir()) folder = QFileInfo(folder).absolutePath();
+  try {
+    const PrintedPaper paper = findPrintedPaper(folder, code);
+    marks.wrong = wrongPositions(*wrong, static_cast<int>(paper.questions.size()));
+    std::printf("%s\n", qPrintable(enterPaperMarks(folder, paper, marks,
+                                                   std::chrono::system_clock::now())));
+    return 0;
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -196,6 +255,12 @@ int main(int argc, char* argv[]) {
     return family(args);
   if (!childAsFolder(args)) return 1;
 
+  // --child NAME before --enter-marks has become the folder in front of it.
+  if (const qsizetype at = args.indexOf(QStringLiteral("--enter-marks")); at >= 0) {
+    QStringList rest = args.mid(at);
+    for (qsizetype i = 0; i < at; ++i) rest << args.at(i);
+    return enterMarks(rest);
+  }
   if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {
     if (args.size() < 2 || args.size() > 3) {
       say(kUsage);

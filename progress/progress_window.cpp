@@ -29,6 +29,7 @@
 #include "log_file.h"
 #include "log_messages.h"
 #include "log_source.h"
+#include "marks_dialog.h"
 #include "mistake_tab.h"
 #include "named_button.h"
 #include "paper_table_model.h"
@@ -55,6 +56,7 @@ const QString kStoreProblem = QStringLiteral("：");
 const QString kFullStop = QStringLiteral("。");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kPapersTab = QStringLiteral("试卷");
+const QString kEnterMarks = QStringLiteral("录入纸上的成绩…");
 const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
 const QString kNoStoreYet =
@@ -183,6 +185,8 @@ void ProgressWindow::buildControls() {
       [this](const QString& job) { return printing_->printer(job); });
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
+  marksButton_ = makeButton(this, QStringLiteral("enterMarksButton"), kEnterMarks);
+  actions->addWidget(marksButton_);
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -228,6 +232,16 @@ void ProgressWindow::wire() {
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
     runGuarded(this, [this] {
       exports_->exportCsv(logPath(), shownChildName(), *log_, rowsAsShown(), kept_.get());
+    });
+  });
+  // A printed paper's marks into the store; the read that follows counts the paper everywhere.
+  connect(marksButton_, &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      const QString folder = usableFolder();
+      if (folder.isEmpty()) return;
+      PaperMarksDialog dialog(
+          folder, hooks_.now ? hooks_.now : [] { return std::chrono::system_clock::now(); }, this);
+      if (dialog.exec() == QDialog::Accepted) source_->readAgain();
     });
   });
   connect(password_->button(), &QPushButton::clicked, this,
@@ -384,6 +398,7 @@ void ProgressWindow::updateButtons() {
   printing_->answerKeyButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
   setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
+  marksButton_->setEnabled(!logFolder().isEmpty());
 }
 
 void ProgressWindow::chooseLog() {

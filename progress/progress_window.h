@@ -113,6 +113,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<PasswordAction> password_;
   std::unique_ptr<SetAsideAction> setAside_;
   ChildPaperActions* childPapers_ = nullptr;
+  QPushButton* marksButton_ = nullptr;  // 录入纸上的成绩…
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
