@@ -159,6 +159,9 @@ void PaperMarksDialog::showPaper(PrintedPaper paper) {
     const int column = 2 * (static_cast<int>(i) % kColumns);
     pageLayout_->addWidget(question, row, column);
     pageLayout_->addWidget(written, row, column + 1);
+    // Shown now, not when the layout gets round to it: the first one takes the focus at once.
+    question->show();
+    written->show();
     questions_.push_back(question);
     written_.push_back(written);
     connect(question, &QPushButton::toggled, this, [this, position] { showWrong(position); });

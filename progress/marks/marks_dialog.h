@@ -23,6 +23,8 @@ class QGridLayout;
 class QWidget;
 
 class PaperMarksDialog : public QDialog {
+  Q_OBJECT
+
  public:
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   PaperMarksDialog(QString folder, Clock now, QWidget* parent = nullptr);
