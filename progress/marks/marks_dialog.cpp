@@ -29,6 +29,9 @@ const QString kEnteredAlready = QStringLiteral(
 const QString kNothingYet = QStringLiteral("没有还没录入的试卷。");
 const QString kQuestionText = QStringLiteral("%1. %2");
 const QString kWrongSuffix = QStringLiteral("  ×");
+// A question marked wrong reads as a teacher's red mark.
+const QString kQuestionStyle = QStringLiteral(
+    "QPushButton { text-align: left; padding: 4px; } QPushButton:checked { color: #b00000; }");
 const QString kWrittenHint = QStringLiteral("孩子写的");
 const QString kMinutesLabel = QStringLiteral("用时（分钟）：");
 const QString kMinutesUnknown = QStringLiteral("不知道");
@@ -64,6 +67,7 @@ PaperMarksDialog::PaperMarksDialog(QString folder, Clock now, QWidget* parent)
   messageLabel_->setObjectName(QStringLiteral("marksMessage"));
   messageLabel_->setWordWrap(true);
   page_->setObjectName(QStringLiteral("questionPage"));
+  pageLayout_->setAlignment(Qt::AlignTop);
   minutesBox_->setObjectName(QStringLiteral("minutesBox"));
   minutesBox_->setRange(0, kMostMinutes);
   minutesBox_->setSpecialValueText(kMinutesUnknown);
@@ -146,7 +150,7 @@ void PaperMarksDialog::showPaper(PrintedPaper paper) {
     question->setObjectName(QStringLiteral("question%1").arg(position));
     question->setCheckable(true);
     question->setAutoDefault(false);
-    question->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 4px; }"));
+    question->setStyleSheet(kQuestionStyle);
     auto* written = new QLineEdit(page_);
     written->setObjectName(QStringLiteral("written%1").arg(position));
     written->setPlaceholderText(kWrittenHint);

@@ -28,6 +28,14 @@ namespace {
 
 const auto kNow = [] { return noon(0) + std::chrono::hours(1); };
 
+// With SLB_PROGRESS_SCREENSHOTS set to a folder, the widget as the test left it, for a look.
+void screenshot(QWidget& widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("SLB_PROGRESS_SCREENSHOTS");
+  if (folder.isEmpty()) return;
+  QTest::qWait(300);
+  widget.grab().save(QDir(folder).filePath(name));
+}
+
 // Waits for the dialog the click opens, then lets the test work it as a parent would.
 void whenDialog(std::function<void(PaperMarksDialog&)> work) {
   QTimer::singleShot(10, [work] {
@@ -147,8 +155,10 @@ class PaperMarksTest : public QObject {
       QTest::keyClick(third, Qt::Key_Space);
       QVERIFY(!third->isChecked());
       in<QSpinBox>(d, "minutesBox")->setValue(6);
+      screenshot(d, QStringLiteral("paper-marks.png"));
       QTest::mouseClick(in<QPushButton>(d, "saveButton"), Qt::LeftButton);
     }));
+    screenshot(f_->window(), QStringLiteral("paper-marks-entered.png"));
 
     // A paper of type 纸上 in the table and the chart, its wrong question due in the mistake
     // book, its right ones on the fact map but not fast.
