@@ -133,7 +133,7 @@ class AnswerStoreTest : public QObject {
     if (setup == "newer") {
       AnswerStore(storeFile()).keep(samplePaper(10, "1"));
       SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE);
-      db.exec("PRAGMA user_version = 2");
+      db.exec("PRAGMA user_version = " + std::to_string(answer_store_schema::steps().size() + 1));
     }
     if (setup == "directory") QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("答题记录.sqlite")));
     const QByteArray before = fileBytes(storePath());
@@ -222,7 +222,7 @@ class AnswerStoreTest : public QObject {
       const bool ownNamespace =
           unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
       if (ownNamespace && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-          mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=96k") == 0) {
+          mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=160k") == 0) {
         AnswerStore store(file);
         int kept = 0;
         report = "never full";
