@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "answer_store.h"
+#include "children_list.h"
 #include "fact_map.h"
 #include "family_figures.h"
 #include "file_bytes.h"
@@ -271,9 +272,10 @@ class PaperMarksTest : public QObject {
     QCOMPARE(twice.exitCode, 1);
     QCOMPARE(twice.err, QStringLiteral("%1 的成绩已经在 %2 录入过了。").arg(code, dayOfNow()));
 
-    // --wrong empty: all right.
-    const Run allRight =
-        run({"--enter-marks", QString::fromStdString(otherCode_), "--wrong", "", f_->folder()});
+    // --wrong empty: all right; the child named by --child.
+    ChildrenList().add(QStringLiteral("小明"), f_->folder());
+    const Run allRight = run(
+        {"--child", "小明", "--enter-marks", QString::fromStdString(otherCode_), "--wrong", ""});
     QCOMPARE(allRight.exitCode, 0);
     QVERIFY2(allRight.out.endsWith(QStringLiteral("4 道题错了 0 道，成绩 100。")),
              qPrintable(allRight.out));
