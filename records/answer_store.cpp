@@ -99,10 +99,10 @@ CREATE TABLE answer (
 ) WITHOUT ROWID;
 )sql";
 
-// Version 2: the papers printed for the child to work on paper, each under its short code, and
+// The papers printed for the child to work on paper, each under its short code, and
 // which kept paper holds its marks once they are entered. Only new tables: every paper before
 // stays as it was.
-constexpr const char* kPrintedVersion2 = R"sql(
+constexpr const char* kPrintedPapersStep = R"sql(
 CREATE TABLE printed_paper (
   id            INTEGER PRIMARY KEY,
   code          TEXT    NOT NULL UNIQUE,
@@ -120,7 +120,11 @@ CREATE TABLE printed_question (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<const char*, 2> kSteps = {kCreateVersion1, kPrintedVersion2};
+constexpr std::array<const char*, 2> kSteps = {kCreateVersion1, kPrintedPapersStep};
+// The first version that holds the printed papers, wherever their step sits among the steps.
+constexpr int kPrintedPapersFrom =
+    static_cast<int>(std::find(kSteps.begin(), kSteps.end(), kPrintedPapersStep) - kSteps.begin()) +
+    1;
 
 enum class FileKind { kEmpty, kOurs, kNotOurs, kNewer };
 
@@ -824,7 +828,7 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how, std::int64
     }
   }
   readPapers(db, contents.papers, afterId);
-  if (pragmaInt(db, "user_version") >= 2) {
+  if (pragmaInt(db, "user_version") >= kPrintedPapersFrom) {
     SQLite::Statement p(db, std::string(kSelectPrinted) + " ORDER BY id");
     while (p.executeStep()) contents.printed.push_back(printedRow(p));
     for (PrintedPaper& paper : contents.printed) readPrintedQuestions(db, paper);
