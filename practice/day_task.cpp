@@ -31,6 +31,7 @@ DayProgress dayProgress(const DailyTask& task, const std::vector<KeptPaper>& pap
     if (localDay(paper.handedInAtMs) != day) continue;
     switch (paper.mode) {
       case PaperMode::kOrdinary:
+      case PaperMode::kOnPaper:  // a printed paper of fresh questions, counted on the day entered
         ++p.newPapers;
         break;
       case PaperMode::kReview:

@@ -74,14 +74,18 @@ FactState stateOf(const std::vector<FactAttempt>& newestFirst) {
   if (newestFirst.empty()) return FactState::kNotSeen;
   const std::size_t recent = std::min(kRecentAnswers, newestFirst.size());
   std::vector<double> seconds;
+  bool onPaper = false;
   for (std::size_t i = 0; i < recent; ++i) {
     const FactAttempt& a = newestFirst[i];
     if (!a.right) return FactState::kWrongRecently;
     if (a.seconds) seconds.push_back(*a.seconds);
+    onPaper = onPaper || a.onPaper;
   }
-  // Right with no time kept (the first answer of a paper) says nothing of speed: never slow.
+  // Right with no time kept (the first answer of a paper) says nothing of speed: never slow. An
+  // answer on paper says nothing of it either, but is never fast.
   const std::optional<double> m = median(std::move(seconds));
-  return !m || *m <= kFastSeconds ? FactState::kRightFast : FactState::kRightSlow;
+  if (!m) return onPaper ? FactState::kRightSlow : FactState::kRightFast;
+  return *m <= kFastSeconds ? FactState::kRightFast : FactState::kRightSlow;
 }
 
 // The cell of a one-step question, or nothing when it lies outside its table.
@@ -200,7 +204,8 @@ FactMap buildFactMap(const std::vector<KeptPaper>& papers,
         ++cell.answers;
         if (a.right) ++cell.right;
         if (cell.history.size() < kHistoryKept)
-          cell.history.push_back({paper->handedInAtMs, a.question, a.typed, a.right, secondsOf(i)});
+          cell.history.push_back({paper->handedInAtMs, a.question, a.typed, a.right, secondsOf(i),
+                                  paper->mode == PaperMode::kOnPaper});
       }
     }
   }

@@ -6,7 +6,9 @@
 //
 // A cell's state comes from its last three answers ("recently"): any of them wrong or empty is
 // kWrongRecently; all right with a median time within 3 s is kRightFast, else kRightSlow. The
-// median is over the timed ones: right answers none of which has a time are kRightFast.
+// median is over the timed ones: right answers none of which has a time are kRightFast, unless
+// one of them was worked on paper (纸上), which shows nothing of speed: then kRightSlow, as an
+// answer on paper never makes a fact fast.
 // Every kept answer counts, whatever the paper's mode; times follow secondsPerAnswer.
 // A question of another form counts toward the one fact it asks (factQuestionOf): □＋5＝12 in the
 // cell of 12－5＝, 3×□＝24 in that of 24÷3＝; a 比大小, a 有余数的除法, a 括号 and a blank in a
@@ -58,6 +60,7 @@ struct FactAttempt {
   std::string typed;
   bool right = false;
   std::optional<double> seconds;  // empty for a row the clock could not time
+  bool onPaper = false;           // worked on a printed paper, its marks entered: never timed
 };
 
 inline constexpr std::size_t kHistoryKept = 10;

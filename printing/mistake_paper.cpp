@@ -23,8 +23,8 @@ QString mistakePaperTitle(QDate day) {
 }
 
 void printMistakePaper(LineDevice& device, const QStringList& questions, QDate day,
-                       const QString& child) {
-  printSheets(device, {{mistakePaperTitle(day), child, {}}, questions, {}}, false);
+                       const QString& child, const QString& code) {
+  printSheets(device, {{mistakePaperTitle(day), child, code}, questions, {}}, false);
 }
 
 void printMistakeAnswerKey(LineDevice& device, const QStringList& questions,

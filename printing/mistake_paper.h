@@ -13,8 +13,9 @@
 // "错题复习 · 2026年12月29日": the title of the sheet and of its key.
 [[nodiscard]] QString mistakePaperTitle(QDate day);
 
+// code: the sheet's "纸-7K2Q" at the right of its heading, when it was kept; may be empty.
 void printMistakePaper(LineDevice& device, const QStringList& questions, QDate day,
-                       const QString& child);
+                       const QString& child, const QString& code = {});
 // answers[i] belongs to questions[i].
 void printMistakeAnswerKey(LineDevice& device, const QStringList& questions,
                            const QStringList& answers, QDate day, const QString& child);

@@ -14,8 +14,9 @@ void printPaperStack(LineDevice& device, const std::vector<StackedPaper>& papers
   std::vector<WorksheetPaper> sheets;
   int number = 0;
   for (const StackedPaper& paper : papers)
-    sheets.push_back(
-        {{stackHeading(++number, how.date), how.child, {}}, paper.questions, paper.answers});
+    sheets.push_back({{stackHeading(++number, how.date), how.child, paper.code},
+                      paper.questions,
+                      paper.answers});
   device.open();
   device.drawSheets([sheets, form = how.form](QSizeF area) {
     std::vector<Sheet> pages = worksheetSheets(sheets, form, false, area);

@@ -14,9 +14,11 @@
 struct StackedPaper {
   QStringList questions;
   QStringList answers;  // answers[i] belongs to questions[i]
+  QString code;         // "纸-7K2Q" when it was kept for its marks to be entered; may be empty
 };
 
-// The heading of the number-th paper (from 1) of a stack printed on date: "第3张 · 2026-12-15".
+// The title of the number-th paper (from 1) of a stack printed on date: "第3张 · 2026-12-15".
+// A paper's code stands apart, at the right of its heading and its key's.
 [[nodiscard]] QString stackHeading(int number, const QDate& date);
 
 struct StackPrint {

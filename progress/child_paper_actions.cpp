@@ -15,6 +15,7 @@
 #include "kept_file.h"
 #include "named_button.h"
 #include "paper_settings_dialog.h"
+#include "printed_keep.h"
 #include "stack_dialog.h"
 
 namespace {
@@ -122,9 +123,11 @@ void ChildPaperActions::printStack() {
   StackDialog dialog(kMostStackPapers, kFirstStack, window_);
   if (dialog.exec() != QDialog::Accepted) return;
   // Drawn before the print dialog: settings that draw no paper say so before anything is asked.
-  const std::vector<StackedPaper> papers =
-      drawPaperStack(settings, dialog.count(), clockSeededSource());
+  std::vector<StackedPaper> papers = drawPaperStack(settings, dialog.count(), clockSeededSource());
   const std::unique_ptr<LineDevice> device = printer_(kStackJob);
   if (!device) return;  // the dialog was cancelled
-  printPaperStack(*device, papers, {QDate::currentDate(), name_(), dialog.form()});
+  const QDate today = QDate::currentDate();
+  const KeptPrint kept = keepStackPapers(folder, papers, today);
+  printPaperStack(*device, papers, {today, name_(), dialog.form()});
+  reportUnkept(kept);
 }

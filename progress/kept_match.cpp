@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -36,8 +37,10 @@ std::vector<int> logPapersOf(const LogContents& log, const std::vector<KeptPaper
   using Draws = std::map<std::int64_t, std::vector<int>>;
   std::map<Key, Draws> draws;
   for (std::size_t i = 0; i < kept.size(); ++i)
-    draws[{kept[i].dateLine, questionsOf(kept[i])}][kept[i].drawnAtMs].push_back(
-        static_cast<int>(i));
+    // A paper entered from paper was never in the log.
+    if (kept[i].mode != PaperMode::kOnPaper)
+      draws[{kept[i].dateLine, questionsOf(kept[i])}][kept[i].drawnAtMs].push_back(
+          static_cast<int>(i));
 
   // The log is written in time order, so its papers of one key take that key's draws in turn.
   std::map<Key, Draws::const_iterator> next;
@@ -113,6 +116,7 @@ KeptFigures keptFigures(const KeptPaper& paper) {
   f.digitsPerMinute = digitsCorrectPerMinute(paper);
   f.review = paper.mode == PaperMode::kReview;
   f.daily = paper.mode == PaperMode::kDaily;
+  f.onPaper = paper.mode == PaperMode::kOnPaper;
   return f;
 }
 
@@ -144,6 +148,23 @@ KeptDetails keptDetails(LogContents& log, StoreContents store) {
   d.figures.resize(d.match.size());
   for (std::size_t p = 0; p < d.match.size(); ++p)
     if (d.match[p] >= 0) d.figures[p] = keptFigures(papers[static_cast<std::size_t>(d.match[p])]);
+  // The papers entered from paper are in no log: listed from the store alone, behind the log's.
+  for (std::size_t k = 0; k < papers.size(); ++k)
+    if (papers[k].mode == PaperMode::kOnPaper) {
+      const KeptPaper& paper = papers[k];
+      LogHandIn handIn;
+      std::from_chars(paper.score.data(), paper.score.data() + paper.score.size(), handIn.score);
+      if (paper.minutes > 0) {
+        handIn.minutes = paper.minutes;
+        handIn.seconds = 0;
+      }
+      const LogTime when = parseLogDate(paper.dateLine, utf8LogWords())
+                               .value_or(LogTime::localAt(std::chrono::system_clock::time_point(
+                                   std::chrono::milliseconds(paper.handedInAtMs))));
+      appendOffLogPaper(log, when, questionsOf(paper), handIn);
+      d.match.push_back(static_cast<int>(k));
+      d.figures.push_back(keptFigures(paper));
+    }
   std::move(papers.begin() + counted, papers.end(), std::back_inserter(d.store.setAside));
   papers.erase(papers.begin() + counted, papers.end());
 

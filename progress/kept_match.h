@@ -33,8 +33,9 @@
 struct KeptFigures {
   int wrong = 0;
   std::optional<double> digitsPerMinute;
-  bool review = false;  // a review paper 错题复习, due mistakes first
-  bool daily = false;   // a daily paper 每日练习
+  bool review = false;   // a review paper 错题复习, due mistakes first
+  bool daily = false;    // a daily paper 每日练习
+  bool onPaper = false;  // worked on a printed paper, its marks entered (纸上)
 };
 [[nodiscard]] KeptFigures keptFigures(const KeptPaper& paper);
 
@@ -50,6 +51,8 @@ struct KeptDetails {
   [[nodiscard]] const KeptPaper* paperOf(int logPaper) const;
   [[nodiscard]] const KeptFigures* figuresOf(int logPaper) const;
 };
+// The papers entered from paper, which no log holds, are added behind the log's papers
+// (appendOffLogPaper) with their kept papers, so the table, the chart and every count take them.
 // Also gives the log's hand-ins to their papers as the store pairs them (pairHandIns), and marks
 // the log's papers the parent set aside (LogPaper::setAside): where a child's papers are loaded,
 // with the store's marks, so whatever shows or counts them sees which ones not to count.

@@ -77,9 +77,11 @@ void LiveReload::rememberSelection(const LogContents& log, int paper) {
 int LiveReload::rememberedPaper(const LogContents& log) const {
   if (rememberedLine_ == 0) return -1;
   const auto& papers = log.papers;
+  // The papers entered from paper, in no log (line 0), come after the log's.
+  const auto logged = std::partition_point(papers.begin(), papers.end(),
+                                           [](const LogPaper& p) { return p.line != 0; });
   const auto it =
-      std::lower_bound(papers.begin(), papers.end(), rememberedLine_,
+      std::lower_bound(papers.begin(), logged, rememberedLine_,
                        [](const LogPaper& p, std::uint64_t line) { return p.line < line; });
-  return it != papers.end() && it->line == rememberedLine_ ? static_cast<int>(it - papers.begin())
-                                                           : -1;
+  return it != logged && it->line == rememberedLine_ ? static_cast<int>(it - papers.begin()) : -1;
 }

@@ -7,6 +7,8 @@
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
 //   suanlingbao-progress --child NAME --print-stack N --pdf OUT.pdf [--vertical]  a stack of
 //                                         papers and their keys as a PDF file, likewise
+//   suanlingbao-progress --enter-marks CODE --wrong 3,7,12 [--minutes N] [FOLDER]
+//                                         a printed paper's marks, without a window
 //   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
 #include <QDate>
@@ -32,7 +34,9 @@
 #include "log_messages.h"
 #include "log_path.h"
 #include "log_reader.h"
+#include "marks_entry.h"
 #include "print_actions.h"
+#include "printed_keep.h"
 #include "progress_start.h"
 #include "progress_window.h"
 #include "report_page.h"
@@ -48,6 +52,7 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --children\n"
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
     "      suanlingbao-progress --child 名字 --print-stack 张数 --pdf 输出.pdf [--vertical]\n"
+    "      suanlingbao-progress --enter-marks 纸-7K2Q --wrong 3,7,12 [--minutes 分钟] [文件夹]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
@@ -330,13 +335,71 @@ int printStack(int argc, char* argv[], QStringList args) {
   QGuiApplication app(qtArgc, argv);
   try {
     const ExerciseSettings settings = readableChildSettings(folder).settings();
-    const std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
-    writeExportFile(out, paperStackPdf(papers, {QDate::currentDate(), child, form}), records);
+    std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
+    const QDate today = QDate::currentDate();
+    const KeptPrint kept = keepStackPapers(folder, papers, today);
+    writeExportFile(out, paperStackPdf(papers, {today, child, form}), records);
+    reportUnkept(kept);
   } catch (const std::exception& error) {
     say(QString::fromUtf8(error.what()));
     return 1;
   }
   return 0;
+}
+
+const QString kNoWrong = QStringLiteral(
+    "--enter-marks 还要写 --wrong 和错的题号，如 --wrong 3,7,12；全对就写 --wrong \"\"。");
+const QString kBadMinutes = QStringLiteral("--minutes 后面要写用了几分钟，如 --minutes 12。");
+
+// --enter-marks CODE --wrong LIST [--minutes N] [FOLDER]: a printed paper's marks kept as a paper
+// of type 纸上, with the checks and sentences of 录入纸上的成绩…. 0, or the reason and 1.
+int enterMarks(QStringList args) {
+  args.removeFirst();
+  const QString code = args.isEmpty() ? QString() : args.takeFirst();
+  std::optional<QString> wrong;
+  PaperMarks marks;
+  QString folder;
+  while (!args.isEmpty()) {
+    const QString arg = args.takeFirst();
+    if (arg == QStringLiteral("--wrong")) {
+      wrong = args.isEmpty() || args.first().startsWith(QStringLiteral("--")) ? QString()
+                                                                              : args.takeFirst();
+    } else if (arg == QStringLiteral("--minutes")) {
+      bool ok = false;
+      const int minutes = args.isEmpty() ? 0 : args.takeFirst().toInt(&ok);
+      if (!ok || minutes < 1) {
+        say(kBadMinutes);
+        return 1;
+      }
+      marks.minutes = minutes;
+    } else if (folder.isEmpty() && !arg.startsWith('-')) {
+      folder = arg;
+    } else {
+      say(kUsage);
+      return 1;
+    }
+  }
+  if (code.isEmpty() || code.startsWith(QStringLiteral("--"))) {
+    say(kUsage);
+    return 1;
+  }
+  if (!wrong) {
+    say(kNoWrong);
+    return 1;
+  }
+  if (missingChildFolder(folder)) return 1;
+  if (folder.isEmpty()) folder = QDir::currentPath();
+  if (!QFileInfo(folder).isDir()) folder = QFileInfo(folder).absolutePath();
+  try {
+    const PrintedPaper paper = findPrintedPaper(folder, code);
+    marks.wrong = wrongPositions(*wrong, static_cast<int>(paper.questions.size()));
+    std::printf("%s\n", qPrintable(enterPaperMarks(folder, paper, marks,
+                                                   std::chrono::system_clock::now())));
+    return 0;
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
 }
 
 }  // namespace
@@ -355,6 +418,12 @@ int main(int argc, char* argv[]) {
       childGiven ? args.value(args.indexOf(QStringLiteral("--child")) + 1) : QString();
   if (!childAsFolder(args)) return 1;
 
+  // --child NAME before --enter-marks has become the folder in front of it.
+  if (const qsizetype at = args.indexOf(QStringLiteral("--enter-marks")); at >= 0) {
+    QStringList rest = args.mid(at);
+    for (qsizetype i = 0; i < at; ++i) rest << args.at(i);
+    return enterMarks(rest);
+  }
   if (!args.isEmpty() && args.first() == QStringLiteral("--report")) {
     std::optional<QDate> day;
     if (!weekDay(args, day)) return 1;

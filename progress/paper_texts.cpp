@@ -19,6 +19,7 @@ const QString kAnswerTitles[kAnswerColumnCount] = {
 const QString kPractice = QStringLiteral("练习");
 const QString kReview = QStringLiteral("复习");
 const QString kDaily = QStringLiteral("每日");
+const QString kOnPaper = QStringLiteral("纸上");
 const QString kTimeText = QStringLiteral("%1分%2秒");
 const QString kNameText = QStringLiteral("%1 · %2 题");
 const QString kNameScore = QStringLiteral(" · 成绩 %1");
@@ -73,6 +74,8 @@ QString cellText(const LogPaper& paper, int column, const KeptFigures* kept) {
       return scores.join(kJoin);
     }
     case kTimeColumn: {
+      // A paper worked on paper whose minutes nobody noted has no time, not a lost one.
+      if (kept && kept->onPaper && !paper.handIns.front().hasTime()) return {};
       QStringList times;
       for (const LogHandIn& h : paper.handIns) times << timeText(h);
       return times.join(kJoin);
@@ -87,7 +90,7 @@ QString cellText(const LogPaper& paper, int column, const KeptFigures* kept) {
       return kept && kept->digitsPerMinute ? secondsText(*kept->digitsPerMinute) : QString();
     case kKindColumn:
       if (!kept) return {};
-      return kept->daily ? kDaily : kept->review ? kReview : kPractice;
+      return kept->onPaper ? kOnPaper : kept->daily ? kDaily : kept->review ? kReview : kPractice;
     default:
       return {};
   }

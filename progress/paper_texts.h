@@ -20,7 +20,7 @@ enum PaperColumn {
   kPerQuestionColumn,
   kWrongColumn,            // from the answer store; empty for a paper it does not hold
   kDigitsPerMinuteColumn,  // likewise
-  kKindColumn,             // 练习, 复习 or 每日, likewise
+  kKindColumn,             // 练习, 复习, 每日 or 纸上, likewise
   kColumnCount
 };
 

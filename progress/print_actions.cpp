@@ -13,6 +13,7 @@
 #include "mistake_tab.h"
 #include "named_button.h"
 #include "paper_texts.h"
+#include "printed_keep.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
 
@@ -27,6 +28,7 @@ const QString kVertical = QStringLiteral("打印竖式");
 const QString kVerticalJob = QStringLiteral("算灵宝 竖式");
 const QString kStackPdfTitle = QStringLiteral("算灵宝 一叠试卷");
 const QString kNoTempFile = QStringLiteral("临时文件夹里写不了文件，PDF 没有做成。");
+const QString kCodeGap = QStringLiteral("　");
 
 QStringList toQStrings(const std::vector<std::string>& texts) {
   QStringList list;
@@ -62,7 +64,19 @@ void PrintActions::reprintPaper(std::shared_ptr<const LogContents> log, int pape
   const std::unique_ptr<LineDevice> device =
       printer(QString::fromUtf8(PrinterLineDevice::kJobName));
   if (!device) return;  // the dialog was cancelled
-  printPaper(*device, printedPaperFont(), toQStrings(log->questionsOf(p)), dateText(p));
+  const std::vector<std::string> questions = log->questionsOf(p);
+  QStringList answers;
+  for (const std::string& q : questions)
+    answers << QString::fromStdString(answerOfLogQuestion(q).value_or(std::string()));
+  const KeptPrint kept = keepPrinted({dateText(p), toQStrings(questions), answers});
+  const QString code = kept.codes.value(0);
+  printPaper(*device, printedPaperFont(), toQStrings(questions),
+             code.isEmpty() ? dateText(p) : dateText(p) + kCodeGap + code);
+  reportUnkept(kept);
+}
+
+KeptPrint PrintActions::keepPrinted(PaperToPrint paper) const {
+  return keepPrintedPapers(storeFolder_ ? storeFolder_() : QString(), {std::move(paper)});
 }
 
 void PrintActions::printAnswers(std::shared_ptr<const LogContents> log, int paper) {
@@ -88,8 +102,10 @@ void PrintActions::printVertical(std::shared_ptr<const LogContents> log, int pap
   }
   const std::unique_ptr<LineDevice> device = printer(kVerticalJob);
   if (!device) return;  // the dialog was cancelled
-  // The paper's own date line is its heading, as the reprint's.
-  const WorksheetPaper sheet{{dateText(p), child, {}}, stacked.questions, stacked.answers};
+  // The paper's own date line is its heading, as the reprint's; kept for its marks as a reprint is.
+  const KeptPrint kept = keepPrinted({dateText(p), stacked.questions, stacked.answers});
+  const WorksheetPaper sheet{
+      {dateText(p), child, kept.codes.value(0)}, stacked.questions, stacked.answers};
   device->open();
   device->drawSheets([sheet](QSizeF area) {
     std::vector<Sheet> pages = worksheetSheets({sheet}, WorksheetForm::kVertical, false, area);
@@ -98,12 +114,16 @@ void PrintActions::printVertical(std::shared_ptr<const LogContents> log, int pap
     return pages;
   });
   device->close();
+  reportUnkept(kept);
 }
 
 void PrintActions::printMistakes(const MistakeBookTab& book, const QString& child) {
   const std::unique_ptr<LineDevice> device = printer(kMistakesJob);
   if (!device) return;  // the dialog was cancelled
-  printMistakePaper(*device, book.dueQuestions(), QDate::currentDate(), child);
+  const KeptPrint kept = keepPrinted(
+      {mistakePaperTitle(QDate::currentDate()), book.dueQuestions(), book.dueAnswers()});
+  printMistakePaper(*device, book.dueQuestions(), QDate::currentDate(), child, kept.codes.value(0));
+  reportUnkept(kept);
 }
 
 void PrintActions::printMistakeAnswers(const MistakeBookTab& book, const QString& child) {

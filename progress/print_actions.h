@@ -11,6 +11,7 @@
 #include "line_device.h"
 #include "log_reader.h"
 #include "paper_stack.h"
+#include "printed_keep.h"
 
 class MistakeBookTab;
 
@@ -40,12 +41,19 @@ class PrintActions {
   void printMistakes(const MistakeBookTab& book, const QString& child);
   void printMistakeAnswers(const MistakeBookTab& book, const QString& child);
 
+  // The folder whose answer store keeps each paper printed (a reprint, a 竖式, a 错题卷) for its
+  // marks to be entered; empty: none is kept.
+  void setStoreFolder(std::function<QString()> folder) { storeFolder_ = std::move(folder); }
+
   // The device for a print job, through Qt's print dialog; null when the user cancels it.
   [[nodiscard]] std::unique_ptr<LineDevice> printer(const QString& jobName);
 
  private:
+  [[nodiscard]] KeptPrint keepPrinted(PaperToPrint paper) const;
+
   QWidget* parent_;
   std::function<std::unique_ptr<LineDevice>()> printers_;
+  std::function<QString()> storeFolder_;
   QPushButton* reprintButton_;
   QPushButton* answerKeyButton_;
   QPushButton* verticalButton_;

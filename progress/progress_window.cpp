@@ -29,6 +29,7 @@
 #include "log_file.h"
 #include "log_messages.h"
 #include "log_source.h"
+#include "marks_dialog.h"
 #include "mistake_tab.h"
 #include "named_button.h"
 #include "paper_table_model.h"
@@ -56,6 +57,7 @@ const QString kStoreProblem = QStringLiteral("：");
 const QString kFullStop = QStringLiteral("。");
 const QString kFileLabel = QStringLiteral("练习记录：%1");
 const QString kPapersTab = QStringLiteral("试卷");
+const QString kEnterMarks = QStringLiteral("录入纸上的成绩…");
 const QString kMistakesTab = QStringLiteral("错题本");
 const QString kFactsTab = QStringLiteral("熟练度");
 const QString kNoStoreYet =
@@ -115,6 +117,7 @@ void ProgressWindow::buildControls() {
   handedInBox_ = new QCheckBox(kHandedInOnly, this);
   handedInBox_->setObjectName(QStringLiteral("handedInOnlyBox"));
   printing_ = std::make_unique<PrintActions>(this, hooks_.printers);
+  printing_->setStoreFolder([this] { return logFolder(); });
   exports_ = std::make_unique<ExportActions>(this, hooks_.saveFileName);
   password_ = std::make_unique<PasswordAction>(this);
   setAside_ = std::make_unique<SetAsideAction>(this);
@@ -167,7 +170,10 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(handedInBox_);
   buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
-  // The book's own password at the end of the first row: the row of actions below is full.
+  // 录入纸上的成绩… and the book's own password at the end of the first row: the row of actions
+  // below is full.
+  marksButton_ = makeButton(this, QStringLiteral("enterMarksButton"), kEnterMarks);
+  buttons->addWidget(marksButton_);
   buttons->addWidget(password_->button());
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
@@ -246,6 +252,16 @@ void ProgressWindow::wire() {
       // A missing folder is said, not reported on as an empty week.
       report_->showDialog(QDir(usableFolder()).filePath(QFileInfo(logPath()).fileName()),
                           shownChildName(), log_, kept_);
+    });
+  });
+  // A printed paper's marks into the store; the read that follows counts the paper everywhere.
+  connect(marksButton_, &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      const QString folder = usableFolder();
+      if (folder.isEmpty()) return;
+      PaperMarksDialog dialog(
+          folder, hooks_.now ? hooks_.now : [] { return std::chrono::system_clock::now(); }, this);
+      if (dialog.exec() == QDialog::Accepted) source_->readAgain();
     });
   });
   connect(password_->button(), &QPushButton::clicked, this,
@@ -404,6 +420,7 @@ void ProgressWindow::updateButtons() {
   exports_->csvButton()->setEnabled(!log_->papers.empty());
   report_->button()->setEnabled(!logPath().isEmpty());
   setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
+  marksButton_->setEnabled(!logFolder().isEmpty());
 }
 
 void ProgressWindow::chooseLog() {

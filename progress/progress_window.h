@@ -115,6 +115,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<SetAsideAction> setAside_;
   std::unique_ptr<ReportAction> report_;  // 每周报告…
   ChildPaperActions* childPapers_ = nullptr;
+  QPushButton* marksButton_ = nullptr;  // 录入纸上的成绩…
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

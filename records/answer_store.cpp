@@ -8,14 +8,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string_view>
 
 #include "answer_store_schema.h"
+#include "generator.h"
+#include "log_format.h"
 #include "system_errors.h"
 
 namespace {
@@ -49,6 +54,12 @@ constexpr const char* kNoStore = "这个文件夹里还没有答题记录.sqlite
 constexpr const char* kFailedPrefix = "读写答题记录.sqlite 时出错（";
 constexpr const char* kFailedSuffix = "）";
 constexpr const char* kUnreadablePrefix = "读不出答题记录.sqlite（";
+constexpr const char* kUnknownCode = "答题记录.sqlite 里没有印过 %1 这张试卷";
+constexpr const char* kEnteredAlready = "%1 的成绩已经在 %2 录入过了";
+constexpr const char* kNotEntered = "%1 的成绩还没有录入";
+constexpr const char* kTooManyToEnter = "%1 有 %2 道题，一张试卷最多录入 40 道";
+constexpr int kMostAnswers = 40;
+constexpr int kCodeLength = 4;
 
 // Version 1: a paper per hand-in, its rows beside it. The row's key makes it a clustered table,
 // so reading every paper's rows in order is one pass.
@@ -92,7 +103,32 @@ CREATE TABLE answer (
 constexpr const char* kAddAnswerForm =
     "ALTER TABLE answer ADD COLUMN form TEXT NOT NULL DEFAULT 'result';";
 
-constexpr std::array<const char*, 2> kSteps = {kCreateVersion1, kAddAnswerForm};
+// The papers printed for the child to work on paper, each under its short code, and
+// which kept paper holds its marks once they are entered. Only new tables: every paper before
+// stays as it was.
+constexpr const char* kPrintedPapersStep = R"sql(
+CREATE TABLE printed_paper (
+  id            INTEGER PRIMARY KEY,
+  code          TEXT    NOT NULL UNIQUE,
+  title         TEXT    NOT NULL,
+  printed_at_ms INTEGER NOT NULL,
+  entered_paper INTEGER UNIQUE REFERENCES paper (id) ON DELETE SET NULL,
+  entered_at_ms INTEGER
+);
+CREATE TABLE printed_question (
+  printed_id INTEGER NOT NULL REFERENCES printed_paper (id) ON DELETE CASCADE,
+  position   INTEGER NOT NULL CHECK (position >= 1),
+  question   TEXT    NOT NULL,
+  answer     TEXT    NOT NULL,
+  PRIMARY KEY (printed_id, position)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<const char*, 3> kSteps = {kCreateVersion1, kAddAnswerForm, kPrintedPapersStep};
+// The first version that holds the printed papers, wherever their step sits among the steps.
+constexpr int kPrintedPapersFrom =
+    static_cast<int>(std::find(kSteps.begin(), kSteps.end(), kPrintedPapersStep) - kSteps.begin()) +
+    1;
 
 enum class FileKind { kEmpty, kOurs, kNotOurs, kNewer };
 
@@ -239,6 +275,134 @@ void upgrade(SQLite::Database& db, std::span<const char* const> steps) {
 
 }  // namespace answer_store_schema
 
+namespace {
+
+// "%1 … %2" with its parts put in.
+std::string filled(std::string text, const std::string& first, const std::string& second = {}) {
+  if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, first);
+  if (const auto at = text.find("%2"); at != std::string::npos) text.replace(at, 2, second);
+  return text;
+}
+
+std::string newCode(std::mt19937& random) {
+  std::uniform_int_distribution<std::size_t> pick(0, kPaperCodeLetters.size() - 1);
+  std::string code(kPaperCodePrefix);
+  for (int i = 0; i < kCodeLength; ++i) code += kPaperCodeLetters[pick(random)];
+  return code;
+}
+
+bool hasCode(SQLite::Database& db, const std::string& code) {
+  SQLite::Statement q(db, "SELECT 1 FROM printed_paper WHERE code = ?");
+  q.bind(1, code);
+  return q.executeStep();
+}
+
+void readPrintedQuestions(SQLite::Database& db, PrintedPaper& paper) {
+  SQLite::Statement q(db,
+                      "SELECT question, answer FROM printed_question WHERE printed_id = ? "
+                      "ORDER BY position");
+  q.bind(1, paper.id);
+  while (q.executeStep())
+    paper.questions.push_back({q.getColumn(0).getString(), q.getColumn(1).getString()});
+}
+
+PrintedPaper printedRow(SQLite::Statement& p) {
+  PrintedPaper k;
+  k.id = p.getColumn(0).getInt64();
+  k.code = p.getColumn(1).getString();
+  k.title = p.getColumn(2).getString();
+  k.printedAtMs = p.getColumn(3).getInt64();
+  k.enteredPaper = p.getColumn(4).isNull() ? 0 : p.getColumn(4).getInt64();
+  k.enteredAtMs = p.getColumn(5).isNull() ? 0 : p.getColumn(5).getInt64();
+  return k;
+}
+
+constexpr const char* kSelectPrinted =
+    "SELECT id, code, title, printed_at_ms, entered_paper, entered_at_ms FROM printed_paper";
+
+PrintedPaper printedByCode(SQLite::Database& db, const std::string& code) {
+  SQLite::Statement p(db, std::string(kSelectPrinted) + " WHERE code = ?");
+  p.bind(1, code);
+  if (!p.executeStep()) throw StoreError(filled(kUnknownCode, code));
+  PrintedPaper paper = printedRow(p);
+  readPrintedQuestions(db, paper);
+  return paper;
+}
+
+// The day of a moment on the local calendar: "2027年1月5日".
+std::string dayText(std::int64_t ms) {
+  const std::string line =
+      LogTime::localAt(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms))).text();
+  return line.substr(0, line.find(' '));
+}
+
+}  // namespace
+
+std::optional<std::string> normalPaperCode(std::string_view typed) {
+  while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.front())))
+    typed.remove_prefix(1);
+  while (!typed.empty() && std::isspace(static_cast<unsigned char>(typed.back())))
+    typed.remove_suffix(1);
+  if (typed.starts_with(kPaperCodePrefix)) typed.remove_prefix(kPaperCodePrefix.size());
+  if (typed.size() != static_cast<std::size_t>(kCodeLength)) return std::nullopt;
+  std::string code(kPaperCodePrefix);
+  for (const char c : typed) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (kPaperCodeLetters.find(upper) == std::string_view::npos) return std::nullopt;
+    code += upper;
+  }
+  return code;
+}
+
+KeptPaper markedPaper(const PrintedPaper& printed, const PaperMarks& marks,
+                      std::int64_t enteredAtMs) {
+  const int n = static_cast<int>(printed.questions.size());
+  if (n > kMostAnswers) throw StoreError(filled(kTooManyToEnter, printed.code, std::to_string(n)));
+  std::vector<bool> wrong(static_cast<std::size_t>(n) + 1, false);
+  for (const int w : marks.wrong) {
+    if (w < 1 || w > n) throw std::invalid_argument("position " + std::to_string(w));
+    wrong[static_cast<std::size_t>(w)] = true;
+  }
+  KeptPaper paper;
+  paper.dateLine = LogTime::localAt(std::chrono::system_clock::time_point(
+                                        std::chrono::milliseconds(enteredAtMs)))
+                       .text();
+  paper.drawnAtMs = printed.printedAtMs;
+  paper.handedInAtMs = enteredAtMs;
+  paper.mode = PaperMode::kOnPaper;
+  paper.settings.questionCount = n;
+  int right = 0;
+  for (int i = 1; i <= n; ++i) {
+    const PrintedQuestion& q = printed.questions[static_cast<std::size_t>(i - 1)];
+    KeptAnswer a;
+    a.position = i;
+    a.question = q.question;
+    a.answer = q.answer;
+    // A printed question of a form (□＋5＝12) is kept as that form, as a paper on screen keeps it.
+    if (const auto read = questionFromText(q.question)) a.form = read->form;
+    a.right = !wrong[static_cast<std::size_t>(i)];
+    const auto written = marks.written.find(i);
+    a.typed = a.right ? q.answer : written != marks.written.end() ? written->second : "";
+    if (a.right) ++right;
+    int steps = 0;
+    for (std::size_t s = 0; s < kSigns.size(); ++s)
+      for (auto at = q.question.find(kSigns[s]); at != std::string::npos;
+           at = q.question.find(kSigns[s], at + 1)) {
+        ++steps;
+        (s == 0   ? paper.settings.addEnabled
+         : s == 1 ? paper.settings.subEnabled
+         : s == 2 ? paper.settings.mulEnabled
+                  : paper.settings.divEnabled) = true;
+      }
+    paper.settings.stepCount = std::max(paper.settings.stepCount, steps);
+    paper.answers.push_back(std::move(a));
+  }
+  paper.score = formatScore(n == 0 ? 0.0 : 100.0 * right / n);
+  paper.minutes = std::max(0, marks.minutes.value_or(0));
+  paper.seconds = 0;
+  return paper;
+}
+
 struct AnswerStore::Impl {
   std::filesystem::path file;
   // Held from the first keep on, so later hand-ins only append; dropped after any failure and
@@ -338,22 +502,11 @@ struct AnswerStore::Impl {
     }
   }
 
-  std::int64_t write(const KeptPaper& paper) {
-    SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
-    try {
-      return insert(paper, transaction);
-    } catch (const SQLite::Exception& e) {
-      // Read the system's error now: the rollback that follows makes calls of its own.
-      throw StoreError(reasonFor(e, db->getHandle(), file));
-    }
-  }
+  template <typename Write>
+  auto run(Write&& write);
 
-  std::int64_t insert(const KeptPaper& paper, SQLite::Transaction& transaction) {
-    // Another window may have created, upgraded or replaced the store since this one opened it.
-    requireWritable(*db);
-    if (pragmaInt(*db, "user_version") < static_cast<int>(kSteps.size()))
-      answer_store_schema::upgrade(*db, kSteps);
-
+  // One paper and its rows, inside the caller's transaction.
+  std::int64_t insert(const KeptPaper& paper) {
     SQLite::Statement insertPaper(*db,
                                   "INSERT INTO paper (date_line, drawn_at_ms, handed_in_at_ms, "
                                   "step_count, add_enabled, sub_enabled, mul_enabled, div_enabled, "
@@ -404,7 +557,6 @@ struct AnswerStore::Impl {
       insertAnswer.exec();
       insertAnswer.reset();
     }
-    transaction.commit();
     return id;
   }
 };
@@ -425,23 +577,123 @@ std::filesystem::path answerStoreBeside(const std::filesystem::path& logOrFolder
 
 const std::filesystem::path& AnswerStore::file() const { return impl_->file; }
 
-std::int64_t AnswerStore::keep(const KeptPaper& paper) {
-  Impl& s = *impl_;
+template <typename Write>
+auto AnswerStore::Impl::run(Write&& write) {
   try {
-    if (s.db && identityOf(s.file) != s.openedOn) s.dropMoved();
-    if (!s.db) s.open();
-    return s.write(paper);
+    if (db && identityOf(file) != openedOn) dropMoved();
+    if (!db) open();
+    SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+    try {
+      // Another window may have created, upgraded or replaced the store since this one opened it.
+      requireWritable(*db);
+      if (pragmaInt(*db, "user_version") < static_cast<int>(kSteps.size()))
+        answer_store_schema::upgrade(*db, kSteps);
+      auto result = write(*db);
+      transaction.commit();
+      return result;
+    } catch (const SQLite::Exception& e) {
+      // Read the system's error now: the rollback that follows makes calls of its own.
+      throw StoreError(reasonFor(e, db->getHandle(), file));
+    }
   } catch (const StoreError&) {
-    s.drop();
+    drop();
     throw;
+  } catch (const std::invalid_argument&) {
+    throw;  // marks that do not fit their paper: the store is as good as before
   } catch (const SQLite::Exception& e) {
-    const std::string reason = reasonFor(e, s.db ? s.db->getHandle() : nullptr, s.file);
-    s.drop();
+    const std::string reason = reasonFor(e, db ? db->getHandle() : nullptr, file);
+    drop();
     throw StoreError(reason);
   } catch (const std::exception& e) {
-    s.drop();
+    drop();
     throw StoreError(failed(e.what()));
   }
+}
+
+std::int64_t AnswerStore::keep(const KeptPaper& paper) {
+  return impl_->run([&](SQLite::Database&) { return impl_->insert(paper); });
+}
+
+void AnswerStore::keepPrinted(std::vector<PrintedPaper>& papers) {
+  impl_->run([&](SQLite::Database& db) {
+    std::mt19937 random(std::random_device{}());
+    SQLite::Statement insertPaper(
+        db, "INSERT INTO printed_paper (code, title, printed_at_ms) VALUES (?,?,?)");
+    SQLite::Statement insertQuestion(
+        db,
+        "INSERT INTO printed_question (printed_id, position, question, answer) VALUES (?,?,?,?)");
+    for (PrintedPaper& paper : papers) {
+      do paper.code = newCode(random);
+      while (hasCode(db, paper.code));
+      insertPaper.bind(1, paper.code);
+      insertPaper.bind(2, paper.title);
+      insertPaper.bind(3, paper.printedAtMs);
+      insertPaper.exec();
+      insertPaper.reset();
+      paper.id = db.getLastInsertRowid();
+      int position = 0;
+      for (const PrintedQuestion& q : paper.questions) {
+        insertQuestion.bind(1, paper.id);
+        insertQuestion.bind(2, ++position);
+        insertQuestion.bind(3, q.question);
+        insertQuestion.bind(4, q.answer);
+        insertQuestion.exec();
+        insertQuestion.reset();
+      }
+    }
+    return 0;
+  });
+}
+
+std::int64_t AnswerStore::enterMarks(const std::string& code, const PaperMarks& marks,
+                                     std::int64_t enteredAtMs) {
+  return impl_->run([&](SQLite::Database& db) {
+    const PrintedPaper printed = printedByCode(db, code);
+    if (printed.enteredPaper != 0)
+      throw StoreError(filled(kEnteredAlready, code, dayText(printed.enteredAtMs)));
+    const std::int64_t id = impl_->insert(markedPaper(printed, marks, enteredAtMs));
+    SQLite::Statement link(
+        db, "UPDATE printed_paper SET entered_paper = ?, entered_at_ms = ? WHERE id = ?");
+    link.bind(1, id);
+    link.bind(2, enteredAtMs);
+    link.bind(3, printed.id);
+    link.exec();
+    return id;
+  });
+}
+
+std::int64_t AnswerStore::correctMarks(const std::string& code, const PaperMarks& marks) {
+  return impl_->run([&](SQLite::Database& db) {
+    const PrintedPaper printed = printedByCode(db, code);
+    if (printed.enteredPaper == 0) throw StoreError(filled(kNotEntered, code));
+    // Kept anew under a new number on the day first entered: a reader that read up to the old
+    // one sees it gone and reads the store again.
+    KeptPaper paper = markedPaper(printed, marks, printed.enteredAtMs);
+    SQLite::Statement remove(db, "DELETE FROM paper WHERE id = ?");
+    remove.bind(1, printed.enteredPaper);
+    remove.exec();
+    const std::int64_t id = impl_->insert(paper);
+    SQLite::Statement link(db, "UPDATE printed_paper SET entered_paper = ? WHERE id = ?");
+    link.bind(1, id);
+    link.bind(2, printed.id);
+    link.exec();
+    return id;
+  });
+}
+
+void AnswerStore::withdrawMarks(const std::string& code) {
+  impl_->run([&](SQLite::Database& db) {
+    const PrintedPaper printed = printedByCode(db, code);
+    if (printed.enteredPaper == 0) throw StoreError(filled(kNotEntered, code));
+    SQLite::Statement remove(db, "DELETE FROM paper WHERE id = ?");
+    remove.bind(1, printed.enteredPaper);
+    remove.exec();
+    SQLite::Statement unlink(
+        db, "UPDATE printed_paper SET entered_paper = NULL, entered_at_ms = NULL WHERE id = ?");
+    unlink.bind(1, printed.id);
+    unlink.exec();
+    return 0;
+  });
 }
 
 namespace {
@@ -453,6 +705,8 @@ PaperMode paperModeOf(int stored) {
       return PaperMode::kReview;
     case static_cast<int>(PaperMode::kDaily):
       return PaperMode::kDaily;
+    case static_cast<int>(PaperMode::kOnPaper):
+      return PaperMode::kOnPaper;
     default:
       return PaperMode::kOrdinary;
   }
@@ -592,6 +846,11 @@ StoreContents readOnce(const std::filesystem::path& file, ReadAs how, std::int64
     }
   }
   readPapers(db, contents.papers, afterId);
+  if (pragmaInt(db, "user_version") >= kPrintedPapersFrom) {
+    SQLite::Statement p(db, std::string(kSelectPrinted) + " ORDER BY id");
+    while (p.executeStep()) contents.printed.push_back(printedRow(p));
+    for (PrintedPaper& paper : contents.printed) readPrintedQuestions(db, paper);
+  }
   snapshot.commit();
   return contents;
 }

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kept_answers.h"
@@ -21,6 +24,40 @@ class StoreError : public std::runtime_error {
 
 // The store of a log (题目.txt) or of the folder holding it: 答题记录.sqlite beside it.
 [[nodiscard]] std::filesystem::path answerStoreBeside(const std::filesystem::path& logOrFolder);
+
+// A paper printed for the child to work on paper, kept as printed so its marks can come back.
+struct PrintedQuestion {
+  std::string question;  // as printed, e.g. "7×8＝"
+  std::string answer;    // the right answer text
+};
+struct PrintedPaper {
+  std::int64_t id = 0;
+  std::string code;   // "纸-7K2Q", printed in its heading; given when it is kept
+  std::string title;  // what it was printed as, e.g. "第3张 · 2027-01-05" or "错题复习"
+  std::int64_t printedAtMs = 0;  // system clock, ms since 1970-01-01 UTC
+  std::vector<PrintedQuestion> questions;
+  std::int64_t enteredPaper = 0;  // the kept paper of its marks; 0: not entered yet
+  std::int64_t enteredAtMs = 0;
+};
+
+// What a parent marks on a printed paper: the questions the child got wrong, what the child
+// wrote for some of them, the minutes it took when known.
+struct PaperMarks {
+  std::vector<int> wrong;                // positions from 1
+  std::map<int, std::string> written{};  // by position; a right one's is its answer
+  std::optional<int> minutes{};
+};
+
+// The codes' letters: no 0, O, 1 or I, which a hand copying a code confuses.
+inline constexpr std::string_view kPaperCodeLetters = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+inline constexpr std::string_view kPaperCodePrefix = "纸-";
+// "纸-7k2q", " 7K2Q " or "7K2Q" as the code it means, "纸-7K2Q"; nothing when it is none.
+[[nodiscard]] std::optional<std::string> normalPaperCode(std::string_view typed);
+
+// The paper the marks make: one of type 纸上 (PaperMode::kOnPaper), without key times, handed in
+// at enteredAtMs. Throws std::invalid_argument for a position not on the paper.
+[[nodiscard]] KeptPaper markedPaper(const PrintedPaper& printed, const PaperMarks& marks,
+                                    std::int64_t enteredAtMs);
 
 class AnswerStore {
  public:
@@ -37,6 +74,18 @@ class AnswerStore {
   // A file that is not ours or is newer than we understand is left exactly as it is. The file
   // stays open between hand-ins; a store deleted meanwhile is made anew.
   std::int64_t keep(const KeptPaper& paper);
+
+  // Keeps printed papers in one transaction, giving each its id and a code no paper of the
+  // store has yet; throws StoreError.
+  void keepPrinted(std::vector<PrintedPaper>& papers);
+  // The marks of a printed paper, kept as a paper of type 纸上; returns the paper's number.
+  // Throws StoreError for a code the store does not know and for a paper entered already (naming
+  // the day), and std::invalid_argument for marks that do not fit it.
+  std::int64_t enterMarks(const std::string& code, const PaperMarks& marks,
+                          std::int64_t enteredAtMs);
+  // An entered paper's marks replaced (its day stays), or taken out again.
+  std::int64_t correctMarks(const std::string& code, const PaperMarks& marks);
+  void withdrawMarks(const std::string& code);
 
  private:
   struct Impl;
@@ -61,6 +110,7 @@ struct StoreContents {
   // from the folder even without a store).
   std::vector<KeptPaper> setAside{};
   SetAsideMarks marks{};
+  std::vector<PrintedPaper> printed{};  // in the order they were printed
 };
 
 // Reads the whole store read-only, never creating or changing the file; safe while a window

@@ -11,8 +11,9 @@
 #include "generator.h"
 
 // How the paper was put together: from the settings alone, with due mistakes first, or as the
-// daily paper 每日练习 (due mistakes, then facts to rehearse, then fresh questions).
-enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1, kDaily = 2 };
+// daily paper 每日练习 (due mistakes, then facts to rehearse, then fresh questions); or a printed
+// paper worked on paper, its marks entered by a parent (纸上, no key times).
+enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1, kDaily = 2, kOnPaper = 3 };
 
 struct KeptAnswer {
   int position = 0;      // row 1..40

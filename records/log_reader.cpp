@@ -403,6 +403,25 @@ std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
   return questions;
 }
 
+void appendOffLogPaper(LogContents& log, LogTime when, const std::vector<std::string>& questions,
+                       LogHandIn handIn) {
+  LogPaper paper;
+  paper.when = when;
+  paper.textOffset = log.compactQuestions.size();
+  for (const std::string& q : questions)
+    if (const auto shape = readQuestionLine(q, utf8LogWords(), log.compactQuestions)) {
+      ++paper.questionCount;
+      paper.steps = std::max(paper.steps, shape->steps);
+      paper.signs |= shape->signs;
+    }
+  paper.textSize = static_cast<std::uint32_t>(log.compactQuestions.size() - paper.textOffset);
+  paper.complete = true;
+  handIn.papersBefore = log.papers.size();
+  paper.handIns.push_back(handIn);
+  log.handIns.push_back(handIn);
+  log.papers.push_back(std::move(paper));
+}
+
 LogContents readExerciseLog(const std::filesystem::path& file, const LogReadOptions& options) {
   LogContents log;
   auto fail = [&log](LogProblem problem, int err) {

@@ -75,6 +75,12 @@ struct LogReadOptions {
 // latest open paper takes the hand-in.
 void pairHandIns(LogContents& log, const std::vector<int>& known = {});
 
+// A paper that is in no log (a printed paper whose marks were entered), put behind the log's
+// papers so whatever shows or counts the log's papers takes it as one of them: its questions in
+// UTF-8 ("7×8＝") and its one hand-in. Its line is 0.
+void appendOffLogPaper(LogContents& log, LogTime when, const std::vector<std::string>& questions,
+                       LogHandIn handIn);
+
 // Reads the whole blocks the file holds when it is opened: a block a writer is appending then is
 // waited for, and a file that grows meanwhile is read to the size it had then. Never throws for
 // anything the file holds; problems opening it are reported in LogContents::problem.

@@ -91,6 +91,9 @@ class TestDayTask : public QObject {
         << task(0, false, true) << std::vector{paper(8, 9, o)} << DayState::kPartly;
     QTest::newRow("每日练习 asked and handed in")
         << task(0, false, true) << std::vector{paper(8, 9, PaperMode::kDaily)} << DayState::kDone;
+    QTest::newRow("a printed paper's marks entered today: a new paper")
+        << task(1, false, false) << std::vector{paper(8, 9, PaperMode::kOnPaper)}
+        << DayState::kDone;
   }
 
   void state() {

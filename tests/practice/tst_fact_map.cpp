@@ -38,17 +38,21 @@ const char* stateName(FactState s) {
 }
 
 // "√2, ×, √4.5, 空, √": oldest first, one paper a day, 7×8＝ as its only row; √ right, × wrong,
-// 空 left empty; the number is the seconds from the paper's start (none: an untimed row).
+// 空 left empty; the number is the seconds from the paper's start (none: an untimed row); 纸
+// before the mark: worked on a printed paper, its marks entered (纸上, never timed).
 std::vector<KeptPaper> answersOf(const QString& text, const std::string& question = "7×8＝",
                                  const std::string& answer = "56") {
   std::vector<KeptPaper> papers;
   int day = 0;
-  for (const QString& entry : text.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+  for (QString entry : text.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+    const bool onPaper = entry.startsWith(QStringLiteral("纸"));
+    if (onPaper) entry.remove(0, 1);
     const QString mark = entry.left(1);
     const std::string typed = mark == "√" ? answer : mark == "×" ? "1" : "";
     std::optional<std::int64_t> key;
     if (entry.size() > 1) key = static_cast<std::int64_t>(entry.mid(1).toDouble() * 1000);
     papers.push_back(keptPaper(dayAt(day++), {{question, answer, typed, key}}));
+    if (onPaper) papers.back().mode = PaperMode::kOnPaper;
   }
   return papers;
 }
@@ -160,6 +164,15 @@ class FactMapTest : public QObject {
                                                   << "right within 3 s";
     QTest::newRow("old slow answers no longer count") << "√9, √9, √1, √1, √1"
                                                       << "right within 3 s";
+    // An answer on paper has no time: right, but never fast by itself.
+    QTest::newRow("right on paper") << "纸√"
+                                    << "right, slow";
+    QTest::newRow("right on screen untimed, then on paper") << "√, 纸√"
+                                                            << "right, slow";
+    QTest::newRow("right on paper, then fast on screen") << "纸√, √2, √2"
+                                                         << "right within 3 s";
+    QTest::newRow("wrong on paper") << "√1, √1, 纸×"
+                                    << "wrong recently";
   }
 
   // ＋ and － follow the child's limit within 20 (a limit of 20 draws 0–19); × and ÷ stay 0–9.

@@ -324,10 +324,15 @@ class WorksheetTest : public QObject {
     }
   }
 
-  // The stack: every paper's pages, then every key's, in one job.
+  // The stack: every paper's pages, then every key's, in one job; a kept paper's code in the
+  // heading of its pages and its key's.
   void stackPapersThenKeys() {
     RecordingDevice device;
-    std::vector<StackedPaper> papers(3, StackedPaper{repeated("47＋38＝", 20), repeated("85", 20)});
+    std::vector<StackedPaper> papers(
+        3, StackedPaper{repeated("47＋38＝", 20), repeated("85", 20), {}});
+    const QStringList codes = {"纸-7K2Q", "纸-AB3C", "纸-XY9Z"};
+    for (std::size_t p = 0; p < papers.size(); ++p)
+      papers[p].code = codes[static_cast<qsizetype>(p)];
     printPaperStack(device, papers,
                     {QDate(2027, 1, 5), QStringLiteral("小明"), WorksheetForm::kVertical});
     const QList<DrawnPage>& pages = device.printed().pages;
@@ -337,6 +342,12 @@ class WorksheetTest : public QObject {
       const QString title = QStringLiteral("第%1张 · 2027-01-05").arg(i % 6 / 2 + 1);
       QCOMPARE(textsOf(pages[i]).first(), i < 6 ? title : title + QStringLiteral("　答案"));
       QVERIFY(textsOf(pages[i]).contains(QStringLiteral("小明")));
+      const QString code = codes[i % 6 / 2];
+      // Drawn in runs of its scripts, the code reads back as neighbouring texts.
+      const QString texts = textsOf(pages[i]).join(QString());
+      QVERIFY2(texts.contains(code), qPrintable(textsOf(pages[i]).join('|')));
+      for (const QString& other : codes)
+        if (other != code) QVERIFY(!texts.contains(other));
     }
   }
 
@@ -345,9 +356,9 @@ class WorksheetTest : public QObject {
   void picture() {
     const QString folder = qEnvironmentVariable("SLB_PRINT_PICTURES");
     if (folder.isEmpty()) QSKIP("SLB_PRINT_PICTURES not set");
-    const QStringList questions = {"47＋38＝",   "503－178＝", "36×24＝",     "852÷4＝",
-                                   "386×7＝",    "90－23－8＝", "12÷4＋7×3＝", "4567＋89＝"};
-    StackedPaper paper{questions, {"85", "325", "864", "213", "2702", "59", "24", "4656"}};
+    const QStringList questions = {"47＋38＝", "503－178＝",  "36×24＝",     "852÷4＝",
+                                   "386×7＝",  "90－23－8＝", "12÷4＋7×3＝", "4567＋89＝"};
+    StackedPaper paper{questions, {"85", "325", "864", "213", "2702", "59", "24", "4656"}, {}};
     PrinterLineDevice device(QDir(folder).filePath(QStringLiteral("vertical.pdf")));
     printPaperStack(device, {paper},
                     {QDate(2027, 1, 5), QStringLiteral("小明"), WorksheetForm::kVertical});

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "answer_store.h"
 #include "cups_queue.h"
 #include "file_bytes.h"
 #include "print_dialog.h"
@@ -90,6 +91,14 @@ class PrintJobTest : public QObject {
     QCOMPARE(p.pages.size(), 2);
     QCOMPARE(textsOf(p.pages[0]).first(), QStringLiteral("2024年3月8日 14:05:09"));
     QCOMPARE(textsOf(p.pages[1]).first(), QStringLiteral("2024年3月8日 14:05:09　答案"));
+    // Kept for its marks, its code in the heading of the paper and of its key.
+    const StoreContents store = readAnswerStore(f.storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{1});
+    QCOMPARE(store.printed[0].title, std::string("2024年3月8日 14:05:09"));
+    QCOMPARE(store.printed[0].questions[1].answer, std::string("213"));
+    const QString code = QString::fromStdString(store.printed[0].code);
+    for (const DrawnPage& page : p.pages)  // drawn in runs of its scripts
+      QVERIFY2(textsOf(page).join(QString()).contains(code), qPrintable(textsOf(page).join('|')));
     // 47, 38, 4 and 852 on the paper; the key adds 85, 213, the carry and the division's steps.
     auto digits = [](const DrawnPage& page) {
       QString all;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <set>
 
+#include "answer_store.h"
 #include "child_paper_actions.h"
 #include "child_settings.h"
 #include "children_list.h"
@@ -430,6 +431,9 @@ class TestChildPapers : public QObject {
     QCOMPARE(p.events, (QStringList{"open", "sheets", "close"}));
     QCOMPARE(p.pages.size(), 6);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // Each paper is kept for its marks, as printed, its code in its heading and its key's.
+    const StoreContents store = readAnswerStore(f_->storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{3});
     std::set<std::set<QString>> papers;
     for (int s = 0; s < 3; ++s) {
       const DrawnPage& paper = p.pages[s];
@@ -437,6 +441,13 @@ class TestChildPapers : public QObject {
       const QString title = QStringLiteral("第%1张 · %2").arg(s + 1).arg(today);
       QCOMPARE(textsOf(paper).first(), title);
       QCOMPARE(textsOf(key).first(), title + QStringLiteral("　答案"));
+      const PrintedPaper& kept = store.printed[static_cast<std::size_t>(s)];
+      QCOMPARE(QString::fromStdString(kept.title), title);
+      const QString code = QString::fromStdString(kept.code);
+      // (Drawn in runs of its scripts, the code reads back as neighbouring texts.)
+      QVERIFY2(textsOf(paper).join(QString()).contains(code), qPrintable(textsOf(paper).join('|')));
+      QVERIFY2(textsOf(key).join(QString()).contains(code), qPrintable(textsOf(key).join('|')));
+      QVERIFY(findText(paper, QString::fromStdString(kept.questions[0].question)) != nullptr);
       std::set<QString> texts;
       for (const DrawnText& t : paper.texts) {
         if (!t.text.endsWith(QStringLiteral("＝"))) continue;
@@ -530,8 +541,11 @@ class TestChildPapers : public QObject {
     const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
     QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
     QCOMPARE(printed.pages, 4);
-    // Each page: the title, the line of name, day, time and score, then five rows of two
-    // numbered questions. (The bold title's glyphs do not read back one to one.)
+    // Both papers kept for their marks (the recording device's test reads their codes).
+    QCOMPARE(readAnswerStore(f_->storePath().toStdString()).printed.size(), std::size_t{2});
+    // Each page: the title with the paper's code at its right, the line of name, day, time and
+    // score, then five rows of two numbered questions. (The bold title's glyphs do not read back
+    // one to one.)
     const QStringList& lines = printed.lines;
     constexpr int kPageLines = 2 + 5;
     QCOMPARE(lines.size(), 4 * kPageLines);

@@ -139,6 +139,15 @@ class MistakeTabsTest : public QObject {
     const QStringList keyTexts = textsOf(key);
     QCOMPARE(sheetTexts.first(), title);
     QCOMPARE(keyTexts.first(), title + QStringLiteral("　答案"));
+    // The sheet is kept for its marks, its code in its heading; the key printed on its own is not.
+    const StoreContents store = readAnswerStore(f_->storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{1});
+    QCOMPARE(store.printed[0].questions.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(store.printed[0].title), title);
+    const QString code = QString::fromStdString(store.printed[0].code);
+    // (Drawn in runs of its scripts, the code reads back as neighbouring texts.)
+    QVERIFY2(sheetTexts.join(QString()).contains(code), qPrintable(sheetTexts.join('|')));
+    QVERIFY(!keyTexts.join(QString()).contains(code));
     for (const QStringList& texts : {sheetTexts, keyTexts}) {
       for (const char* label : {"姓名", "日期", "用时", "得分"})
         QVERIFY2(texts.contains(QString::fromUtf8(label)), qPrintable(texts.join(' ')));

@@ -333,10 +333,16 @@ class WindowTest : public QObject {
     QTest::mouseClick(f_->control<QPushButton>("reprintButton"), Qt::LeftButton);
     QTest::mouseClick(f_->control<QPushButton>("answerKeyButton"), Qt::LeftButton);
     QCOMPARE(f_->printed.size(), 2);
-    // Both carry the paper's date line under the heading, so a key finds its paper.
+    // Both carry the paper's date line under the heading, so a key finds its paper; the paper
+    // printed again is kept for its marks, its code after the date line.
     const QString date = dateLine(3, 9);
-    QCOMPARE(f_->printed[0].lines, (QStringList{"", "", "", "题目", date, "", "2×3－1÷3＝", "",
-                                                "12÷4＋7×3＝", "", "0÷5＝"}));
+    const StoreContents store = readAnswerStore(f_->storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{1});
+    const QString code = QString::fromStdString(store.printed[0].code);
+    QCOMPARE(store.printed[0].questions.size(), std::size_t{3});
+    QCOMPARE(store.printed[0].questions[1].answer, std::string("24"));
+    QCOMPARE(f_->printed[0].lines, (QStringList{"", "", "", "题目", date + "　" + code, "",
+                                                "2×3－1÷3＝", "", "12÷4＋7×3＝", "", "0÷5＝"}));
     QCOMPARE(f_->printed[1].lines, (QStringList{"", "", "", "答案", date, "", "2×3－1÷3＝5.667", "",
                                                 "12÷4＋7×3＝24", "", "0÷5＝0"}));
     for (const Printout& job : f_->printed) {
@@ -363,16 +369,18 @@ class WindowTest : public QObject {
     QTest::mouseClick(f_->control<QPushButton>("reprintButton"), Qt::LeftButton);
     QTest::mouseClick(f_->control<QPushButton>("answerKeyButton"), Qt::LeftButton);
     QCOMPARE(f_->printed.size(), 2);
-    // Under each heading the paper's date line (tested above), then the questions.
-    QCOMPARE(f_->printed[0].lines.value(3), QStringLiteral("题目"));
-    QVERIFY(f_->printed[0].lines.value(4).startsWith(dateLine(1, 9)));
-    QCOMPARE(f_->printed[0].lines.mid(5),
-             (QStringList{"", "□＋5＝12", "", "3＋4○8", "", "9－2○3＋4", "", "17÷5＝", "",
-                          "（12－5）×3＝", "", "30－（4＋6）×2＝"}));
-    QCOMPARE(f_->printed[1].lines.value(3), QStringLiteral("答案"));
-    QCOMPARE(f_->printed[1].lines.mid(5),
-             (QStringList{"", "□＋5＝12　7", "", "3＋4○8　＜", "", "9－2○3＋4　＝", "",
-                          "17÷5＝3……2", "", "（12－5）×3＝21", "", "30－（4＋6）×2＝10"}));
+    const QString date = dateLine(1, 9);
+    // The paper printed again is kept for its marks, its code after the date line.
+    const StoreContents store = readAnswerStore(f_->storePath().toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{1});
+    QCOMPARE(store.printed[0].questions[5].answer, std::string("10"));
+    const QString code = QString::fromStdString(store.printed[0].code);
+    QCOMPARE(f_->printed[0].lines,
+             (QStringList{"", "", "", "题目", date + "　" + code, "", "□＋5＝12", "", "3＋4○8", "",
+                          "9－2○3＋4", "", "17÷5＝", "", "（12－5）×3＝", "", "30－（4＋6）×2＝"}));
+    QCOMPARE(f_->printed[1].lines, (QStringList{"", "", "", "答案", date, "", "□＋5＝12　7", "",
+                                                "3＋4○8　＜", "", "9－2○3＋4　＝", "", "17÷5＝3……2",
+                                                "", "（12－5）×3＝21", "", "30－（4＋6）×2＝10"}));
   }
 
   void printerMissingShowsTheErrorBox() {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "answer_store.h"
 #include "file_bytes.h"
 
 namespace {
@@ -64,7 +65,8 @@ class StackPdfTest : public QObject {
     QVERIFY(QFileInfo(child_).isDir());
   }
 
-  // Papers, then keys: two of 10 questions on a page each; the heading with the child's name.
+  // Papers, then keys: two of 10 questions on a page each; the heading with the child's name and
+  // the code each paper is kept under, on its key too.
   void written_data() {
     QTest::addColumn<bool>("vertical");
     QTest::newRow("rows") << false;
@@ -86,9 +88,27 @@ class StackPdfTest : public QObject {
                              .remove(' ');
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const QStringList pageTexts = text.split('\f', Qt::SkipEmptyParts);
-    QCOMPARE(pageTexts.first().section('\n', 0, 0), QStringLiteral("第1张·") + today);
+    const StoreContents store = readAnswerStore(
+        QFile::encodeName(QDir(child_).filePath(QStringLiteral("答题记录.sqlite"))).toStdString());
+    QCOMPARE(store.printed.size(), std::size_t{2});
+    const QString first = QString::fromStdString(store.printed[0].code);
+    const QString second = QString::fromStdString(store.printed[1].code);
+    QCOMPARE(QString::fromStdString(store.printed[1].title), QStringLiteral("第2张 · ") + today);
+    // Each heading ends in its paper's code. A code's digits come in a font of their own that
+    // pdftotext may read onto another line (the recording device's tests read codes exactly):
+    // the heading is compared with them left out of its code.
+    const QRegularExpression digits(QStringLiteral("[0-9]"));
+    auto headingOf = [&](const QString& page) {
+      const QString line = page.section('\n', 0, 0);
+      const qsizetype at = line.indexOf(QStringLiteral("纸-"));
+      return at < 0 ? line : line.left(at) + line.mid(at).remove(digits);
+    };
+    QCOMPARE(headingOf(pageTexts.first()),
+             QStringLiteral("第1张·") + today + QString(first).remove(digits));
     QVERIFY2(pageTexts.first().contains(QStringLiteral("小明")), qPrintable(pageTexts.first()));
-    QVERIFY(pageTexts.last().section('\n', 0, 0).endsWith(QStringLiteral("答案")));
+    QCOMPARE(
+        headingOf(pageTexts.last()),
+        QStringLiteral("第2张·") + today + QStringLiteral("答案") + QString(second).remove(digits));
     // Every page renders.
     QCOMPARE(tool("pdftoppm", {"-r", "20", "-png", path("stack.pdf"), path("page")}), QString());
     QCOMPARE(QDir(home_->path()).entryList({"page*.png"}).size(), pages);
@@ -101,8 +121,8 @@ class StackPdfTest : public QObject {
     QTest::addColumn<QString>("errors");
     QTest::newRow("no count") << QStringList{"--child", "小明", "--print-stack", "--pdf", "o.pdf"}
                               << "--print-stack 后面要写 1–60 之间的张数。";
-    QTest::newRow("61 papers") << QStringList{"--child", "小明", "--print-stack", "61", "--pdf",
-                                              "o.pdf"}
+    QTest::newRow("61 papers") << QStringList{"--child", "小明",  "--print-stack",
+                                              "61",      "--pdf", "o.pdf"}
                                << "--print-stack 后面要写 1–60 之间的张数。";
     QTest::newRow("no --pdf") << QStringList{"--child", "小明", "--print-stack", "2"}
                               << "--pdf 后面要写输出的 PDF 文件。";

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <set>
 #include <thread>
 
 #include "answer_store.h"
@@ -20,6 +21,7 @@
 #include "as_nobody.h"
 #include "file_bytes.h"
 #include "kept_paper.h"
+#include "log_format.h"
 
 Q_DECLARE_METATYPE(StoreProblem)
 Q_DECLARE_METATYPE(QuestionForm)
@@ -268,7 +270,7 @@ class AnswerStoreTest : public QObject {
       const bool ownNamespace =
           unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
       if (ownNamespace && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-          mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=96k") == 0) {
+          mount("tmpfs", folder.toLocal8Bit().constData(), "tmpfs", 0, "size=160k") == 0) {
         AnswerStore store(file);
         int kept = 0;
         report = "never full";
@@ -627,6 +629,213 @@ class AnswerStoreTest : public QObject {
     QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), kVersion);
     QCOMPARE(db.execAndGet("SELECT count(*) FROM answer WHERE form = 'result'").getInt(), 75);
     QCOMPARE(integrityOf(storePath()), std::string("ok"));
+  }
+
+  // A store of every older version, with papers in it, is brought up to now by the first paper
+  // printed: every older paper is read back as it was, and the printed paper beside them.
+  void olderStoreUpgradesKeepingItsPapers_data() {
+    QTest::addColumn<int>("version");
+    for (std::size_t v = 1; v < answer_store_schema::steps().size(); ++v)
+      QTest::newRow(("version " + std::to_string(v)).c_str()) << static_cast<int>(v);
+  }
+
+  void olderStoreUpgradesKeepingItsPapers() {
+    QFETCH(int, version);
+    std::vector<KeptPaper> older;
+    {
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+      answer_store_schema::upgrade(
+          db, answer_store_schema::steps().first(static_cast<std::size_t>(version)));
+      t.commit();
+    }
+    for (int i = 1; i <= 3; ++i) {
+      older.push_back(samplePaper(10 * i, std::to_string(i), i));
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE);
+      db.exec("PRAGMA foreign_keys = ON");
+      // Written as the older program wrote them, straight into its tables.
+      const KeptPaper& p = older.back();
+      SQLite::Statement ins(db,
+                            "INSERT INTO paper (date_line, drawn_at_ms, handed_in_at_ms, "
+                            "step_count, add_enabled, sub_enabled, mul_enabled, div_enabled, "
+                            "add_limit, sub_limit, mul_limit, div_limit, allow_negative, "
+                            "question_count, mode, score, minutes, seconds) VALUES "
+                            "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+      int c = 0;
+      ins.bind(++c, p.dateLine);
+      ins.bind(++c, p.drawnAtMs);
+      ins.bind(++c, p.handedInAtMs);
+      ins.bind(++c, p.settings.stepCount);
+      ins.bind(++c, p.settings.addEnabled ? 1 : 0);
+      ins.bind(++c, p.settings.subEnabled ? 1 : 0);
+      ins.bind(++c, p.settings.mulEnabled ? 1 : 0);
+      ins.bind(++c, p.settings.divEnabled ? 1 : 0);
+      ins.bind(++c, p.settings.addLimit);
+      ins.bind(++c, p.settings.subLimit);
+      ins.bind(++c, p.settings.mulLimit);
+      ins.bind(++c, p.settings.divLimit);
+      ins.bind(++c, p.settings.allowNegative ? 1 : 0);
+      ins.bind(++c, p.settings.questionCount);
+      ins.bind(++c, static_cast<int>(p.mode));
+      ins.bind(++c, p.score);
+      ins.bind(++c, p.minutes);
+      ins.bind(++c, p.seconds);
+      ins.exec();
+      older.back().id = db.getLastInsertRowid();
+      SQLite::Statement row(db,
+                            "INSERT INTO answer (paper_id, position, question, answer, typed, "
+                            "is_right, first_key_ms, last_key_ms) VALUES (?,?,?,?,?,?,?,?)");
+      for (const KeptAnswer& a : p.answers) {
+        row.bind(1, older.back().id);
+        row.bind(2, a.position);
+        row.bind(3, a.question);
+        row.bind(4, a.answer);
+        row.bind(5, a.typed);
+        row.bind(6, a.right ? 1 : 0);
+        if (a.firstKeyMs)
+          row.bind(7, *a.firstKeyMs);
+        else
+          row.bind(7);
+        if (a.lastKeyMs)
+          row.bind(8, *a.lastKeyMs);
+        else
+          row.bind(8);
+        row.exec();
+        row.reset();
+      }
+    }
+    std::vector<PrintedPaper> printed(1);
+    printed[0].title = "第1张 · 2027-01-05";
+    printed[0].printedAtMs = 1'800'000'000'000;
+    printed[0].questions = {{"7×8＝", "56"}};
+    AnswerStore(storeFile()).keepPrinted(printed);
+
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.problem, StoreProblem::kNone);
+    QCOMPARE(contents.papers.size(), older.size());
+    for (std::size_t i = 0; i < older.size(); ++i)
+      QCOMPARE(describe(contents.papers[i]), describe(older[i]));
+    QCOMPARE(contents.printed.size(), std::size_t{1});
+    QCOMPARE(contents.printed[0].code, printed[0].code);
+    SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), kVersion);
+  }
+
+  // A printed question of a form is entered as that form, as the paper on screen keeps it.
+  void printedFormsEnteredInTheirForms() {
+    AnswerStore store(storeFile());
+    std::vector<PrintedPaper> printed(1);
+    printed[0].title = "错题复习 · 2027年1月5日";
+    printed[0].printedAtMs = 1'800'000'000'000;
+    printed[0].questions = {{"□＋5＝12", "7"}, {"3＋4○8", "＜"}, {"7×8＝", "56"}};
+    store.keepPrinted(printed);
+    store.enterMarks(printed[0].code, {.wrong = {2}}, 1'800'000'100'000);
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    const std::vector<KeptAnswer>& answers = contents.papers[0].answers;
+    QCOMPARE(answers.size(), std::size_t{3});
+    QCOMPARE(answers[0].form, QuestionForm::kBlank);
+    QCOMPARE(answers[1].form, QuestionForm::kCompare);
+    QCOMPARE(answers[2].form, QuestionForm::kResult);
+    QVERIFY(answers[0].right && !answers[1].right);
+  }
+
+  // A store newer than this program is never written, not even by a printout.
+  void newerStoreKeepsNoPrintedPaper() {
+    AnswerStore(storeFile()).keep(samplePaper(10, "1", 1));
+    {
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE);
+      db.exec("PRAGMA user_version = " + std::to_string(answer_store_schema::steps().size() + 1));
+    }
+    const QByteArray before = fileBytes(storePath());
+    std::vector<PrintedPaper> printed(1);
+    printed[0].questions = {{"1＋1＝", "2"}};
+    QVERIFY_THROWS_EXCEPTION(StoreError, AnswerStore(storeFile()).keepPrinted(printed));
+    QCOMPARE(fileBytes(storePath()), before);
+  }
+
+  // Printed papers get codes of four of the unambiguous letters, none twice; their marks come
+  // back once, can be put right, and taken out again.
+  void printedPaperMarks() {
+    AnswerStore store(storeFile());
+    std::vector<PrintedPaper> printed(30);
+    for (PrintedPaper& p : printed) {
+      p.title = "第1张";
+      p.printedAtMs = 1'800'000'000'000;
+      p.questions = {{"7×8＝", "56"}, {"12－5＝", "7"}, {"3＋4＋5＝", "12"}};
+    }
+    store.keepPrinted(printed);
+    std::set<std::string> codes;
+    for (const PrintedPaper& p : printed) {
+      QVERIFY(p.code.starts_with("纸-"));
+      const std::string letters = p.code.substr(std::string("纸-").size());
+      QCOMPARE(letters.size(), std::size_t{4});
+      QVERIFY(letters.find_first_not_of(kPaperCodeLetters) == std::string::npos);
+      codes.insert(p.code);
+    }
+    QCOMPARE(codes.size(), printed.size());
+    const std::string code = printed[4].code;
+    QCOMPARE(
+        normalPaperCode(
+            " " +
+            QString::fromStdString(code.substr(std::string("纸-").size())).toLower().toStdString()),
+        std::optional<std::string>(code));
+    QCOMPARE(normalPaperCode("纸-0OI1"), std::optional<std::string>());
+
+    // 2027-01-15 12:00 UTC
+    const std::int64_t entered = 1'800'000'000'000 + 10LL * 86'400'000;
+    PaperMarks marks{.wrong = {2}, .written = {{2, "8"}}, .minutes = 6};
+    const std::int64_t id = store.enterMarks(code, marks, entered);
+    StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    const KeptPaper& kept = contents.papers[0];
+    QCOMPARE(kept.id, id);
+    QCOMPARE(kept.mode, PaperMode::kOnPaper);
+    QCOMPARE(kept.handedInAtMs, entered);
+    QCOMPARE(kept.score, std::string("66.67"));
+    QCOMPARE(kept.minutes, 6);
+    QCOMPARE(kept.settings.stepCount, 2);
+    QVERIFY(kept.settings.addEnabled && kept.settings.subEnabled && kept.settings.mulEnabled);
+    QVERIFY(!kept.settings.divEnabled);
+    QCOMPARE(kept.answers.size(), std::size_t{3});
+    QVERIFY(kept.answers[0].right && kept.answers[0].typed == "56");
+    QVERIFY(!kept.answers[1].right && kept.answers[1].typed == "8");
+    QVERIFY(!kept.answers[1].firstKeyMs && !kept.answers[1].lastKeyMs);
+    QCOMPARE(contents.printed[4].enteredPaper, id);
+
+    // Entered twice: refused, naming the day of the first entry.
+    const std::string line =
+        LogTime::localAt(std::chrono::system_clock::time_point(std::chrono::milliseconds(entered)))
+            .text();
+    const std::string day = line.substr(0, line.find(' '));
+    try {
+      store.enterMarks(code, {}, entered + 1000);
+      QFAIL("entered twice");
+    } catch (const StoreError& e) {
+      QCOMPARE(QString::fromUtf8(e.what()),
+               QString::fromStdString(code + " 的成绩已经在 " + day + " 录入过了"));
+    }
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.enterMarks("纸-2222", {}, entered));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             store.enterMarks(printed[5].code, {.wrong = {4}}, entered));
+
+    // Put right: all right after all, on the day first entered.
+    const std::int64_t corrected = store.correctMarks(code, {});
+    contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    QCOMPARE(contents.papers[0].id, corrected);
+    QCOMPARE(contents.papers[0].score, std::string("100"));
+    QCOMPARE(contents.papers[0].handedInAtMs, entered);
+    QCOMPARE(contents.printed[4].enteredPaper, corrected);
+
+    store.withdrawMarks(code);
+    contents = readAnswerStore(storeFile());
+    QVERIFY(contents.papers.empty());
+    QCOMPARE(contents.printed[4].enteredPaper, std::int64_t{0});
+    QVERIFY_THROWS_EXCEPTION(StoreError, store.withdrawMarks(code));
+    // Withdrawn, it may be entered again.
+    store.enterMarks(code, marks, entered + 5000);
+    QCOMPARE(readAnswerStore(storeFile()).papers.size(), std::size_t{1});
   }
 
   // Two windows in one folder (or a double start), four here, each handing in at once from an
