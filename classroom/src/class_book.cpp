@@ -223,6 +223,8 @@ ClassBook readClassBook(pqxx::connection_base& teacher, const std::string& class
     ClassBook book;
     book.className = className;
     pqxx::read_transaction t(teacher);
+    // The mistakes' sort of a year of answers fits in memory with this, not in files on disk.
+    t.exec("SET LOCAL work_mem = '32MB'");
     checkClassVisible(t, className);
     const std::int64_t weekFromMs = msOf(now) - kWeekDays * kDayMs;
     readPupils(t, book, weekFromMs);
