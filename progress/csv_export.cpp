@@ -1,5 +1,7 @@
 #include "csv_export.h"
 
+#include "class_book_rows.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <optional>
@@ -145,5 +147,6 @@ QList<QByteArray> ourCsvHeaders() {
   QList<QByteArray> headers{papersCsv(LogContents{}, {}), answersCsv({}),
                             mistakesCsv(MistakeBook{})};
   for (const QByteArray& earlier : kEarlierHeaders) headers << earlier;
+  headers << classBookCsvHeader();
   return headers;
 }

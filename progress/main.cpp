@@ -5,6 +5,7 @@
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
 //   --child NAME stands for that child's folder wherever a folder is given
+//   suanlingbao-progress --class CLASS [--server CONNINFO] [--csv OUT]  the class book (teacher)
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "answer_store.h"
 #include "child_folder.h"
 #include "children_list.h"
+#include "class_command.h"
 #include "csv_export.h"
 #include "export_file.h"
 #include "kept_match.h"
@@ -36,7 +38,8 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n"
     "      suanlingbao-progress --children\n"
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
-    "      文件夹或练习记录处也可以写 --child 名字\n");
+    "      文件夹或练习记录处也可以写 --child 名字\n"
+    "      suanlingbao-progress --class 班级 [--server 连接串] [--csv 输出.csv]\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
 
@@ -191,6 +194,7 @@ int main(int argc, char* argv[]) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const QString first = args.value(0);
+  if (isClassCommand(args)) return classCommand(args, argc, argv);
   if ((first == QStringLiteral("--children") && args.size() == 1) ||
       (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
     return family(args);
