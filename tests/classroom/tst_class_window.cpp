@@ -1,7 +1,9 @@
 // The class book's window through its real wiring, on a real server: the rows come once the
 // worker returns, a click on a pupil opens that pupil's tabs, and suanlingbao-progress --class
 // --csv writes what the screen shows (and leaves a file not ours alone).
+#include <QInputDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -17,6 +19,7 @@
 #include "class_test_server.h"
 #include "class_year.h"
 #include "mistake_book.h"
+#include "progress_fixture.h"
 
 namespace {
 
@@ -121,6 +124,38 @@ class TestClassWindow : public QObject {
     for (const QLabel* label : mistakeTab->findChildren<QLabel*>())
       saysDue = saysDue || label->text().contains(QString::number(own.dueCount));
     QVERIFY(saysDue);
+  }
+
+  // 班级… in the progress book asks the class and opens its book with the teacher named by the
+  // PG* variables.
+  void classButtonOpensTheBook() {
+    qputenv("PGHOST", server_.tcpHost().c_str());
+    qputenv("PGPORT", server_.port().c_str());
+    qputenv("PGUSER", teacherUser_.c_str());
+    qputenv("PGDATABASE", db_.c_str());
+    qputenv("PGPASSWORD", teacherPassword_.c_str());
+    qputenv("PGSSLMODE", "disable");
+    ProgressFixture fixture;
+    QVERIFY(fixture.open());
+    QTimer::singleShot(0, [this] {
+      auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      QVERIFY(ask != nullptr);
+      ask->setTextValue(QString::fromStdString(cls_));
+      ask->accept();
+    });
+    QTest::mouseClick(fixture->findChild<QPushButton*>(QStringLiteral("classButton")),
+                      Qt::LeftButton);
+    ClassBookWindow* book = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* found = qobject_cast<ClassBookWindow*>(w)) book = found;
+    QVERIFY(book != nullptr);
+    QVERIFY(book->windowTitle().contains(QString::fromStdString(cls_)));
+    QSignalSpy loaded(book, &ClassBookWindow::loaded);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(book->findChild<QTableWidget*>(QStringLiteral("classPupils"))->rowCount(), 2);
+    book->close();
+    for (const char* name : {"PGHOST", "PGPORT", "PGUSER", "PGDATABASE", "PGPASSWORD"})
+      qunsetenv(name);
   }
 
   void wrongLoginSaidInTheWindow() {
