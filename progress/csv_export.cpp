@@ -1,11 +1,10 @@
 #include "csv_export.h"
 
-#include "class_book_rows.h"
-
 #include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 
+#include "class_book_rows.h"
 #include "fluency.h"
 #include "kept_match.h"
 #include "mistake_columns.h"

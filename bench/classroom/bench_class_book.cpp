@@ -37,8 +37,8 @@ std::string field(const std::string& line, const std::string& key) {
 
 std::string teacherConninfo() {
   return "host=" + facts["SLB_PG_TCP_HOST"] + " port=" + facts["PGPORT"] +
-         " user=" + field(teacherLine, "user") + " password='" +
-         field(teacherLine, "password") + "' dbname=slb_bench sslmode=disable";
+         " user=" + field(teacherLine, "user") + " password='" + field(teacherLine, "password") +
+         "' dbname=slb_bench sslmode=disable";
 }
 
 void readEnv(const std::string& path) {
@@ -51,8 +51,8 @@ void readEnv(const std::string& path) {
 // A year of the class, made on the server in two statements: every pupil's login through
 // add-pupil, their papers and answers (× facts of 2–9, each pupil wrong at a rate of their own).
 void makeYear() {
-  const std::string admin = "host=" + facts["PGHOST"] + " port=" + facts["PGPORT"] +
-                            " user=" + facts["PGUSER"];
+  const std::string admin =
+      "host=" + facts["PGHOST"] + " port=" + facts["PGPORT"] + " user=" + facts["PGUSER"];
   {
     pqxx::connection c(admin + " dbname=postgres");
     pqxx::nontransaction t(c);
@@ -101,8 +101,7 @@ void makeYear() {
   t.commit();
   pqxx::nontransaction a(*c);
   a.exec("ANALYZE");
-  const auto answers =
-      a.exec("SELECT count(*) FROM suanlingbao.answers")[0][0].as<long long>();
+  const auto answers = a.exec("SELECT count(*) FROM suanlingbao.answers")[0][0].as<long long>();
   std::printf("a year of a class: %d pupils, %lld answers\n", kPupils, answers);
 }
 
@@ -133,8 +132,8 @@ void BM_EveryAnswerRead(benchmark::State& state) {
     auto c = classroom::connect(teacherConninfo());
     std::vector<KeptPaper> all;
     pqxx::read_transaction t(*c);
-    const pqxx::result logins = t.exec_params(
-        "SELECT login FROM suanlingbao.pupils WHERE class = $1", className);
+    const pqxx::result logins =
+        t.exec_params("SELECT login FROM suanlingbao.pupils WHERE class = $1", className);
     t.commit();
     for (const pqxx::row& r : logins) {
       auto papers = classroom::pupilPapers(*c, className, r[0].as<std::string>());

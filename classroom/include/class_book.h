@@ -34,8 +34,8 @@ struct ClassPupil {
 
 // One question across the class over the last 30 days.
 struct ClassFact {
-  std::string question;  // e.g. "7×8＝"
-  long long pupils = 0;  // pupils who answered it
+  std::string question;       // e.g. "7×8＝"
+  long long pupils = 0;       // pupils who answered it
   long long pupilsWrong = 0;  // of them, those with a wrong answer
   long long answers = 0;
   std::optional<double> medianSeconds;  // of the timed answers (percentile_cont on the server)

@@ -276,11 +276,11 @@ std::vector<KeptPaper> pupilPapers(pqxx::connection_base& teacher, const std::st
       at[p.id] = out.size();
       out.push_back(std::move(p));
     }
-    const pqxx::result answers = t.exec_params(
-        "SELECT a.paper_id, " SLB_ANSWER_COLUMNS
-        " FROM suanlingbao.answers a WHERE a.class = $1 AND a.pupil = $2"
-        " ORDER BY a.paper_id, a.position",
-        className, login);
+    const pqxx::result answers =
+        t.exec_params("SELECT a.paper_id, " SLB_ANSWER_COLUMNS
+                      " FROM suanlingbao.answers a WHERE a.class = $1 AND a.pupil = $2"
+                      " ORDER BY a.paper_id, a.position",
+                      className, login);
     for (const pqxx::row& r : answers)
       if (const auto found = at.find(r[0].as<std::int64_t>()); found != at.end())
         out[found->second].answers.push_back(answerOf(r, 1));

@@ -8,7 +8,8 @@
 namespace {
 
 const QString kAskTitle = QStringLiteral("打开班级");
-const QString kAskClass = QStringLiteral("班级名（老师的登录照 PG* 环境变量、~/.pg_service.conf 或 ~/.pgpass 给出）：");
+const QString kAskClass =
+    QStringLiteral("班级名（老师的登录照 PG* 环境变量、~/.pg_service.conf 或 ~/.pgpass 给出）：");
 
 }  // namespace
 

@@ -80,9 +80,8 @@ QStringList factHeaders() {
 }
 
 QStringList factCells(const classroom::ClassFact& f) {
-  return {QString::fromStdString(f.question), QString::number(f.pupils),
-          percent(f.shareWrong()), f.medianSeconds ? number(*f.medianSeconds) : kNone,
-          QString::number(f.answers)};
+  return {QString::fromStdString(f.question), QString::number(f.pupils), percent(f.shareWrong()),
+          f.medianSeconds ? number(*f.medianSeconds) : kNone, QString::number(f.answers)};
 }
 
 QStringList commonMistakeHeaders() { return {kQuestion, kRightAnswer, kTimesWrong, kPupilsWrong}; }
@@ -104,6 +103,7 @@ QByteArray classBookCsv(const classroom::ClassBook& book) {
   out += kLineEnd;
   out += csvLine({kMistakesTitle});
   out += csvLine(commonMistakeHeaders());
-  for (const classroom::CommonMistake& m : book.commonMistakes) out += csvLine(commonMistakeCells(m));
+  for (const classroom::CommonMistake& m : book.commonMistakes)
+    out += csvLine(commonMistakeCells(m));
   return out;
 }

@@ -15,7 +15,8 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress --class 班级 [--server 连接串] [--csv 输出.csv]\n"
-    "      老师的登录照 libpq 的办法给出：PG* 环境变量、~/.pg_service.conf 里的服务、~/.pgpass 里的密码，"
+    "      老师的登录照 libpq 的办法给出：PG* 环境变量、~/.pg_service.conf 里的服务、~/.pgpass "
+    "里的密码，"
     "或 --server 'host=… dbname=… user=…'（密码不要写在命令行上）。\n");
 
 void say(const QString& text) {

@@ -64,7 +64,8 @@ PupilBook::PupilBook(const QString& name, std::vector<KeptPaper> papers,
   answers->showPaper(nullptr, false);
   tabs->addTab(answers, kAnswersTab);
   connect(table, &QTableWidget::currentCellChanged, answers, [this, answers](int row) {
-    if (row < 0 || row >= static_cast<int>(papers_.size())) return answers->showPaper(nullptr, false);
+    if (row < 0 || row >= static_cast<int>(papers_.size()))
+      return answers->showPaper(nullptr, false);
     answers->showPaper(&papers_[papers_.size() - 1 - static_cast<std::size_t>(row)], true);
   });
 
@@ -72,8 +73,8 @@ PupilBook::PupilBook(const QString& name, std::vector<KeptPaper> papers,
   mistakes->setObjectName(QStringLiteral("pupilMistakes"));
   mistakes->showBook(buildMistakeBook(papers_, now));
   // Practising and printing are the family's, on the child's own machine.
-  for (const char* button : {"practiceMistakesButton", "printMistakesButton",
-                             "printMistakeAnswersButton"})
+  for (const char* button :
+       {"practiceMistakesButton", "printMistakesButton", "printMistakeAnswersButton"})
     if (auto* b = mistakes->findChild<QWidget*>(QString::fromLatin1(button))) b->hide();
   tabs->addTab(mistakes, kMistakesTab);
 

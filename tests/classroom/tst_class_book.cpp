@@ -94,8 +94,7 @@ class TestClassBook : public QObject {
                   {"小强", false, 20, kClassDayMs, 20}};
     std::uint32_t n = 0;
     for (const auto& p : pupils) {
-      const std::string line =
-          classroom::addPupil(*admin, p.here ? cls_ : other_, p.name, here());
+      const std::string line = classroom::addPupil(*admin, p.here ? cls_ : other_, p.name, here());
       if (pupilLine_.empty()) pupilLine_ = line;
       const std::string user = field(line, "user");
       names_[user] = p.name;
@@ -228,9 +227,8 @@ class TestClassBook : public QObject {
       auto conn = login(line);
       QVERIFY_THROWS_EXCEPTION(classroom::ClassError,
                                (void)classroom::readClassBook(*conn, cls_, now_));
-      QVERIFY_THROWS_EXCEPTION(
-          classroom::ClassError,
-          (void)classroom::pupilPapers(*conn, cls_, sent_.begin()->first));
+      QVERIFY_THROWS_EXCEPTION(classroom::ClassError,
+                               (void)classroom::pupilPapers(*conn, cls_, sent_.begin()->first));
     }
     // Its own class it reads, and nothing of this one's rows comes with it.
     auto other = login(otherTeacherLine_);

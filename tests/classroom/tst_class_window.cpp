@@ -3,8 +3,8 @@
 // --csv writes what the screen shows (and leaves a file not ours alone).
 #include <QInputDialog>
 #include <QLabel>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -67,8 +67,7 @@ class TestClassWindow : public QObject {
     std::uint32_t seed = 7;
     for (const char* name : {"小明", "小红"}) {
       const std::string pupil = classroom::addPupil(*admin, cls_, name, here);
-      auto c = classroom::connect(
-          server_.tcp(field(pupil, "user"), field(pupil, "password"), db_));
+      auto c = classroom::connect(server_.tcp(field(pupil, "user"), field(pupil, "password"), db_));
       auto papers = classPapers(12, 20, now - 3'600'000, kClassDayMs, ++seed, 20);
       for (std::size_t i = 0; i < papers.size(); ++i)
         QVERIFY(classroom::sendPaper(*c, "p" + std::to_string(i), papers[i]));
@@ -88,7 +87,8 @@ class TestClassWindow : public QObject {
     auto c = classroom::connect(teacher());
     const classroom::ClassBook book = classroom::readClassBook(*c, cls_, now);
     QCOMPARE(pupils->rowCount(), 2);
-    for (int r = 0; r < 2; ++r) QCOMPARE(rowTexts(pupils, r), pupilCells(book.pupils[std::size_t(r)]));
+    for (int r = 0; r < 2; ++r)
+      QCOMPARE(rowTexts(pupils, r), pupilCells(book.pupils[std::size_t(r)]));
     auto* facts = window.findChild<QTableWidget*>(QStringLiteral("classFacts"));
     QCOMPARE(facts->rowCount(), static_cast<int>(book.facts.size()));
     QCOMPARE(rowTexts(facts, 0), factCells(book.facts.front()));

@@ -18,7 +18,9 @@ inline std::vector<KeptPaper> classPapers(int papers, int rows, std::int64_t las
                                           std::int64_t everyMs, std::uint32_t seed,
                                           int wrongPercent) {
   std::mt19937 random(seed);
-  auto draw = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+  auto draw = [&](int from, int to) {
+    return std::uniform_int_distribution<int>(from, to)(random);
+  };
   std::vector<KeptPaper> out;
   for (int i = 0; i < papers; ++i) {
     KeptPaper p;
