@@ -88,7 +88,11 @@ CREATE TABLE answer (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<const char*, 1> kSteps = {kCreateVersion1};
+// Each answer's question form (question_form.h's keys); every answer kept before is 求得数.
+constexpr const char* kAddAnswerForm =
+    "ALTER TABLE answer ADD COLUMN form TEXT NOT NULL DEFAULT 'result';";
+
+constexpr std::array<const char*, 2> kSteps = {kCreateVersion1, kAddAnswerForm};
 
 enum class FileKind { kEmpty, kOurs, kNotOurs, kNewer };
 
@@ -379,8 +383,8 @@ struct AnswerStore::Impl {
 
     SQLite::Statement insertAnswer(*db,
                                    "INSERT INTO answer (paper_id, position, question, answer, "
-                                   "typed, is_right, first_key_ms, last_key_ms) "
-                                   "VALUES (?,?,?,?,?,?,?,?)");
+                                   "typed, is_right, first_key_ms, last_key_ms, form) "
+                                   "VALUES (?,?,?,?,?,?,?,?,?)");
     for (const KeptAnswer& a : paper.answers) {
       insertAnswer.bind(1, id);
       insertAnswer.bind(2, a.position);
@@ -396,6 +400,7 @@ struct AnswerStore::Impl {
         insertAnswer.bind(8, *a.lastKeyMs);
       else
         insertAnswer.bind(8);
+      insertAnswer.bind(9, std::string(formKey(a.form)));
       insertAnswer.exec();
       insertAnswer.reset();
     }
@@ -509,10 +514,15 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64
     papers.push_back(std::move(k));
   }
 
-  // Both tables are in key order, so the rows are matched to their papers in one pass.
-  SQLite::Statement a(db,
-                      "SELECT paper_id, position, question, answer, typed, is_right, first_key_ms, "
-                      "last_key_ms FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
+  // Both tables are in key order, so the rows are matched to their papers in one pass. A store
+  // from before the answers' forms is read as it lies, its answers all 求得数.
+  const bool withForms =
+      db.execAndGet("SELECT count(*) FROM pragma_table_info('answer') WHERE name = 'form'")
+          .getInt() > 0;
+  SQLite::Statement a(db, std::string("SELECT paper_id, position, question, answer, typed, "
+                                      "is_right, first_key_ms, last_key_ms, ") +
+                              (withForms ? "form" : "'result'") +
+                              " FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
   a.bind(1, afterId);
   auto paper = papers.begin();
   while (a.executeStep()) {
@@ -528,6 +538,7 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64
     k.right = a.getColumn(5).getInt() != 0;
     k.firstKeyMs = optionalInt(a.getColumn(6));
     k.lastKeyMs = optionalInt(a.getColumn(7));
+    k.form = formOfKey(a.getColumn(8).getString()).value_or(QuestionForm::kResult);
     paper->answers.push_back(std::move(k));
   }
 }
