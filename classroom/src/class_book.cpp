@@ -57,11 +57,13 @@ KeptAnswer answerOf(const pqxx::row& r, int from) {
   a.right = r[from + 4].as<bool>();
   a.firstKeyMs = optionalInt(r[from + 5]);
   a.lastKeyMs = optionalInt(r[from + 6]);
+  a.form = static_cast<QuestionForm>(r[from + 7].as<int>());
   return a;
 }
 
 #define SLB_ANSWER_COLUMNS \
-  "a.position, a.question, a.answer, a.typed, a.right_answer, a.first_key_ms, a.last_key_ms"
+  "a.position, a.question, a.answer, a.typed, a.right_answer, a.first_key_ms, a.last_key_ms," \
+  " a.form"
 
 // The pupils with their last paper (the last drawn, as the family page takes it) and the week.
 void readPupils(pqxx::transaction_base& t, ClassBook& book, std::int64_t weekFromMs) {
