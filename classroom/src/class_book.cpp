@@ -61,7 +61,7 @@ KeptAnswer answerOf(const pqxx::row& r, int from) {
   return a;
 }
 
-#define SLB_ANSWER_COLUMNS \
+#define SLB_ANSWER_COLUMNS                                                                    \
   "a.position, a.question, a.answer, a.typed, a.right_answer, a.first_key_ms, a.last_key_ms," \
   " a.form"
 

@@ -66,6 +66,7 @@ QTableWidget* makeTable(QWidget* parent, const QString& name, const QStringList&
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->verticalHeader()->hide();
+  table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
 
