@@ -1,6 +1,7 @@
 #include "class_command.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 
 #include "class_book.h"
@@ -8,13 +9,19 @@
 #include "class_book_window.h"
 #include "class_names.h"
 #include "class_server.h"
+#include "csv_export.h"
 #include "export_file.h"
+#include "mistake_book.h"
 #include "progress_start.h"
 
 namespace {
 
 const QString kUsage = QStringLiteral(
     "用法：suanlingbao-progress --class 班级 [--server 连接串] [--csv 输出.csv]\n"
+    "      suanlingbao-progress --class 班级 [--server 连接串] --pupil 学生 --answers-csv "
+    "输出.csv\n"
+    "      suanlingbao-progress --class 班级 [--server 连接串] --pupil 学生 --mistakes-csv "
+    "输出.csv\n"
     "      老师的登录照 libpq 的办法给出：PG* 环境变量、~/.pg_service.conf 里的服务、~/.pgpass "
     "里的密码，"
     "或 --server 'host=… dbname=… user=…'（密码不要写在命令行上）。\n");
@@ -28,7 +35,12 @@ struct ClassArgs {
   std::string className;
   std::string conninfo;
   QString csv;
+  std::string pupil;  // with --answers-csv or --mistakes-csv: whose
+  QString answersCsv;
+  QString mistakesCsv;
 };
+
+const QString kNoSuchPupil = QStringLiteral("班级里没有这个学生：%1");
 
 // False when the words are not --class CLASS with at most one --server and one --csv.
 bool parse(const QStringList& args, ClassArgs& out) {
@@ -44,11 +56,20 @@ bool parse(const QStringList& args, ClassArgs& out) {
       out.conninfo = value.toStdString();
     } else if (key == QStringLiteral("--csv") && out.csv.isEmpty()) {
       out.csv = value;
+    } else if (key == QStringLiteral("--pupil") && out.pupil.empty()) {
+      out.pupil = value.toStdString();
+    } else if (key == QStringLiteral("--answers-csv") && out.answersCsv.isEmpty()) {
+      out.answersCsv = value;
+    } else if (key == QStringLiteral("--mistakes-csv") && out.mistakesCsv.isEmpty()) {
+      out.mistakesCsv = value;
     } else {
       return false;
     }
   }
-  return named;
+  // A pupil's exports name the pupil, and one export at a time.
+  const int exports = !out.csv.isEmpty() + !out.answersCsv.isEmpty() + !out.mistakesCsv.isEmpty();
+  const bool pupilExport = !out.answersCsv.isEmpty() || !out.mistakesCsv.isEmpty();
+  return named && exports <= 1 && pupilExport == !out.pupil.empty();
 }
 
 }  // namespace
@@ -63,16 +84,33 @@ int classCommand(const QStringList& args, int argc, char* argv[]) {
   }
   try {
     classroom::checkClassName(a.className);
-    if (!a.csv.isEmpty()) {
+    const QString out = a.csv + a.answersCsv + a.mistakesCsv;  // the one given
+    if (!out.isEmpty()) {
       // Asked before the server is: a file that is not ours is never written.
-      if (const QString refusal = exportRefusal(a.csv, {}); !refusal.isEmpty()) {
+      if (const QString refusal = exportRefusal(out, {}); !refusal.isEmpty()) {
         say(refusal);
         return 1;
       }
+      const auto now = std::chrono::system_clock::now();
       auto c = classroom::connect(a.conninfo);
-      const classroom::ClassBook book =
-          classroom::readClassBook(*c, a.className, std::chrono::system_clock::now());
-      writeExportFile(a.csv, classBookCsv(book), {});
+      const classroom::ClassBook book = classroom::readClassBook(*c, a.className, now);
+      if (!a.csv.isEmpty()) {
+        writeExportFile(out, classBookCsv(book), {});
+        return 0;
+      }
+      // The pupil by shown name or login, as the book lists them.
+      const auto pupil = std::find_if(book.pupils.begin(), book.pupils.end(), [&](const auto& p) {
+        return p.name == a.pupil || p.login == a.pupil;
+      });
+      if (pupil == book.pupils.end()) {
+        say(kNoSuchPupil.arg(QString::fromStdString(a.pupil)));
+        return 1;
+      }
+      const std::vector<KeptPaper> papers = classroom::pupilPapers(*c, a.className, pupil->login);
+      writeExportFile(
+          out,
+          a.answersCsv.isEmpty() ? mistakesCsv(buildMistakeBook(papers, now)) : answersCsv(papers),
+          {});
       return 0;
     }
   } catch (const std::exception& e) {

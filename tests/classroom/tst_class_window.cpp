@@ -18,6 +18,7 @@
 #include "class_server.h"
 #include "class_test_server.h"
 #include "class_year.h"
+#include "csv_export.h"
 #include "mistake_book.h"
 #include "progress_fixture.h"
 
@@ -47,6 +48,28 @@ class TestClassWindow : public QObject {
   std::map<std::string, std::vector<KeptPaper>> sent_;  // by shown name
 
   std::string teacher() { return server_.tcp(teacherUser_, teacherPassword_, db_); }
+
+  // suanlingbao-progress with the teacher named by PG* variables and the password from
+  // PGPASSWORD, never on the command line; its exit status.
+  int runProgress(const QStringList& args) {
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGHOST", QString::fromStdString(server_.tcpHost()));
+    env.insert("PGPORT", QString::fromStdString(server_.port()));
+    env.insert("PGUSER", QString::fromStdString(teacherUser_));
+    env.insert("PGDATABASE", QString::fromStdString(db_));
+    env.insert("PGPASSWORD", QString::fromStdString(teacherPassword_));
+    env.insert("PGSSLMODE", "disable");
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(SLB_PROGRESS_PROGRAM), args);
+    if (!run.waitForFinished(30000)) return -1;
+    return run.exitCode();
+  }
+
+  static QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 
  private slots:
   void initTestCase() {
@@ -168,28 +191,12 @@ class TestClassWindow : public QObject {
     QCOMPARE(window.findChild<QTableWidget*>(QStringLiteral("classPupils"))->rowCount(), 0);
   }
 
-  // suanlingbao-progress --class CLASS --csv OUT with the teacher named by PG* variables and the
-  // password from PGPASSWORD, never on the command line.
   void csvIsWhatTheScreenShows() {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("班级.csv"));
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGHOST", QString::fromStdString(server_.tcpHost()));
-    env.insert("PGPORT", QString::fromStdString(server_.port()));
-    env.insert("PGUSER", QString::fromStdString(teacherUser_));
-    env.insert("PGDATABASE", QString::fromStdString(db_));
-    env.insert("PGPASSWORD", QString::fromStdString(teacherPassword_));
-    env.insert("PGSSLMODE", "disable");
-    run.setProcessEnvironment(env);
     const QStringList args{"--class", QString::fromStdString(cls_), "--csv", out};
-    run.start(QStringLiteral(SLB_PROGRESS_PROGRAM), args);
-    QVERIFY(run.waitForFinished(30000));
-    QCOMPARE(run.exitCode(), 0);
-    QFile file(out);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    QCOMPARE(runProgress(args), 0);
+    const QByteArray bytes = bytesOf(out);
     auto c = classroom::connect(teacher());
     const classroom::ClassBook book =
         classroom::readClassBook(*c, cls_, std::chrono::system_clock::now());
@@ -197,20 +204,33 @@ class TestClassWindow : public QObject {
     QVERIFY(bytes.contains(QString::fromStdString(book.pupils[0].name).toUtf8()));
 
     // Written again over our own export; a file not ours is left as it was.
-    run.start(QStringLiteral(SLB_PROGRESS_PROGRAM), args);
-    QVERIFY(run.waitForFinished(30000));
-    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(runProgress(args), 0);
     const QString notOurs = dir.filePath(QStringLiteral("名单.csv"));
     QFile other(notOurs);
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("姓名,电话\r\n");
     other.close();
-    run.start(QStringLiteral(SLB_PROGRESS_PROGRAM),
-              {"--class", QString::fromStdString(cls_), "--csv", notOurs});
-    QVERIFY(run.waitForFinished(30000));
-    QCOMPARE(run.exitCode(), 1);
-    QVERIFY(other.open(QIODevice::ReadOnly));
-    QCOMPARE(other.readAll(), QByteArray("姓名,电话\r\n"));
+    QCOMPARE(runProgress({"--class", QString::fromStdString(cls_), "--csv", notOurs}), 1);
+    QCOMPARE(bytesOf(notOurs), QByteArray("姓名,电话\r\n"));
+  }
+
+  // A pupil's answers and mistake book, as the family's own exports write them from the same
+  // papers.
+  void pupilExportsAreTheFamilysExports() {
+    QTemporaryDir dir;
+    const QString answers = dir.filePath(QStringLiteral("答题.csv"));
+    const QString mistakes = dir.filePath(QStringLiteral("错题.csv"));
+    const QString cls = QString::fromStdString(cls_);
+    QCOMPARE(runProgress({"--class", cls, "--pupil", "小明", "--answers-csv", answers}), 0);
+    QCOMPARE(runProgress({"--class", cls, "--pupil", "小明", "--mistakes-csv", mistakes}), 0);
+    QCOMPARE(bytesOf(answers), answersCsv(sent_["小明"]));
+    QCOMPARE(bytesOf(mistakes),
+             mistakesCsv(buildMistakeBook(sent_["小明"], std::chrono::system_clock::now())));
+    const QString nobody = dir.filePath(QStringLiteral("没有.csv"));
+    QCOMPARE(runProgress({"--class", cls, "--pupil", "小华", "--answers-csv", nobody}), 1);
+    QVERIFY(!QFile::exists(nobody));
+    // A pupil's export without the pupil is refused before anything is read.
+    QCOMPARE(runProgress({"--class", cls, "--answers-csv", nobody}), 1);
   }
 };
 
