@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "class_book_rows.h"
 #include "fluency.h"
 #include "kept_match.h"
 #include "mistake_columns.h"
@@ -154,5 +155,6 @@ QList<QByteArray> ourCsvHeaders() {
   QList<QByteArray> headers{papersCsv(LogContents{}, {}), answersCsv({}),
                             mistakesCsv(MistakeBook{})};
   for (const QByteArray& earlier : kEarlierHeaders) headers << earlier;
+  headers << classBookCsvHeader();
   return headers;
 }

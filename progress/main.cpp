@@ -10,6 +10,7 @@
 //   suanlingbao-progress --enter-marks CODE --wrong 3,7,12 [--minutes N] [FOLDER]
 //                                         a printed paper's marks, without a window
 //   --child NAME stands for that child's folder wherever a folder is given
+//   suanlingbao-progress --class CLASS [--server CONNINFO] [--csv OUT]  the class book (teacher)
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include "child_folder.h"
 #include "child_paper_actions.h"
 #include "children_list.h"
+#include "class_command.h"
 #include "csv_export.h"
 #include "daily_task_file.h"
 #include "day_states.h"
@@ -53,7 +55,8 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
     "      suanlingbao-progress --child 名字 --print-stack 张数 --pdf 输出.pdf [--vertical]\n"
     "      suanlingbao-progress --enter-marks 纸-7K2Q --wrong 3,7,12 [--minutes 分钟] [文件夹]\n"
-    "      文件夹或练习记录处也可以写 --child 名字\n");
+    "      文件夹或练习记录处也可以写 --child 名字\n"
+    "      suanlingbao-progress --class 班级 [--server 连接串] [--csv 输出.csv]\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
 const QString kBadWeek = QStringLiteral("--week 后面要写那一周里的一天，例如 2024-03-08。");
@@ -408,6 +411,7 @@ int main(int argc, char* argv[]) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const QString first = args.value(0);
+  if (isClassCommand(args)) return classCommand(args, argc, argv);
   if ((first == QStringLiteral("--children") && args.size() == 1) ||
       (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
     return family(args);

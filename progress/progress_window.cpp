@@ -22,6 +22,7 @@
 #include "child_folder.h"
 #include "child_paper_actions.h"
 #include "child_switcher.h"
+#include "class_book_action.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
 #include "family_actions.h"
@@ -45,6 +46,7 @@
 namespace {
 
 const QString kOpen = QStringLiteral("打开…");
+const QString kClassBook = QStringLiteral("班级…");
 const QString kHandedInOnly = QStringLiteral("只看交了的试卷");
 // What a screen reader says for the table and the chart; the chart's description is the summary.
 const QString kTableName = QStringLiteral("试卷列表");
@@ -110,6 +112,7 @@ void ProgressWindow::changeEvent(QEvent* event) {
 
 void ProgressWindow::buildControls() {
   openButton_ = makeButton(this, QStringLiteral("openButton"), kOpen);
+  classButton_ = makeButton(this, QStringLiteral("classButton"), kClassBook);
   rangeBox_ = new QComboBox(this);
   rangeBox_->setObjectName(QStringLiteral("rangeBox"));
   for (const QString& range : kRanges) rangeBox_->addItem(range);
@@ -174,6 +177,7 @@ void ProgressWindow::buildControls() {
   // below is full.
   marksButton_ = makeButton(this, QStringLiteral("enterMarksButton"), kEnterMarks);
   buttons->addWidget(marksButton_);
+  buttons->addWidget(classButton_);
   buttons->addWidget(password_->button());
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
@@ -234,6 +238,8 @@ void ProgressWindow::buildControls() {
 void ProgressWindow::wire() {
   connect(openButton_, &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { chooseLog(); }); });
+  connect(classButton_, &QPushButton::clicked, this,
+          [this] { runGuarded(this, [this] { openClassBook(this); }); });
   connect(printing_->reprintButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { printing_->reprintPaper(log_, selectedPaper()); }); });
   connect(printing_->answerKeyButton(), &QPushButton::clicked, this,

@@ -107,6 +107,7 @@ class ProgressWindow : public QWidget {
   PaperRangeFilter* filter_;
 
   QPushButton* openButton_ = nullptr;
+  QPushButton* classButton_ = nullptr;  // 班级…: the class book of a teacher
   QComboBox* rangeBox_ = nullptr;
   QCheckBox* handedInBox_ = nullptr;
   std::unique_ptr<PrintActions> printing_;
