@@ -88,7 +88,8 @@ class AnswerStoreTest : public QObject {
 
     SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
     QCOMPARE(db.execAndGet("PRAGMA application_id").getInt(), answer_store_schema::kApplicationId);
-    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), 1);
+    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(),
+             static_cast<int>(answer_store_schema::steps().size()));
     QCOMPARE(db.execAndGet("PRAGMA journal_mode").getString(), std::string("wal"));
   }
 
