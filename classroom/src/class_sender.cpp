@@ -28,9 +28,11 @@ constexpr const char* kLinkBroken = "班级.ini 读不出来";
 
 // A server that does not answer at all is given up on within seconds, and a send stuck on a
 // dropped network ends by the keepalives or the statement timeout; the papers wait for the next.
+// The commit waits for the server's disk even where the server would not: the mark that follows
+// it must never name a paper a server crash can still lose.
 constexpr const char* kPatience =
     " connect_timeout=10 keepalives=1 keepalives_idle=10 keepalives_interval=5 keepalives_count=3"
-    " options='-c statement_timeout=30000'";
+    " options='-c statement_timeout=30000 -c synchronous_commit=on'";
 constexpr auto kEveryMinute = std::chrono::minutes(1);
 
 std::int64_t nowMs() {
