@@ -4,6 +4,7 @@
 //   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
+//   suanlingbao-progress --join-class LINE [FOLDER] | --leave-class [FOLDER]  the child's class
 //   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "answer_store.h"
 #include "child_folder.h"
 #include "children_list.h"
+#include "class_link.h"
 #include "csv_export.h"
 #include "export_file.h"
 #include "kept_match.h"
@@ -36,6 +38,8 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n"
     "      suanlingbao-progress --children\n"
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
+    "      suanlingbao-progress --join-class '老师给的一行' [文件夹]（写 - 则从标准输入读）\n"
+    "      suanlingbao-progress --leave-class [文件夹]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
@@ -185,6 +189,54 @@ bool missingChildFolder(const QString& given) {
   return false;
 }
 
+const QString kJoinedClass = QStringLiteral("已加入班级：以后交的试卷会送到班级（%1）。");
+const QString kLeftClass =
+    QStringLiteral("已退出班级：交过的试卷都还在这个文件夹里，以后的试卷不再送到班级。");
+const QString kNotInClass = QStringLiteral("这个文件夹没有加入班级。");
+
+// --join-class LINE [FOLDER] and --leave-class [FOLDER], in either order around the folder
+// (--child NAME has become the folder already). -1 when the arguments are not these.
+int classCommand(QStringList args) {
+  const qsizetype join = args.indexOf(QStringLiteral("--join-class"));
+  const qsizetype leave = args.indexOf(QStringLiteral("--leave-class"));
+  if ((join < 0) == (leave < 0)) return -1;
+  QString line;
+  if (join >= 0) {
+    if (join + 1 >= args.size()) return -1;
+    line = args.takeAt(join + 1);
+    args.removeAt(join);
+  } else {
+    args.removeAt(leave);
+  }
+  if (args.size() > 1) return -1;
+  const QString folder = args.isEmpty() ? QDir::currentPath() : args.first();
+  if (missingChildFolder(folder)) return 1;
+  const std::filesystem::path where(
+      QFile::encodeName(QFileInfo(folder).absoluteFilePath()).toStdString());
+  try {
+    if (leave >= 0) {
+      say(classroom::leaveClass(where) ? kLeftClass : kNotInClass);
+      return 0;
+    }
+    // The line from standard input keeps the password out of the shell's history.
+    if (line == QStringLiteral("-")) {
+      char buffer[4096];
+      line = std::fgets(buffer, sizeof buffer, stdin) != nullptr
+                 ? QString::fromLocal8Bit(buffer).trimmed()
+                 : QString();
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    classroom::joinClass(where, line.trimmed().toStdString(), classroom::passwordFile(),
+                         now.count());
+    say(kJoinedClass.arg(QString::fromStdString(classroom::passwordFile().string())));
+    return 0;
+  } catch (const std::exception& e) {
+    say(QString::fromUtf8(e.what()));
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -195,6 +247,12 @@ int main(int argc, char* argv[]) {
       (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
     return family(args);
   if (!childAsFolder(args)) return 1;
+  if (args.contains(QStringLiteral("--join-class")) ||
+      args.contains(QStringLiteral("--leave-class"))) {
+    const int done = classCommand(args);
+    if (done < 0) say(kUsage);
+    return done < 0 ? 1 : done;
+  }
 
   if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {
     if (args.size() < 2 || args.size() > 3) {

@@ -22,6 +22,7 @@
 #include "child_folder.h"
 #include "child_paper_actions.h"
 #include "child_switcher.h"
+#include "class/class_link_action.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
 #include "family_actions.h"
@@ -183,6 +184,9 @@ void ProgressWindow::buildControls() {
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
   actions->addWidget(childPapers_->taskButton());
+  // 加入班级… and where the class stands, for the folder of the log shown.
+  classLink_ = new ClassLinkAction(this, hooks_.askClassLine);
+  actions->addWidget(classLink_->button());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -214,6 +218,7 @@ void ProgressWindow::buildControls() {
   layout->addLayout(actions);
   layout->addWidget(fileLabel_);
   layout->addWidget(messageLabel_);
+  layout->addWidget(classLink_->statusLabel());
   layout->addWidget(progressBar_);
   layout->addWidget(tabs_, 1);
 }
@@ -288,6 +293,7 @@ void ProgressWindow::openLog(const QString& path) {
   source_->open(path);
   fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(logPath())));
   family_->showing(logPath());
+  classLink_->setFolder(logFolder());
 }
 
 const QString& ProgressWindow::logPath() const { return source_->path(); }
