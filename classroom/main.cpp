@@ -32,6 +32,7 @@ constexpr const char* kUsage =
     "不给就用 PGHOST、PGDATABASE 等环境变量；密码放在 ~/.pgpass 里，或者在终端上输入。\n";
 constexpr const char* kPasswordPrompt = "服务器的密码：";
 constexpr const char* kInitDone = "班级 %s 已经建好（表的版本 %d）。";
+constexpr const char* kTeacherHint = "老师的登录：suanlingbao-class add-teacher %s 登录名";
 constexpr const char* kPupilAdded =
     "学生 %s 的登录已建好。把下面这一行交给家长，在孩子的电脑上粘贴：";
 constexpr const char* kPupilRemoved = "学生 %s 的登录已取消，试卷都留着。";
@@ -120,7 +121,7 @@ int run(const std::vector<std::string>& args) {
     std::vector<char> out(256 + className.size());
     std::snprintf(out.data(), out.size(), kInitDone, className.c_str(),
                   classroom::serverSchemaVersion(*conn));
-    std::cout << out.data() << '\n';
+    std::cout << out.data() << '\n' << formatted(kTeacherHint, className) << '\n';
   } else if (is("add-pupil", 2)) {
     const std::string line = classroom::addPupil(*conn, className, words[2], where);
     std::cout << formatted(kPupilAdded, words[2]) << '\n' << line << '\n';

@@ -106,6 +106,12 @@ std::optional<FactCellRef> cellOf(const OneStep& q, int size) {
   return ref;
 }
 
+// The one-step question whose fact a question of a form other than 求得数 asks.
+std::optional<std::string> factOfForm(const std::string& question, QuestionForm form) {
+  const std::optional<Question> q = questionFromText(question, form);
+  return q ? factQuestionOf(*q) : std::nullopt;
+}
+
 }  // namespace
 
 int factTableSize(FactOperation operation) {
@@ -180,7 +186,12 @@ FactMap buildFactMap(const std::vector<KeptPaper>& papers,
         if (a.right) ++f.right;
         if (const std::optional<double> s = secondsOf(i)) figureSeconds[op].push_back(*s);
       }
-      const std::optional<OneStep> q = oneStep(a.question);
+      // A question of another form counts toward the one fact it asks, if any (□＋5＝12 toward
+      // 12－5＝), as the generator says; a comparison, a remainder or brackets toward none.
+      const std::optional<std::string> fact =
+          a.form == QuestionForm::kResult ? std::nullopt : factOfForm(a.question, a.form);
+      if (a.form != QuestionForm::kResult && !fact) continue;
+      const std::optional<OneStep> q = oneStep(fact ? *fact : a.question);
       if (!q) continue;
       const auto op = static_cast<std::size_t>(q->operation);
       if (const std::optional<FactCellRef> ref = cellOf(*q, sizes[op])) {

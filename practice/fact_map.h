@@ -8,6 +8,9 @@
 // kWrongRecently; all right with a median time within 3 s is kRightFast, else kRightSlow. The
 // median is over the timed ones: right answers none of which has a time are kRightFast.
 // Every kept answer counts, whatever the paper's mode; times follow secondsPerAnswer.
+// A question of another form counts toward the one fact it asks (factQuestionOf): □＋5＝12 in the
+// cell of 12－5＝, 3×□＝24 in that of 24÷3＝; a 比大小, a 有余数的除法, a 括号 and a blank in a
+// question of several steps toward none. No answer counts toward two cells.
 #pragma once
 
 #include <array>

@@ -58,10 +58,12 @@ void MistakeTrack::take(const KeptAnswer& a, LocalDay day, std::int64_t handedIn
 
 namespace {
 
-MistakeItem itemOf(std::string_view question, const MistakeTrack& t) {
+template <typename Text>
+MistakeItem itemOf(const MistakeKey<Text>& key, const MistakeTrack& t) {
   MistakeItem item;
-  item.question = question;
+  item.question = key.question;
   item.answer = t.answer;
+  item.form = key.form;
   item.box = t.box;
   item.due = t.due;
   item.boxSinceMs = t.boxSinceMs;
@@ -77,14 +79,15 @@ template <typename Tracks>
 MistakeBook bookOf(const Tracks& tracks, std::chrono::system_clock::time_point now) {
   MistakeBook book;
   book.today = localDay(now);
-  for (const auto& [question, t] : tracks) {
+  for (const auto& [key, t] : tracks) {
     if (t.inBook)
-      book.items.push_back(itemOf(question, t));
+      book.items.push_back(itemOf(key, t));
     else if (t.learnedOn)
-      book.learned.push_back(itemOf(question, t));
+      book.learned.push_back(itemOf(key, t));
   }
   std::sort(book.items.begin(), book.items.end(), [](const MistakeItem& a, const MistakeItem& b) {
-    return std::tie(a.due, a.boxSinceMs, a.question) < std::tie(b.due, b.boxSinceMs, b.question);
+    return std::tie(a.due, a.boxSinceMs, a.question, a.form) <
+           std::tie(b.due, b.boxSinceMs, b.question, b.form);
   });
   book.dueCount = static_cast<std::size_t>(
       std::find_if(book.items.begin(), book.items.end(),
@@ -92,7 +95,8 @@ MistakeBook bookOf(const Tracks& tracks, std::chrono::system_clock::time_point n
       book.items.begin());
   std::sort(book.learned.begin(), book.learned.end(),
             [](const MistakeItem& a, const MistakeItem& b) {
-              return std::tie(*b.learnedOn, a.question) < std::tie(*a.learnedOn, b.question);
+              return std::tie(*b.learnedOn, a.question, a.form) <
+                     std::tie(*a.learnedOn, b.question, b.form);
             });
   return book;
 }
@@ -103,14 +107,15 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
                              std::chrono::system_clock::time_point now) {
   // Only questions that were ever wrong can be in the book. Finding them first keeps the table
   // that every answer is looked up in small enough to stay in the cache.
-  std::unordered_map<std::string_view, MistakeTrack> tracks;
+  using Key = MistakeKey<std::string_view>;
+  std::unordered_map<Key, MistakeTrack, MistakeKeyHash, MistakeKeyEqual> tracks;
   // Most answers are of questions never wrong: with buckets to spare, most find an empty one.
   tracks.max_load_factor(0.25f);
   for (const KeptPaper& paper : papers) {
     const std::size_t tried = rowsTried(paper);
     for (std::size_t i = 0; i < tried; ++i) {
       const KeptAnswer& a = paper.answers[i];
-      if (!a.right && !a.question.empty()) tracks.try_emplace(a.question);
+      if (!a.right && !a.question.empty()) tracks.try_emplace(Key{a.question, a.form});
     }
   }
 
@@ -119,7 +124,7 @@ MistakeBook buildMistakeBook(const std::vector<KeptPaper>& papers,
     const std::size_t tried = rowsTried(paper);
     for (std::size_t i = 0; i < tried; ++i) {
       const KeptAnswer& a = paper.answers[i];
-      const auto found = tracks.find(a.question);
+      const auto found = tracks.find(Key{a.question, a.form});
       if (found != tracks.end()) found->second.take(a, day, paper.handedInAtMs);
     }
   }
@@ -132,24 +137,28 @@ void MistakeWalk::add(const KeptPaper& paper) {
   for (std::size_t i = 0; i < tried; ++i) {
     const KeptAnswer& a = paper.answers[i];
     if (a.question.empty()) continue;
-    if (const auto found = tracks_.find(a.question); found != tracks_.end()) {
+    // Looked up without a copy of the text: most answers are of questions seen before.
+    const MistakeKey<std::string_view> key{a.question, a.form};
+    if (const auto found = tracks_.find(key); found != tracks_.end()) {
       found->second.take(a, day, paper.handedInAtMs);
       continue;
     }
-    auto& seen = rightSoFar_[a.question];
+    auto seenAt = rightSoFar_.find(key);
+    if (seenAt == rightSoFar_.end()) seenAt = rightSoFar_.emplace(Key{a.question, a.form}, 0).first;
+    std::uint8_t& seen = seenAt->second;
     if (a.right) {
       seen = static_cast<std::uint8_t>(std::min<std::size_t>(seen + 1u, kLastTypedKept));
       continue;
     }
     // Wrong for the first time: the right answers before it were typed as the answer itself,
     // and the last of them are the first of its last typed.
-    MistakeTrack& t = tracks_[a.question];
+    MistakeTrack& t = tracks_[Key{a.question, a.form}];
     KeptAnswer right = a;
     right.typed = a.answer;
     right.right = true;
     for (std::uint8_t k = 0; k < seen; ++k) t.take(right, day, paper.handedInAtMs);
     t.take(a, day, paper.handedInAtMs);
-    rightSoFar_.erase(a.question);
+    rightSoFar_.erase(seenAt);
   }
 }
 

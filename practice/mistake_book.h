@@ -2,7 +2,9 @@
 // answered right on the spaced days of its boxes. Computed from the kept answers each time, so it
 // always says what the answers say.
 //
-// A question enters in box 1, due at once. Each later hand-in of the same question text while it
+// A question is its text and its form: "18÷6＝" asked as 有余数的除法 is another question than the
+// 求得数 of the same text, and a review asks each in the form it was missed in.
+// A question enters in box 1, due at once. Each later hand-in of the same question while it
 // is due: right moves it on (box 2 due 1 day later, box 3 after 3 days, box 4 after 7 days), right
 // in box 4 leaves the book as learned. Wrong, in any box and due or not, puts it back in box 1,
 // due at once. A right answer before it is due changes nothing. Days are local calendar days.
@@ -27,10 +29,11 @@ inline constexpr int kLastBox = 4;
 inline constexpr std::size_t kLastTypedKept = 3;
 
 struct MistakeItem {
-  std::string question;  // e.g. "7×8＝", the text that identifies the item
+  std::string question;  // e.g. "7×8＝", "□＋5＝12": with the form, what identifies the item
   std::string answer;    // the right answer text, e.g. "56"
-  int box = 1;           // 1..kLastBox
-  LocalDay due{};        // due from this day on
+  QuestionForm form = QuestionForm::kResult;
+  int box = 1;     // 1..kLastBox
+  LocalDay due{};  // due from this day on
   // The hand-in that put the item into its box; of two items due on the same day the one put
   // there earlier comes first.
   std::int64_t boxSinceMs = 0;
@@ -76,6 +79,29 @@ struct MistakeTrack {
   void keepTyped(std::string_view typed);
 };
 
+// A question as the book tells them apart: its text and its form.
+template <typename Text>
+struct MistakeKey {
+  Text question;
+  QuestionForm form = QuestionForm::kResult;
+  friend bool operator==(const MistakeKey&, const MistakeKey&) = default;
+};
+// Either kind of key finds the other: a lookup needs no copy of the text.
+struct MistakeKeyHash {
+  using is_transparent = void;
+  template <typename Text>
+  std::size_t operator()(const MistakeKey<Text>& key) const {
+    return std::hash<std::string_view>{}(key.question) ^ static_cast<std::size_t>(key.form);
+  }
+};
+struct MistakeKeyEqual {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const MistakeKey<A>& a, const MistakeKey<B>& b) const {
+    return a.form == b.form && std::string_view(a.question) == std::string_view(b.question);
+  }
+};
+
 // The same book carried on as papers are kept, so a long history is walked once and each later
 // paper only adds itself. Papers are added in the order they were handed in.
 class MistakeWalk {
@@ -84,7 +110,9 @@ class MistakeWalk {
   [[nodiscard]] MistakeBook bookAt(std::chrono::system_clock::time_point now) const;
 
  private:
-  std::unordered_map<std::string, MistakeTrack> tracks_;  // questions ever wrong
+  using Key = MistakeKey<std::string>;
+  std::unordered_map<Key, MistakeTrack, MistakeKeyHash, MistakeKeyEqual>
+      tracks_;  // questions ever wrong
   // Every other question: its right answers so far, counted up to kLastTypedKept.
-  std::unordered_map<std::string, std::uint8_t> rightSoFar_;
+  std::unordered_map<Key, std::uint8_t, MistakeKeyHash, MistakeKeyEqual> rightSoFar_;
 };

@@ -5,7 +5,12 @@
 std::vector<Question> dueQuestions(const MistakeBook& book, std::size_t count) {
   std::vector<Question> questions;
   for (const MistakeItem& item : book.due().first(std::min(count, book.dueCount))) {
-    Question q;
+    // Asked again in the form it was missed in, with the form's own fields as the generator
+    // reads them from its text; the kept texts stay what the row shows and marks against.
+    Question q = item.form == QuestionForm::kResult
+                     ? Question{}
+                     : questionFromText(item.question, item.form).value_or(Question{});
+    q.form = item.form;
     q.questionText = item.question;
     q.answerText = item.answer;
     questions.push_back(std::move(q));

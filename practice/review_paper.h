@@ -11,7 +11,8 @@
 #include "generator.h"
 #include "mistake_book.h"
 
-// The due items as questions (texts only), most overdue first, at most `count`.
+// The due items as questions in the forms they were missed in, most overdue first, at most
+// `count`.
 [[nodiscard]] std::vector<Question> dueQuestions(const MistakeBook& book, std::size_t count);
 
 // Hands out one review paper's rows in order, so "出题" can put each row in place before it

@@ -1,15 +1,15 @@
-// A stack of different papers in one print job, for a class or for a week: each paper on a page
-// of its own under its number and date, then their keys in the same order under the same
-// headings, so each key is found by the heading of its paper.
+// A stack of different papers in one print job, for a class or for a week: each paper a
+// worksheet of its own under its number and date, then their keys in the same order under the
+// same headings, so each key is found by the heading of its paper.
 #pragma once
 
 #include <QDate>
-#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 #include "line_device.h"
+#include "worksheet.h"
 
 struct StackedPaper {
   QStringList questions;
@@ -19,6 +19,12 @@ struct StackedPaper {
 // The heading of the number-th paper (from 1) of a stack printed on date: "第3张 · 2026-12-15".
 [[nodiscard]] QString stackHeading(int number, const QDate& date);
 
-// The papers, each as the printed paper with its heading in the date line's place, then the keys.
-void printPaperStack(LineDevice& device, const QFont& font, const std::vector<StackedPaper>& papers,
-                     const QDate& date);
+struct StackPrint {
+  QDate date;
+  QString child;  // on each paper's name line; empty: left for the child to write
+  WorksheetForm form = WorksheetForm::kRows;
+};
+
+// The papers' worksheets, then their keys, in one job.
+void printPaperStack(LineDevice& device, const std::vector<StackedPaper>& papers,
+                     const StackPrint& how);

@@ -6,6 +6,8 @@ constexpr int kPrintPoints = 10;  // the question labels' 13 pixels on a 96-dots
 constexpr const char* kPaperHeading = "题目";
 constexpr const char* kAnswerHeading = "答案";
 constexpr int kLinesAbove = 3;
+constexpr char16_t kQuestionEnd = u'＝';
+constexpr char16_t kAnswerGap = u'\u3000';  // an ideographic space, the width of one character
 
 // One sheet: the empty lines above, the heading (with the paper's date line under it when there
 // is one), then an empty line before each question.
@@ -23,10 +25,16 @@ void writeSheet(LineDevice& device, const char* heading, const QStringList& ques
 QStringList withAnswers(const QStringList& questions, const QStringList& answers) {
   QStringList answered;
   answered.reserve(questions.size());
-  for (int i = 0; i < questions.size(); ++i) answered << questions[i] + answers.value(i);
+  for (int i = 0; i < questions.size(); ++i)
+    answered << answeredQuestion(questions[i], answers.value(i));
   return answered;
 }
 }  // namespace
+
+QString answeredQuestion(const QString& question, const QString& answer) {
+  if (answer.isEmpty() || question.endsWith(kQuestionEnd)) return question + answer;
+  return question + kAnswerGap + answer;
+}
 
 QFont printedPaperFont() { return QFont(QString::fromUtf8(kPrintFamily), kPrintPoints); }
 

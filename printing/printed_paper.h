@@ -24,6 +24,11 @@ void printPaper(LineDevice& device, const QFont& font, const QStringList& questi
 void printAnswerKey(LineDevice& device, const QFont& font, const QStringList& questions,
                     const QStringList& answers, const QString& dateLine = {});
 
+// A question with its answer as a key prints it: after the "＝" that closes it ("37＋52＝89",
+// "17÷5＝3……2", "（12－5）×3＝21"), or after a gap where the question is whole as shown and its
+// answer fills a blank or a ○ ("□＋5＝12　7", "3＋4○8　＜"). An empty answer leaves the question.
+[[nodiscard]] QString answeredQuestion(const QString& question, const QString& answer);
+
 // The lines of the paper and of the key alone, inside a job the caller has opened with the font
 // set: a stack of papers prints many in one job.
 void writePaperLines(LineDevice& device, const QStringList& questions, const QString& dateLine);

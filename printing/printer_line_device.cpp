@@ -39,6 +39,8 @@ PrinterLineDevice::~PrinterLineDevice() = default;
 void PrinterLineDevice::open() {
   lines_.clear();
   pageStarts_.clear();
+  drawings_.clear();
+  sheets_ = nullptr;
   if (chosen_) {
     printer_ = std::move(chosen_);
   } else if (pdfFile_.isEmpty()) {
@@ -76,13 +78,29 @@ void PrinterLineDevice::newPage() {
   if (pageStarts_.isEmpty() || pageStarts_.last() != lines_.size()) pageStarts_ << lines_.size();
 }
 
+void PrinterLineDevice::drawPage(PageDrawing draw) {
+  if (!printer_) throw std::logic_error("printer not open");
+  drawings_ << std::move(draw);
+}
+
+void PrinterLineDevice::drawSheets(SheetLayout layout) {
+  if (!printer_) throw std::logic_error("printer not open");
+  sheets_ = std::move(layout);
+}
+
 void PrinterLineDevice::close() {
   if (!printer_) throw std::logic_error("printer not open");
+  if (sheets_) {
+    closeWithSheets();
+    return;
+  }
   const std::unique_ptr<QPrinter> printer = std::move(printer_);
   const QStringList lines = std::move(lines_);
   lines_.clear();
   const QList<qsizetype> pageStarts = std::move(pageStarts_);
   pageStarts_.clear();
+  const QList<PageDrawing> drawings = std::move(drawings_);
+  drawings_.clear();
 
   QPainter painter;
   if (!painter.begin(printer.get())) throw std::runtime_error(kPrinterNotValid);
@@ -101,6 +119,7 @@ void PrinterLineDevice::close() {
 
   qreal y = 0;  // top of the next line, from the top of the printable area
   bool pageBreakPending = false;
+  bool inked = false;  // something is on the paper already: a drawing turns the page first
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) {
       y = 0;
@@ -139,10 +158,54 @@ void PrinterLineDevice::close() {
             throw std::runtime_error(kJobFailed);
           }
           pageBreakPending = false;
+          inked = true;
           layout.lineAt(i).draw(&painter, QPointF(0, y));
         }
         y += step;
       }
+    }
+    const qreal pointsPerPixel = 72.0 / printer->resolution();
+    const QRectF area(0, 0, page.width() * pointsPerPixel, page.height() * pointsPerPixel);
+    for (const PageDrawing& draw : drawings) {
+      if ((inked || pageBreakPending) && !printer->newPage()) {
+        painter.end();
+        throw std::runtime_error(kJobFailed);
+      }
+      painter.save();
+      painter.scale(1 / pointsPerPixel, 1 / pointsPerPixel);
+      draw(painter, area);
+      painter.restore();
+      inked = true;
+      pageBreakPending = false;
+      y = 0;
+    }
+  }
+  if (!painter.end() || printer->printerState() == QPrinter::Error)
+    throw std::runtime_error(kJobFailed);
+}
+
+void PrinterLineDevice::closeWithSheets() {
+  const std::unique_ptr<QPrinter> printer = std::move(printer_);
+  const SheetLayout layout = std::move(sheets_);
+  sheets_ = nullptr;
+  const double dotsPerMm = printer->resolution() / 25.4;
+  const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
+  const std::vector<Sheet> sheets = layout(page.size() / dotsPerMm);
+  QPainter painter;
+  if (!painter.begin(printer.get())) throw std::runtime_error(kPrinterNotValid);
+  painter.setRenderHint(QPainter::Antialiasing);
+  // As with lines: a PDF file gets each copy drawn here.
+  const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+  bool first = true;
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const Sheet& sheet : sheets) {
+      if (!first && !printer->newPage()) {
+        painter.end();
+        throw std::runtime_error(kJobFailed);
+      }
+      first = false;
+      // The painter's origin is the printable area's top left.
+      paintSheet(painter, sheet, QPointF(0, 0), dotsPerMm);
     }
   }
   if (!painter.end() || printer->printerState() == QPrinter::Error)

@@ -38,9 +38,13 @@ class PrinterLineDevice : public LineDevice {
   void setFont(const QFont& font) override;
   void writeLine(const QString& line) override;
   void newPage() override;
+  void drawPage(PageDrawing draw) override;
+  void drawSheets(SheetLayout layout) override;
   void close() override;
 
  private:
+  void closeWithSheets();
+
   QString pdfFile_;
   QPageSize::PageSizeId pdfSize_ = QPageSize::A4;
   std::unique_ptr<QPrinter> chosen_;
@@ -49,4 +53,6 @@ class PrinterLineDevice : public LineDevice {
   QFont font_;
   QStringList lines_;
   QList<qsizetype> pageStarts_;  // lines that begin a page, in order
+  QList<PageDrawing> drawings_;
+  SheetLayout sheets_;  // set: the job is these sheets, not the lines
 };

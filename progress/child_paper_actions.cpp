@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QInputDialog>
 #include <QPushButton>
 #include <algorithm>
 #include <set>
@@ -16,15 +15,13 @@
 #include "kept_file.h"
 #include "named_button.h"
 #include "paper_settings_dialog.h"
-#include "printed_paper.h"
+#include "stack_dialog.h"
 
 namespace {
 
 const QString kSettings = QStringLiteral("出题设置…");
 const QString kStack = QStringLiteral("打印一叠试卷…");
 const QString kTask = QStringLiteral("每日任务…");
-const QString kStackTitle = QStringLiteral("打印一叠试卷");
-const QString kStackQuestion = QStringLiteral("印几张不同的试卷（1–%1 张）？每张后面都有答案。");
 const QString kStackJob = QStringLiteral("算灵宝 一叠试卷");
 const QString kReadOnly = QStringLiteral("%1 是只读的，出题设置没有改动。");
 const QString kOthersFile = QStringLiteral("%1 是另一个用户的文件，出题设置没有改动。");
@@ -35,15 +32,14 @@ constexpr int kFirstStack = 10;
 // passes at the first.
 constexpr int kPaperTries = 200;
 
-// The file, or why it cannot be used: a file we cannot read is never written.
-ChildSettings readable(const QString& folder) {
+}  // namespace
+
+ChildSettings readableChildSettings(const QString& folder) {
   ChildSettings file(folder);
   if (file.state() == ChildSettings::State::kLeftAlone)
     throw std::runtime_error(file.problem().toStdString());
   return file;
 }
-
-}  // namespace
 
 std::vector<StackedPaper> drawPaperStack(const ExerciseSettings& settings, int count,
                                          RandomSource& random) {
@@ -102,7 +98,7 @@ void ChildPaperActions::editTask() {
 void ChildPaperActions::editSettings() {
   const QString folder = folder_();
   if (folder.isEmpty()) return;
-  ChildSettings file = readable(folder);
+  ChildSettings file = readableChildSettings(folder);
   // By the mode bits and the owner, not by whether a write would succeed: root's would.
   const QString shown = QDir::toNativeSeparators(file.file());
   switch (replaceBar(file.file())) {
@@ -122,14 +118,13 @@ void ChildPaperActions::editSettings() {
 void ChildPaperActions::printStack() {
   const QString folder = folder_();
   if (folder.isEmpty()) return;
-  const ExerciseSettings settings = readable(folder).settings();
-  bool ok = false;
-  const int count = QInputDialog::getInt(window_, kStackTitle, kStackQuestion.arg(kMostStackPapers),
-                                         kFirstStack, 1, kMostStackPapers, 1, &ok);
-  if (!ok) return;
+  const ExerciseSettings settings = readableChildSettings(folder).settings();
+  StackDialog dialog(kMostStackPapers, kFirstStack, window_);
+  if (dialog.exec() != QDialog::Accepted) return;
   // Drawn before the print dialog: settings that draw no paper say so before anything is asked.
-  const std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
+  const std::vector<StackedPaper> papers =
+      drawPaperStack(settings, dialog.count(), clockSeededSource());
   const std::unique_ptr<LineDevice> device = printer_(kStackJob);
   if (!device) return;  // the dialog was cancelled
-  printPaperStack(*device, printedPaperFont(), papers, QDate::currentDate());
+  printPaperStack(*device, papers, {QDate::currentDate(), name_(), dialog.form()});
 }

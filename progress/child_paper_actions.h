@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "child_settings.h"
 #include "generator.h"
 #include "line_device.h"
 #include "paper_stack.h"
@@ -23,6 +24,10 @@ inline constexpr int kMostStackPapers = 60;
 // std::runtime_error when the settings allow too few different papers.
 [[nodiscard]] std::vector<StackedPaper> drawPaperStack(const ExerciseSettings& settings, int count,
                                                        RandomSource& random);
+
+// The child's settings file, or the reason it cannot be used (std::runtime_error): a file we
+// cannot read is never written.
+[[nodiscard]] ChildSettings readableChildSettings(const QString& folder);
 
 class ChildPaperActions : public QObject {
  public:

@@ -13,16 +13,18 @@ namespace {
 
 const QByteArray kBom = "\xEF\xBB\xBF";
 const QByteArray kLineEnd = "\r\n";
-const MistakeColumn kMistakeColumns[] = {
-    MistakeColumn::kQuestion,  MistakeColumn::kAnswer,     MistakeColumn::kState,
-    MistakeColumn::kBox,       MistakeColumn::kDue,        MistakeColumn::kEarliestLearned,
-    MistakeColumn::kLearnedOn, MistakeColumn::kTimesWrong, MistakeColumn::kLastTyped};
+const MistakeColumn kMistakeColumns[] = {MistakeColumn::kQuestion,  MistakeColumn::kAnswer,
+                                         MistakeColumn::kState,     MistakeColumn::kBox,
+                                         MistakeColumn::kDue,       MistakeColumn::kEarliestLearned,
+                                         MistakeColumn::kLearnedOn, MistakeColumn::kTimesWrong,
+                                         MistakeColumn::kLastTyped, MistakeColumn::kForm};
 const QString kDueState = QStringLiteral("该复习");
 const QString kWaitingState = QStringLiteral("等待");
 const QString kLearnedState = QStringLiteral("已学会");
 // The headers of the papers CSV before its 类型 column, of the mistakes CSV before it listed
-// learned items and before its 盒子 was called 轮次: such files are still ours. A header that
-// changes adds the one it replaces here.
+// learned items, before its 盒子 was called 轮次 and before its 题型 column, of the answers CSV
+// before its 题型 column:
+// such files are still ours. A header that changes adds the one it replaces here.
 const QByteArray kEarlierHeaders[] = {
     kBom +
         QStringLiteral("日期时间,题量,步数,运算,成绩,用时,用时（秒）,每题用时,错题,每分钟正确数字")
@@ -31,6 +33,12 @@ const QByteArray kEarlierHeaders[] = {
     kBom + QStringLiteral("题目,正确答案,盒子,下次复习,错的次数,最近写的").toUtf8() + kLineEnd,
     kBom +
         QStringLiteral("题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的")
+            .toUtf8() +
+        kLineEnd,
+    kBom + QStringLiteral("日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）").toUtf8() +
+        kLineEnd,
+    kBom +
+        QStringLiteral("题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的")
             .toUtf8() +
         kLineEnd};
 // The time used also as a number, for a spreadsheet to add up and chart; after the time column.
@@ -127,17 +135,18 @@ QByteArray mistakesCsv(const MistakeBook& book) {
   QByteArray out = kBom + csvLine(titles);
   for (std::size_t i = 0; i < book.items.size(); ++i) {
     const MistakeItem& item = book.items[i];
-    out +=
-        csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
-                 i < book.dueCount ? kDueState : kWaitingState, QString::number(item.box),
-                 dayText(item.due), dayText(earliestLearnedDay(item, book.today)), QString(),
-                 QString::number(item.timesWrong), typedField(lastTypedText(item).toStdString())});
+    out += csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
+                    i < book.dueCount ? kDueState : kWaitingState, QString::number(item.box),
+                    dayText(item.due), dayText(earliestLearnedDay(item, book.today)), QString(),
+                    QString::number(item.timesWrong), typedField(lastTypedText(item).toStdString()),
+                    QString::fromUtf8(formName(item.form))});
   }
   for (const MistakeItem& item : book.learned)
-    out += csvLine(
-        {QString::fromStdString(item.question), QString::fromStdString(item.answer), kLearnedState,
-         QString(), QString(), QString(), item.learnedOn ? dayText(*item.learnedOn) : QString(),
-         QString::number(item.timesWrong), typedField(lastTypedText(item).toStdString())});
+    out += csvLine({QString::fromStdString(item.question), QString::fromStdString(item.answer),
+                    kLearnedState, QString(), QString(), QString(),
+                    item.learnedOn ? dayText(*item.learnedOn) : QString(),
+                    QString::number(item.timesWrong), typedField(lastTypedText(item).toStdString()),
+                    QString::fromUtf8(formName(item.form))});
   return out;
 }
 

@@ -18,7 +18,8 @@
                                    const KeptDetails* kept = nullptr);
 
 // Every kept answer, one row each, papers in the order they were kept: the date line, the row,
-// the question, what the child typed, the right answer, √ or ×, and the seconds it took.
+// the question as shown, what the child typed, the right answer, √ or ×, the seconds it took and
+// the question's form (题型).
 [[nodiscard]] QByteArray answersCsv(const std::vector<KeptPaper>& papers);
 
 // The mistake book as it stands, its items and then the learned ones: question, answer, state

@@ -18,13 +18,15 @@
 #include "csv_export.h"
 #include "kept_match.h"
 #include "log_path.h"
+#include "report_page.h"
 #include "system_errors.h"
 
 namespace {
 
 // Every refusal, whatever the file is: what the parent does next is the same, another name.
 const QString kRefused = QStringLiteral(
-    "不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、答题记录、设置或孩子名单），"
+    "不能写入 %1：这个文件不是算灵宝导出的 "
+    "CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
     "请换一个文件名。");
 const QString kCannotWrite = QStringLiteral("无法写入 %1：%2");
 const QString kReadOnly = QStringLiteral("它是只读的");
@@ -35,6 +37,16 @@ const QString kStoreSideFiles[] = {QStringLiteral("-wal"), QStringLiteral("-shm"
 const QString kChartKey = QStringLiteral("Software");
 const QString kChartMark = QStringLiteral("suanlingbao-progress");
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+// A report we saved names us as its Creator in the information the PDF starts with; Qt writes it
+// as UTF-16 with a byte order mark. Any other PDF is someone else's.
+const QByteArray kPdfSignature("%PDF-");
+constexpr qsizetype kPdfInfoBytes = 4096;
+
+QByteArray reportCreatorEntry() {
+  QByteArray entry("/Creator (\xfe\xff");
+  for (const char c : QByteArray(kReportCreator)) entry.append('\0').append(c);
+  return entry + ')';
+}
 
 // Where a name leads once its symlinks are followed, as the saved file will be written there; the
 // folder made canonical, the name kept, so a file not there yet compares too.
@@ -57,6 +69,8 @@ bool isOurExport(const QString& path) {
   if (std::any_of(headers.begin(), headers.end(),
                   [&start](const QByteArray& h) { return start.startsWith(h); }))
     return true;
+  if (start.startsWith(kPdfSignature) && file.seek(0))
+    return file.read(kPdfInfoBytes).contains(reportCreatorEntry());
   if (!start.startsWith(kPngSignature) || !file.seek(0)) return false;
   QImageReader reader(&file, "PNG");
   return reader.text(kChartKey) == kChartMark;

@@ -1,7 +1,8 @@
 // Where an export may be written: the one rule every export follows (--csv, --answers-csv,
-// --mistakes-csv, 导出 CSV, 保存图表). An existing file is replaced only when it is an export of
-// ours, known by its first bytes; every other file, whatever its name, folder or links, is left
-// as it is. Nothing here knows the family's file names, so none can be missed.
+// --mistakes-csv, --report, 导出 CSV, 保存图表, 每周报告). An existing file is replaced only when
+// it is an export of ours, known by its first bytes (a report PDF by the Creator it starts with);
+// every other file, whatever its name, folder or links, is left as it is. Nothing here knows the
+// family's file names, so none can be missed.
 #pragma once
 
 #include <QByteArray>
@@ -20,7 +21,8 @@ class QImage;
 // Why an export must not be written to `out`, one Chinese sentence, or empty when it may. It may
 // when `out` is not there yet (nor is it a link leading nowhere, a name leading to one of the
 // records, or a side file SQLite would take for part of a database beside it), or when it is,
-// after its links, a regular file we can read that starts as one of our CSVs or charts does.
+// after its links, a regular file we can read that starts as one of our CSVs, charts or reports
+// does.
 [[nodiscard]] QString exportRefusal(const QString& out, const QStringList& records);
 
 // Writes the bytes to a new file, or replaces one of ours through a new file renamed over it,

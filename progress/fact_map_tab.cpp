@@ -40,6 +40,10 @@ const QString kEquals = QString::fromUtf8(kQuestionEnd);
 const QString kGreenRule = QStringLiteral(
     "最近三次都做对、用时（中间那次）在 3 秒以内，格子就变绿；没做满三次的看做过的几次；"
     "没有计时的（每张试卷的第一题）只看对错。");
+// How the questions of the other forms count, as buildFactMap counts them.
+const QString kFormsRule = QStringLiteral(
+    "一步的填空题算在它考的那一格：□＋5＝12 算 12－5。比大小、有余数的除法、带括号的题"
+    "和几步的填空题不算进任何一格。");
 const QString kShowAll = QStringLiteral("显示全部运算");
 const QString kGridName = QStringLiteral("%1熟练度表");
 // What a screen reader says of a cell: the fact, its state, its last answers.
@@ -48,22 +52,6 @@ const QString kLastAnswers = QStringLiteral("，最近写了 %1");
 const QString kEmptyAnswer = QStringLiteral("（空）");
 constexpr int kCellWidth = 30;
 constexpr int kCellHeight = 21;
-
-// The fact of a cell as the child sees it, with its answer: "7×8＝56", "13－5＝8".
-QString factText(FactOperation op, int row, int column) {
-  const QString r = QString::number(row), c = QString::number(column);
-  switch (op) {
-    case FactOperation::kAdd:
-      return r + QString::fromStdString(kPlus) + c + kEquals + QString::number(row + column);
-    case FactOperation::kSubtract:
-      return QString::number(row + column) + QString::fromStdString(kMinus) + c + kEquals + r;
-    case FactOperation::kMultiply:
-      return r + QString::fromStdString(kTimes) + c + kEquals + QString::number(row * column);
-    case FactOperation::kDivide:
-      return QString::number(row * column) + QString::fromStdString(kDivide) + c + kEquals + r;
-  }
-  return {};
-}
 
 // What the cell shows: the sum or product the row and column make.
 QString cellText(FactOperation op, int row, int column) {
@@ -87,7 +75,7 @@ QString stateText(FactState state) {
 
 // "7×8＝56，最近做错，最近写了 54 ×、56 √"
 QString cellName(FactOperation op, int row, int column, const FactCell& cell) {
-  QString name = kCellName.arg(factText(op, row, column), stateText(cell.state));
+  QString name = kCellName.arg(FactMapTab::factText(op, row, column), stateText(cell.state));
   QStringList typed;
   for (std::size_t i = 0; i < std::min(cell.history.size(), kRecentAnswers); ++i) {
     const FactAttempt& a = cell.history[i];
@@ -116,6 +104,21 @@ QLabel* legendSwatch(QWidget* parent, FactState state, const QString& text) {
 
 }  // namespace
 
+QString FactMapTab::factText(FactOperation op, int row, int column) {
+  const QString r = QString::number(row), c = QString::number(column);
+  switch (op) {
+    case FactOperation::kAdd:
+      return r + QString::fromStdString(kPlus) + c + kEquals + QString::number(row + column);
+    case FactOperation::kSubtract:
+      return QString::number(row + column) + QString::fromStdString(kMinus) + c + kEquals + r;
+    case FactOperation::kMultiply:
+      return r + QString::fromStdString(kTimes) + c + kEquals + QString::number(row * column);
+    case FactOperation::kDivide:
+      return QString::number(row * column) + QString::fromStdString(kDivide) + c + kEquals + r;
+  }
+  return {};
+}
+
 QColor FactMapTab::stateColour(FactState state) {
   switch (state) {
     case FactState::kNotSeen:
@@ -131,7 +134,7 @@ QColor FactMapTab::stateColour(FactState state) {
 }
 
 QString FactMapTab::cellToolTip(FactOperation op, int row, int column, const FactCell& cell) {
-  QStringList lines{factText(op, row, column)};
+  QStringList lines{FactMapTab::factText(op, row, column)};
   switch (cell.state) {
     case FactState::kNotSeen:
       lines << kNotSeen;
@@ -204,7 +207,7 @@ FactMapTab::FactMapTab(QWidget* parent) : QWidget(parent) {
   legend->addWidget(legendSwatch(body, FactState::kRightFast, kRightFast));
   legend->addStretch(1);
   layout->addLayout(legend);
-  auto* rule = new QLabel(kGreenRule, body);
+  auto* rule = new QLabel(kGreenRule + u'\n' + kFormsRule, body);
   rule->setObjectName(QStringLiteral("factMapRule"));
   rule->setWordWrap(true);
   layout->addWidget(rule);

@@ -23,6 +23,8 @@ class FactMapTab : public QWidget {
 
   void showFacts(const FactMap& map);
 
+  // The fact of a cell as the child sees it, with its answer: "7×8＝56", "13－5＝8".
+  [[nodiscard]] static QString factText(FactOperation op, int row, int column);
   // A cell's colour and what its hover text says.
   [[nodiscard]] static QColor stateColour(FactState state);
   [[nodiscard]] static QString cellToolTip(FactOperation op, int row, int column,

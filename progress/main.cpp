@@ -3,13 +3,18 @@
 //   suanlingbao-progress --csv OUT [LOG]  the table as CSV, without a window
 //   suanlingbao-progress --answers-csv OUT [FOLDER|LOG]  every kept answer as CSV, likewise
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
+//   suanlingbao-progress --report OUT.pdf [FOLDER|LOG] [--week YYYY-MM-DD]  the weekly report
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
 //   suanlingbao-progress --join-class LINE [FOLDER] | --leave-class [FOLDER]  the child's class
+//   suanlingbao-progress --child NAME --print-stack N --pdf OUT.pdf [--vertical]  a stack of
+//                                         papers and their keys as a PDF file, likewise
 //   --child NAME stands for that child's folder wherever a folder is given
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
@@ -17,17 +22,23 @@
 
 #include "answer_store.h"
 #include "child_folder.h"
+#include "child_paper_actions.h"
 #include "children_list.h"
 #include "class_link.h"
 #include "csv_export.h"
+#include "daily_task_file.h"
+#include "day_states.h"
 #include "export_file.h"
 #include "kept_match.h"
 #include "log_file.h"
 #include "log_messages.h"
 #include "log_path.h"
 #include "log_reader.h"
+#include "print_actions.h"
 #include "progress_start.h"
 #include "progress_window.h"
+#include "report_page.h"
+#include "weekly_figures.h"
 
 namespace {
 
@@ -40,9 +51,13 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
     "      suanlingbao-progress --join-class '老师给的一行' [文件夹]（写 - 则从标准输入读）\n"
     "      suanlingbao-progress --leave-class [文件夹]\n"
+    "      suanlingbao-progress --child 名字 --print-stack 张数 --pdf 输出.pdf [--vertical]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n");
 
 const QString kNoChildName = QStringLiteral("--child 后面要写孩子的名字。");
+const QString kBadWeek = QStringLiteral("--week 后面要写那一周里的一天，例如 2024-03-08。");
+const QString kStackCount = QStringLiteral("--print-stack 后面要写 1–%1 之间的张数。");
+const QString kNoPdf = QStringLiteral("--pdf 后面要写输出的 PDF 文件。");
 
 void say(const QString& text) {
   const QByteArray bytes = (text + '\n').toLocal8Bit();
@@ -121,6 +136,84 @@ int exportStoreCsv(const QString& out, const QString& given,
   return 0;
 }
 
+// --week YYYY-MM-DD taken out of the arguments: the day, none when not given; false after saying
+// why the day cannot be read.
+bool weekDay(QStringList& args, std::optional<QDate>& day) {
+  const qsizetype at = args.indexOf(QStringLiteral("--week"));
+  if (at < 0) return true;
+  day = QDate::fromString(args.value(at + 1), QStringLiteral("yyyy-MM-dd"));
+  if (!day->isValid()) {
+    say(kBadWeek);
+    return false;
+  }
+  args.remove(at, 2);
+  return true;
+}
+
+LocalDay localDayOf(QDate date) {
+  return LocalDay{std::chrono::year{date.year()} /
+                  std::chrono::month{static_cast<unsigned>(date.month())} /
+                  std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
+// The name of the child whose folder it is, else the folder's own name.
+QString childOfFolder(const QString& folder) {
+  try {
+    for (const Child& child : ChildrenList().children())
+      if (resolvedFolder(child.folder) == resolvedFolder(folder)) return child.name;
+  } catch (const ChildrenError&) {
+    // no list to go by
+  }
+  return QDir(folder).dirName();
+}
+
+// --report OUT [FOLDER|LOG] [--week DAY]: the week holding DAY (this week without it) as the
+// book's PDF, named for the child. 0, or the reason and 1.
+int exportReport(int argc, char* argv[], const QString& out, const QString& given,
+                 const QString& child, std::optional<QDate> day) {
+  const QString log = given.isEmpty() ? logPathIn(QDir::currentPath()) : logFileFor(given);
+  const QStringList records = recordFiles(log);
+  if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
+    say(refused);
+    return 1;
+  }
+  LogContents contents =
+      readExerciseLog(std::filesystem::path(QFile::encodeName(log).toStdString()));
+  if (contents.problem != LogProblem::kNone && contents.problem != LogProblem::kNotFound) {
+    say(logMessages(QDir::toNativeSeparators(log), contents).join('\n'));
+    return 1;
+  }
+  const QString store = answerStoreBeside(log);
+  const KeptDetails kept =
+      keptDetails(contents, readAnswerStore(QFile::encodeName(store).toStdString()));
+  if (kept.store.problem != StoreProblem::kNone && kept.store.problem != StoreProblem::kNoStore) {
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(kept.store.message));
+    return 1;
+  }
+  const QString name = child.isEmpty() ? childOfFolder(QFileInfo(log).absolutePath()) : child;
+  // The page is drawn with Qt's fonts: an application without a screen of its own.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = argc > 0 ? 1 : 0;
+  QGuiApplication app(qtArgc, argv);
+  const auto now = std::chrono::system_clock::now();
+  const LocalDay inWeek = day ? localDayOf(*day) : localDay(now);
+  const LocalDay monday = mondayOf(inWeek);
+  const WeeklyFigures figures = weeklyFigures(
+      contents, kept.store.papers, inWeek, now,
+      weekDayStates(dailyTaskOf(QFileInfo(log).absolutePath()), kept.store.papers, monday, now));
+  try {
+    writeExportFile(out, weeklyReportPdf(figures, name, QDate::currentDate()), records);
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  if (!kept.store.notice.empty())
+    say(QDir::toNativeSeparators(store) + QStringLiteral("：") +
+        QString::fromStdString(kept.store.notice));
+  return 0;
+}
+
 // --children: one line per child, the name and the folder between them a tab. --add-child NAME
 // [FOLDER]: a new child, with a folder of their own or the one given. 0, or the reason and 1.
 int family(const QStringList& args) {
@@ -189,7 +282,8 @@ bool missingChildFolder(const QString& given) {
   return false;
 }
 
-const QString kJoinedClass = QStringLiteral("已加入班级：以后交的试卷会送到班级（%1）。");
+const QString kJoinedClass =
+    QStringLiteral("已加入班级：以后交的试卷会送到班级。登录密码保存在 %1（只有自己能读）。");
 const QString kLeftClass =
     QStringLiteral("已退出班级：交过的试卷都还在这个文件夹里，以后的试卷不再送到班级。");
 const QString kNotInClass = QStringLiteral("这个文件夹没有加入班级。");
@@ -237,6 +331,67 @@ int classCommand(QStringList args) {
   }
 }
 
+// --child NAME --print-stack N --pdf OUT [--vertical], with FOLDER in place of --child NAME
+// too: N papers of the child's settings and their keys, as 打印一叠试卷… prints them, written to
+// OUT as the exports are. 0, or the reason and 1.
+int printStack(int argc, char* argv[], QStringList args) {
+  const qsizetype named = args.indexOf(QStringLiteral("--child"));
+  const QString child = named >= 0 ? args.value(named + 1) : QString();
+  if (!childAsFolder(args)) return 1;
+  QString folder;
+  QString out;
+  int count = 0;
+  WorksheetForm form = WorksheetForm::kRows;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("--print-stack")) {
+      bool ok = false;
+      count = args.value(++i).toInt(&ok);
+      if (!ok || count < 1 || count > kMostStackPapers) {
+        say(kStackCount.arg(kMostStackPapers));
+        return 1;
+      }
+    } else if (a == QStringLiteral("--pdf")) {
+      out = args.value(++i);
+      if (out.isEmpty()) {
+        say(kNoPdf);
+        return 1;
+      }
+    } else if (a == QStringLiteral("--vertical")) {
+      form = WorksheetForm::kVertical;
+    } else if (!a.startsWith('-') && folder.isEmpty()) {
+      folder = a;
+    } else {
+      say(kUsage);
+      return 1;
+    }
+  }
+  if (out.isEmpty()) {
+    say(kNoPdf);
+    return 1;
+  }
+  if (missingChildFolder(folder)) return 1;
+  if (folder.isEmpty()) folder = QDir::currentPath();
+  const QStringList records = recordFiles(logPathIn(folder));
+  if (const QString refused = exportRefusal(out, records); !refused.isEmpty()) {
+    say(refused);
+    return 1;
+  }
+  // Fonts and the painter need a GUI application; no window opens, so no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = argc > 0 ? 1 : 0;
+  QGuiApplication app(qtArgc, argv);
+  try {
+    const ExerciseSettings settings = readableChildSettings(folder).settings();
+    const std::vector<StackedPaper> papers = drawPaperStack(settings, count, clockSeededSource());
+    writeExportFile(out, paperStackPdf(papers, {QDate::currentDate(), child, form}), records);
+  } catch (const std::exception& error) {
+    say(QString::fromUtf8(error.what()));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -246,12 +401,28 @@ int main(int argc, char* argv[]) {
   if ((first == QStringLiteral("--children") && args.size() == 1) ||
       (first == QStringLiteral("--add-child") && (args.size() == 2 || args.size() == 3)))
     return family(args);
+  if (args.contains(QStringLiteral("--print-stack"))) return printStack(argc, argv, args);
+  // The report names the child it is for: the name given with --child.
+  const bool childGiven = args.contains(QStringLiteral("--child"));
+  const QString childName =
+      childGiven ? args.value(args.indexOf(QStringLiteral("--child")) + 1) : QString();
   if (!childAsFolder(args)) return 1;
   if (args.contains(QStringLiteral("--join-class")) ||
       args.contains(QStringLiteral("--leave-class"))) {
     const int done = classCommand(args);
     if (done < 0) say(kUsage);
     return done < 0 ? 1 : done;
+  }
+
+  if (!args.isEmpty() && args.first() == QStringLiteral("--report")) {
+    std::optional<QDate> day;
+    if (!weekDay(args, day)) return 1;
+    if (args.size() < 2 || args.size() > 3) {
+      say(kUsage);
+      return 1;
+    }
+    if (missingChildFolder(args.value(2))) return 1;
+    return exportReport(argc, argv, args.at(1), args.value(2), childName, day);
   }
 
   if (!args.isEmpty() && args.first() == QStringLiteral("--csv")) {

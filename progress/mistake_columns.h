@@ -16,7 +16,8 @@ enum class MistakeColumn {
   kBox,
   kDue,
   kEarliestLearned,
-  kLearnedOn
+  kLearnedOn,
+  kForm  // 题型: one text in two forms is two items
 };
 
 [[nodiscard]] inline QString mistakeColumnTitle(MistakeColumn column) {
@@ -39,6 +40,8 @@ enum class MistakeColumn {
       return QStringLiteral("最早学会");
     case MistakeColumn::kLearnedOn:
       return QStringLiteral("学会的日子");
+    case MistakeColumn::kForm:
+      return QStringLiteral("题型");
   }
   return {};
 }

@@ -1,7 +1,8 @@
 // 出题设置 of the progress book: the settings of the child shown (题量, the operations and their
 // limits, 允许负数, 运算步数) and the paper options the window has no room for (得数也在范围内,
-// 进位, 退位, 不出重复题), for the child's next paper. OK keeps them only when they can draw a
-// paper; the caller saves them to the folder's 出题设置.ini.
+// 进位, 退位, 不出重复题) and the forms of question with their shares (求得数, 填空, 比大小,
+// 有余数的除法, 括号, and what the right side of 比大小 is), for the child's next paper. OK keeps
+// them only when they can draw a paper; the caller saves them to the folder's 出题设置.ini.
 #pragma once
 
 #include <QDialog>
@@ -14,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
 class PaperSettingsDialog : public QDialog {
   Q_OBJECT
@@ -41,7 +43,13 @@ class PaperSettingsDialog : public QDialog {
   QCheckBox* noRepeats_;
   QCheckBox* withinTable_;
   QCheckBox* lock_;
+  std::array<QSpinBox*, kQuestionForms> shares_{};
+  QComboBox* compareRight_;
+  QLabel* formsPlan_;  // how many of each form a paper of these settings has
   QLabel* message_;
+
+  void showFormsPlan();
+  void shareEvenly();
 };
 
 // Why these settings draw no paper (a limit that is no number, no operation, an impossible

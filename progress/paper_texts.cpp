@@ -14,7 +14,8 @@ const QString kTitles[kColumnCount] = {QStringLiteral("日期时间"),       QSt
                                        QStringLiteral("每分钟正确数字"), QStringLiteral("类型")};
 const QString kAnswerTitles[kAnswerColumnCount] = {
     QStringLiteral("题号"),     QStringLiteral("题目"), QStringLiteral("孩子的答案"),
-    QStringLiteral("正确答案"), QStringLiteral("对错"), QStringLiteral("用时（秒）")};
+    QStringLiteral("正确答案"), QStringLiteral("对错"), QStringLiteral("用时（秒）"),
+    QStringLiteral("题型")};
 const QString kPractice = QStringLiteral("练习");
 const QString kReview = QStringLiteral("复习");
 const QString kDaily = QStringLiteral("每日");
@@ -137,6 +138,8 @@ QString answerCellText(const KeptAnswer& answer, int column, std::optional<doubl
       return answer.right ? kRightMark : kWrongMark;
     case kAnswerSecondsColumn:
       return seconds ? secondsText(*seconds) : QString();
+    case kFormColumn:
+      return QString::fromUtf8(formName(answer.form));
     default:
       return {};
   }

@@ -32,6 +32,7 @@ enum AnswerColumn {
   kRightAnswerColumn,
   kMarkColumn,
   kAnswerSecondsColumn,
+  kFormColumn,  // 题型: 求得数, 填空, 比大小, 有余数的除法, 括号
   kAnswerColumnCount
 };
 

@@ -10,8 +10,14 @@
 
 #include "line_device.h"
 #include "log_reader.h"
+#include "paper_stack.h"
 
 class MistakeBookTab;
+
+// The stack as a PDF file's bytes on A4 (papers, then keys), for writing without a window.
+[[nodiscard]] QByteArray paperStackPdf(const std::vector<StackedPaper>& papers,
+                                       const StackPrint& how);
+
 class QPushButton;
 class QWidget;
 
@@ -23,10 +29,13 @@ class PrintActions {
   // "重印试卷" and "打印答案", for the selected paper.
   [[nodiscard]] QPushButton* reprintButton() const { return reprintButton_; }
   [[nodiscard]] QPushButton* answerKeyButton() const { return answerKeyButton_; }
+  // "打印竖式": the selected paper as 竖式, then its key with the working, in one job.
+  [[nodiscard]] QPushButton* verticalButton() const { return verticalButton_; }
 
   // The log is held through the print dialog, as a read again may replace the window's meanwhile.
   void reprintPaper(std::shared_ptr<const LogContents> log, int paper);
   void printAnswers(std::shared_ptr<const LogContents> log, int paper);
+  void printVertical(std::shared_ptr<const LogContents> log, int paper, const QString& child);
   // What is due when the dialog closes, under a heading with today's date and the child's name.
   void printMistakes(const MistakeBookTab& book, const QString& child);
   void printMistakeAnswers(const MistakeBookTab& book, const QString& child);
@@ -39,4 +48,5 @@ class PrintActions {
   std::function<std::unique_ptr<LineDevice>()> printers_;
   QPushButton* reprintButton_;
   QPushButton* answerKeyButton_;
+  QPushButton* verticalButton_;
 };

@@ -37,6 +37,7 @@
 #include "password_action.h"
 #include "print_actions.h"
 #include "progress_chart.h"
+#include "report_action.h"
 #include "review_program.h"
 #include "set_aside_action.h"
 #include "summary.h"
@@ -167,6 +168,8 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(handedInBox_);
   buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
+  // The book's own password at the end of the first row: the row of actions below is full.
+  buttons->addWidget(password_->button());
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
   auto* actions = new QHBoxLayout;
@@ -174,9 +177,9 @@ void ProgressWindow::buildControls() {
   actions->addWidget(printing_->reprintButton());
   actions->addWidget(printing_->answerKeyButton());
   actions->addWidget(setAside_->button());
+  actions->addWidget(printing_->verticalButton());
   actions->addWidget(exports_->csvButton());
   actions->addWidget(exports_->chartButton());
-  actions->addWidget(password_->button());
   // 出题设置… and 打印一叠试卷… for the child whose folder holds the log shown.
   childPapers_ = new ChildPaperActions(
       this, [this] { return usableFolder(); }, [this] { return shownChildName(); },
@@ -187,6 +190,10 @@ void ProgressWindow::buildControls() {
   // 加入班级… and where the class stands, for the folder of the log shown.
   classLink_ = new ClassLinkAction(this, hooks_.askClassLine);
   actions->addWidget(classLink_->button());
+  report_ = std::make_unique<ReportAction>(
+      this, hooks_.now, [this](const QString& job) { return printing_->printer(job); },
+      hooks_.saveFileName);
+  actions->addWidget(report_->button());
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->addWidget(chart_);
@@ -230,9 +237,20 @@ void ProgressWindow::wire() {
           [this] { runGuarded(this, [this] { printing_->reprintPaper(log_, selectedPaper()); }); });
   connect(printing_->answerKeyButton(), &QPushButton::clicked, this,
           [this] { runGuarded(this, [this] { printing_->printAnswers(log_, selectedPaper()); }); });
+  connect(printing_->verticalButton(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] { printing_->printVertical(log_, selectedPaper(), shownChildName()); });
+  });
   connect(exports_->csvButton(), &QPushButton::clicked, this, [this] {
     runGuarded(this, [this] {
       exports_->exportCsv(logPath(), shownChildName(), *log_, rowsAsShown(), kept_.get());
+    });
+  });
+  // The records as shown when pressed: a read meanwhile replaces the window's, not these.
+  connect(report_->button(), &QPushButton::clicked, this, [this] {
+    runGuarded(this, [this] {
+      // A missing folder is said, not reported on as an empty week.
+      report_->showDialog(QDir(usableFolder()).filePath(QFileInfo(logPath()).fileName()),
+                          shownChildName(), log_, kept_);
     });
   });
   connect(password_->button(), &QPushButton::clicked, this,
@@ -388,7 +406,9 @@ void ProgressWindow::updateButtons() {
   const bool selected = selectedPaper() >= 0;
   printing_->reprintButton()->setEnabled(selected);
   printing_->answerKeyButton()->setEnabled(selected);
+  printing_->verticalButton()->setEnabled(selected);
   exports_->csvButton()->setEnabled(!log_->papers.empty());
+  report_->button()->setEnabled(!logPath().isEmpty());
   setAside_->update(*log_, selectedPaper(), !logFolder().isEmpty());
 }
 

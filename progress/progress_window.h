@@ -34,6 +34,7 @@ class PaperRangeFilter;
 class PaperTableModel;
 class PasswordAction;
 class PrintActions;
+class ReportAction;
 class ProgressChart;
 class SetAsideAction;
 
@@ -115,6 +116,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<ExportActions> exports_;
   std::unique_ptr<PasswordAction> password_;
   std::unique_ptr<SetAsideAction> setAside_;
+  std::unique_ptr<ReportAction> report_;  // 每周报告…
   ChildPaperActions* childPapers_ = nullptr;
   ClassLinkAction* classLink_ = nullptr;
   QLabel* fileLabel_ = nullptr;

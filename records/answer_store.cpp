@@ -89,10 +89,14 @@ CREATE TABLE answer (
 ) WITHOUT ROWID;
 )sql";
 
-// Version 2: each paper's own id made on this machine (a random UUID, filled in for the papers
+// Each answer's question form (question_form.h's keys); every answer kept before is 求得数.
+constexpr const char* kAddAnswerForm =
+    "ALTER TABLE answer ADD COLUMN form TEXT NOT NULL DEFAULT 'result';";
+
+// Each paper's own id made on this machine (a random UUID, filled in for the papers
 // already kept and by the trigger for every new one), so a class's server keeps a paper sent twice
 // once; and the class's acknowledgements, written only after the server has committed a paper.
-constexpr const char* kClassVersion2 = R"sql(
+constexpr const char* kAddClassQueue = R"sql(
 ALTER TABLE paper ADD COLUMN uid TEXT;
 CREATE TRIGGER paper_uid_made AFTER INSERT ON paper WHEN NEW.uid IS NULL
 BEGIN
@@ -112,7 +116,7 @@ CREATE TABLE class_sent (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<const char*, 2> kSteps = {kCreateVersion1, kClassVersion2};
+constexpr std::array<const char*, 3> kSteps = {kCreateVersion1, kAddAnswerForm, kAddClassQueue};
 
 enum class FileKind { kEmpty, kOurs, kNotOurs, kNewer };
 
@@ -403,8 +407,8 @@ struct AnswerStore::Impl {
 
     SQLite::Statement insertAnswer(*db,
                                    "INSERT INTO answer (paper_id, position, question, answer, "
-                                   "typed, is_right, first_key_ms, last_key_ms) "
-                                   "VALUES (?,?,?,?,?,?,?,?)");
+                                   "typed, is_right, first_key_ms, last_key_ms, form) "
+                                   "VALUES (?,?,?,?,?,?,?,?,?)");
     for (const KeptAnswer& a : paper.answers) {
       insertAnswer.bind(1, id);
       insertAnswer.bind(2, a.position);
@@ -420,6 +424,7 @@ struct AnswerStore::Impl {
         insertAnswer.bind(8, *a.lastKeyMs);
       else
         insertAnswer.bind(8);
+      insertAnswer.bind(9, std::string(formKey(a.form)));
       insertAnswer.exec();
       insertAnswer.reset();
     }
@@ -533,10 +538,15 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64
     papers.push_back(std::move(k));
   }
 
-  // Both tables are in key order, so the rows are matched to their papers in one pass.
-  SQLite::Statement a(db,
-                      "SELECT paper_id, position, question, answer, typed, is_right, first_key_ms, "
-                      "last_key_ms FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
+  // Both tables are in key order, so the rows are matched to their papers in one pass. A store
+  // from before the answers' forms is read as it lies, its answers all 求得数.
+  const bool withForms =
+      db.execAndGet("SELECT count(*) FROM pragma_table_info('answer') WHERE name = 'form'")
+          .getInt() > 0;
+  SQLite::Statement a(db, std::string("SELECT paper_id, position, question, answer, typed, "
+                                      "is_right, first_key_ms, last_key_ms, ") +
+                              (withForms ? "form" : "'result'") +
+                              " FROM answer WHERE paper_id > ? ORDER BY paper_id, position");
   a.bind(1, afterId);
   auto paper = papers.begin();
   while (a.executeStep()) {
@@ -552,6 +562,7 @@ void readPapers(SQLite::Database& db, std::vector<KeptPaper>& papers, std::int64
     k.right = a.getColumn(5).getInt() != 0;
     k.firstKeyMs = optionalInt(a.getColumn(6));
     k.lastKeyMs = optionalInt(a.getColumn(7));
+    k.form = formOfKey(a.getColumn(8).getString()).value_or(QuestionForm::kResult);
     paper->answers.push_back(std::move(k));
   }
 }

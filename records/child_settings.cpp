@@ -128,6 +128,44 @@ const std::vector<Key>& keys() {
   return table;
 }
 
+// The forms' shares, forms.<form's key>=weight, and the right side of 比大小. Written only for a
+// paper of forms: the file of a paper of 求得数 alone stays as it always was.
+constexpr int kMostShare = 40;
+
+Key share(QuestionForm form, int FormShares::*member) {
+  return {QStringLiteral("forms.") +
+              QString::fromUtf8(formKey(form).data(), static_cast<qsizetype>(formKey(form).size())),
+          [member](const ExerciseSettings& s) { return QString::number(s.forms.*member); },
+          [member](const QString& text, ExerciseSettings& s) {
+            bool ok = false;
+            const int value = text.toInt(&ok);
+            if (!ok || text != QString::number(value) || value < 0 || value > kMostShare)
+              return false;
+            s.forms.*member = value;
+            return true;
+          }};
+}
+
+const std::vector<Key>& formKeys() {
+  static const std::vector<Key> table = {
+      share(QuestionForm::kResult, &FormShares::result),
+      share(QuestionForm::kBlank, &FormShares::blank),
+      share(QuestionForm::kCompare, &FormShares::compare),
+      share(QuestionForm::kRemainder, &FormShares::remainder),
+      share(QuestionForm::kBrackets, &FormShares::brackets),
+      {QStringLiteral("forms.compareWithQuestion"),
+       [](const ExerciseSettings& s) {
+         return QString::number(s.forms.compareWithQuestion ? 1 : 0);
+       },
+       [](const QString& text, ExerciseSettings& s) {
+         if (text != QStringLiteral("0") && text != QStringLiteral("1")) return false;
+         s.forms.compareWithQuestion = text == QStringLiteral("1");
+         return true;
+       }},
+  };
+  return table;
+}
+
 // The limits a paper draws from, with the operation that uses each: only a ticked operation's
 // limit is ever converted.
 struct LimitKey {
@@ -153,8 +191,9 @@ bool isLimit(const std::string& text) {
 }
 
 const Key* keyNamed(const QString& name) {
-  for (const Key& key : keys())
-    if (key.name == name) return &key;
+  for (const std::vector<Key>* table : {&keys(), &formKeys()})
+    for (const Key& key : *table)
+      if (key.name == name) return &key;
   return nullptr;
 }
 
@@ -265,6 +304,8 @@ QByteArray compose(const ExerciseSettings& settings, bool locked, const QStringL
   QStringList lines{kHeading, kVersionKey + '=' + QString::number(kVersion)};
   for (const Key& key : keys()) lines << key.name + '=' + key.write(settings);
   if (locked) lines << kLockedKey + QStringLiteral("=1");
+  if (!settings.forms.plain() || settings.forms.compareWithQuestion)
+    for (const Key& key : formKeys()) lines << key.name + '=' + key.write(settings);
   lines << kept;
   return (lines.join('\n') + '\n').toUtf8();
 }

@@ -1,6 +1,7 @@
 // A child's settings file 出题设置.ini in the child's folder: the settings of the last paper
 // drawn there (or set in the progress book's 出题设置), so the next window starts where the child
-// left off, and the paper options, which only this file holds. A plain UTF-8 text of
+// left off, and the paper options and the forms of question with their shares (forms.blank=1 …),
+// which only this file holds. A plain UTF-8 text of
 // key=value lines under the line [算灵宝出题设置]; keys this version does not know (a later
 // version's options) and comment lines are kept as they are when the file is written again.
 // Written through a new file that replaces the old one and keeps its owner and mode. A file that

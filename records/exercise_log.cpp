@@ -59,6 +59,22 @@ std::string toGbk(std::string_view utf8) {
   return out;
 }
 
+std::optional<std::string> fromGbk(std::string_view gbk) {
+  iconv_t cd = iconv_open("UTF-8", "GBK");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  // A GBK character of two bytes is at most three in UTF-8.
+  std::string out(gbk.size() * 3 / 2 + 4, '\0');
+  char* in = const_cast<char*>(gbk.data());
+  size_t inLeft = gbk.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 struct ExerciseLog::Impl {
   std::filesystem::path file;
   Clock clock;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,3 +57,5 @@ class ExerciseLog {
 
 // The GBK bytes of a UTF-8 text, by iconv; throws FileError for a character GBK cannot hold.
 [[nodiscard]] std::string toGbk(std::string_view utf8);
+// The UTF-8 text of GBK bytes, by iconv; nothing for bytes that are no GBK text.
+[[nodiscard]] std::optional<std::string> fromGbk(std::string_view gbk);

@@ -17,9 +17,12 @@ enum class PaperMode : std::uint8_t { kOrdinary = 0, kReview = 1, kDaily = 2 };
 struct KeptAnswer {
   int position = 0;      // row 1..40
   std::string question;  // UTF-8 as shown, e.g. "7×8＝"
-  std::string answer;    // the right answer text, e.g. "56"
+  std::string answer;    // the right answer text, e.g. "56", "3……2", "＞"
   std::string typed;     // exactly as typed; empty when the row was left empty
-  bool right = false;    // typed == answer, character for character, as the marks say
+  bool right = false;    // as the marks say: answerRight(form, answer, typed)
+  // The question's form; question and answer are its texts as shown (question_form.h). Papers
+  // kept before forms existed are all 求得数.
+  QuestionForm form = QuestionForm::kResult;
   // Milliseconds (monotonic clock) to the row's first and last edit from when the child began
   // the paper's first answer (in papers kept by older versions, from the paper's start); empty for
   // a row the child never touched.

@@ -209,3 +209,8 @@ std::optional<LogQuestion> parseLogQuestion(std::string_view text, const LogWord
     q.signs[q.steps++] = static_cast<std::uint8_t>(sign);
   }
 }
+
+std::optional<std::string> answerOfLogQuestion(std::string_view question) {
+  if (const std::optional<Question> q = questionFromText(question)) return q->answerText;
+  return answerOfQuestion(question);
+}

@@ -106,3 +106,8 @@ struct LogQuestion {
 };
 [[nodiscard]] std::optional<LogQuestion> parseLogQuestion(std::string_view line,
                                                           const LogWords& words);
+
+// The answer a question line of the log asks, as its row takes it ("89", "3……2", "＞", the
+// number in the blank): the generator reads the line, whatever its form. Nothing for a line that
+// is no question. Answer keys made from the log alone come from here.
+[[nodiscard]] std::optional<std::string> answerOfLogQuestion(std::string_view question);

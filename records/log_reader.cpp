@@ -22,6 +22,9 @@ namespace {
 // How the signs are kept in LogContents::compactQuestions: one byte each, 1 + their index in
 // kSigns.
 constexpr char kFirstCompactSign = '\x01';
+// A line of a question form (□＋5＝12, 3＋4○8, （12－5）×3＝) is kept as this byte and the
+// question's UTF-8 text as the log shows it. No sign byte and no byte of UTF-8 is this one.
+constexpr char kFormLine = '\x06';
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 constexpr std::size_t kChunk = 1 << 20;
@@ -68,6 +71,33 @@ std::optional<QuestionShape> readQuestionLine(std::string_view text, const LogWo
   return shape;
 }
 
+// The signs of a form question's operators, as the generator read them back from its text.
+QuestionShape shapeOf(const Question& q) {
+  QuestionShape shape;
+  for (const OperatorSign* op : {&q.op1, &q.op2, &q.op3}) {
+    if (op->empty()) continue;
+    for (std::size_t i = 0; i < kSigns.size(); ++i) {
+      if (*op != kSigns[i]) continue;
+      ++shape.steps;
+      shape.signs |= logSignBit(i);
+    }
+  }
+  return shape;
+}
+
+// A line the plain grammar does not take, as the generator reads it: a question of a form. Only
+// the generator knows the forms' texts, so the line is decoded and handed to it whole.
+std::optional<QuestionShape> readFormLine(std::string_view text, bool utf8, std::string& out) {
+  std::optional<std::string> decoded = utf8 ? std::string(text) : fromGbk(text);
+  if (!decoded || decoded->empty()) return std::nullopt;
+  const std::optional<Question> question = questionFromText(*decoded);
+  if (!question) return std::nullopt;
+  out += kFormLine;
+  out += *decoded;
+  out += '\n';
+  return shapeOf(*question);
+}
+
 // The blocks as a small machine fed one line at a time.
 class Parser {
  public:
@@ -102,16 +132,15 @@ class Parser {
           return;
         }
         if (auto shape = readQuestionLine(text, w_, log_.compactQuestions)) {
-          LogPaper& paper = log_.papers.back();
-          paper.questionCount++;
-          paper.steps = std::max(paper.steps, shape->steps);
-          paper.signs |= shape->signs;
-          paper.textSize =
-              static_cast<std::uint32_t>(log_.compactQuestions.size() - paper.textOffset);
+          addQuestion(*shape);
           return;
         }
         // A paper cut short by the next block; any other line is skipped inside the paper.
         if (startsBlock(text)) return;
+        if (auto shape = readFormLine(text, log_.utf8, log_.compactQuestions)) {
+          addQuestion(*shape);
+          return;
+        }
         ++log_.skippedLines;
         return;
       case State::kScore:
@@ -136,6 +165,14 @@ class Parser {
         if (!startsBlock(text)) ++log_.skippedLines;
         return;
     }
+  }
+
+  void addQuestion(const QuestionShape& shape) {
+    LogPaper& paper = log_.papers.back();
+    paper.questionCount++;
+    paper.steps = std::max(paper.steps, shape.steps);
+    paper.signs |= shape.signs;
+    paper.textSize = static_cast<std::uint32_t>(log_.compactQuestions.size() - paper.textOffset);
   }
 
   // A date line or a score line opens a block wherever it stands.
@@ -340,10 +377,20 @@ std::vector<std::string> LogContents::questionsOf(const LogPaper& paper) const {
   questions.reserve(paper.questionCount);
   const std::string_view text(compactQuestions.data() + paper.textOffset, paper.textSize);
   std::string question;
+  bool formLine = false;
   for (const char c : text) {
     if (c == '\n') {
-      questions.push_back(question + std::string(kQuestionEnd));
+      questions.push_back(formLine ? question : question + std::string(kQuestionEnd));
       question.clear();
+      formLine = false;
+      continue;
+    }
+    if (c == kFormLine && question.empty()) {
+      formLine = true;
+      continue;
+    }
+    if (formLine) {
+      question += c;
       continue;
     }
     const auto sign = static_cast<std::size_t>(c - kFirstCompactSign);

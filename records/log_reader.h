@@ -41,7 +41,8 @@ struct LogContents {
   std::vector<LogPaper> papers;  // in file order
   // Every hand-in that follows a paper, in file order; pairHandIns gives them to their papers.
   std::vector<LogHandIn> handIns;
-  // The question lines of all papers, each a line of its own with the signs as single bytes: a
+  // The question lines of all papers, each a line of its own with the signs as single bytes (a
+  // question of a form, which the generator reads, as its UTF-8 text behind a mark byte): a
   // 60 MB log keeps its questions in well under its own size.
   std::string compactQuestions;
   std::uint64_t lines = 0;         // lines read
@@ -52,7 +53,7 @@ struct LogContents {
   LogProblem problem = LogProblem::kNone;
   int errorCode = 0;  // errno behind the problem
 
-  // The question texts of one paper, e.g. "37＋52＝".
+  // The question texts of one paper as the log shows them, e.g. "37＋52＝", "□＋5＝12".
   [[nodiscard]] std::vector<std::string> questionsOf(const LogPaper& paper) const;
 };
 

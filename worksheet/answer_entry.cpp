@@ -42,7 +42,75 @@ bool isAnswerShape(const QString& text) {
   return true;
 }
 
+// The signs of 比大小 as the row writes them; an input method's Chinese punctuation sends 《 》 for
+// the keys < and >.
+const QString kGreater = QStringLiteral("＞");
+const QString kLess = QStringLiteral("＜");
+const QString kEqual = QStringLiteral("＝");
+const QString kShownRemainderMark = QStringLiteral("…");
+
+QString compareSign(QChar c) {
+  if (c == u'《' || c == u'〈') return kLess;
+  if (c == u'》' || c == u'〉') return kGreater;
+  if (!acceptsChar(QuestionForm::kCompare, c.unicode())) return {};
+  const std::optional<std::string> sign =
+      canonicalAnswer(QuestionForm::kCompare, QString(c).toStdString());
+  return sign ? QString::fromStdString(*sign) : QString();
+}
+
+QValidator::State validateCompare(QString& input, int& pos) {
+  QString sign;
+  for (qsizetype i = 0; i < input.size(); ++i) {
+    const QString s = compareSign(input[i]);
+    if (s.isEmpty()) return QValidator::Invalid;
+    // The sign just typed, before the cursor, is the child's newest choice.
+    if (sign.isEmpty() || i == pos - 1) sign = s;
+  }
+  input = sign;
+  pos = static_cast<int>(sign.size());
+  return QValidator::Acceptable;
+}
+
+QValidator::State validateRemainder(QString& input, int& pos) {
+  QString shown;
+  int shownPos = 0;
+  bool moved = false;  // on to the remainder
+  bool remainderBegun = false;
+  for (qsizetype i = 0; i < input.size(); ++i) {
+    const QChar c = ordinary(input[i]);
+    if (isDigit(c)) {
+      shown += c;
+      remainderBegun = moved;
+    } else if (acceptsChar(QuestionForm::kRemainder, input[i].unicode())) {
+      // Moving on needs a quotient before it and comes once; a second press changes nothing.
+      if (shown.isEmpty() || remainderBegun) return QValidator::Invalid;
+      if (!moved) shown += kShownRemainderMark;
+      moved = true;
+    } else {
+      return QValidator::Invalid;
+    }
+    if (i < pos) shownPos = static_cast<int>(shown.size());
+  }
+  input = shown;
+  pos = shownPos;
+  return QValidator::Acceptable;
+}
+
 }  // namespace
+
+QValidator::State FormAnswerValidator::validate(QString& input, int& pos) const {
+  switch (form_) {
+    case QuestionForm::kCompare:
+      return validateCompare(input, pos);
+    case QuestionForm::kRemainder:
+      return validateRemainder(input, pos);
+    case QuestionForm::kResult:
+    case QuestionForm::kBlank:
+    case QuestionForm::kBrackets:
+      break;
+  }
+  return AnswerValidator().validate(input, pos);
+}
 
 QValidator::State AnswerValidator::validate(QString& input, int& /*pos*/) const {
   // One character for one: the cursor stays where it was.

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QValidator>
 
+#include "question_form.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -23,6 +25,22 @@ class AnswerValidator : public QValidator {
  public:
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override;
+};
+
+// The field of a 比大小 or 有余数的除法 row takes only what the form's answer can be (the
+// generator's acceptsChar says which characters) and shows it as the row writes it, the way a child
+// reads it back. 比大小: one sign, ＞ ＜ or ＝, whether typed as > < =, sent full-width by an input
+// method, or as the 《 》 of Chinese punctuation; a new sign takes the old one's place.
+// 有余数的除法: the quotient, then a blank, "." "。" or "…" moves on to the remainder, shown "…"
+// (one, so that "99…99" still fits the narrow field); digits may be full-width. Anything else is
+// quietly not taken, as in every answer field.
+class FormAnswerValidator : public QValidator {
+ public:
+  FormAnswerValidator(QuestionForm form, QObject* parent) : QValidator(parent), form_(form) {}
+  State validate(QString& input, int& pos) const override;
+
+ private:
+  QuestionForm form_;
 };
 
 // Enter and ↓ go to the next question's field, ↑ to the one before. Enter in the last question's

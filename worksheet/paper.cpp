@@ -47,6 +47,7 @@ void Paper::begin(const ExerciseSettings& settings, PaperMode mode, std::string 
   for (Row& row : rows_) {
     row.question.clear();
     row.typed.clear();
+    row.form = QuestionForm::kResult;
     row.enteredAtMs.reset();
     row.firstKeyMs.reset();
     row.lastKeyMs.reset();
@@ -67,6 +68,7 @@ void Paper::addQuestion(const Question& q) {
   Row& row = row_(++drawn_);
   row.answer = q.answerText;
   row.question = q.questionText;
+  row.form = q.form;
 }
 
 void Paper::startClock() {
@@ -111,7 +113,9 @@ HandIn Paper::handIn() {
   score_ = 0;
   for (int i = 1; i <= questionCount_; ++i) {
     const Row& row = row_(i);
-    h.right.push_back(row.typed == row.answer);
+    // 求得数 compares character for character; a form reads what was typed its own way ("3 2" is
+    // 3……2, ">" is ＞).
+    h.right.push_back(answerRight(row.form, row.answer, row.typed));
     if (h.right.back()) score_ += 100.0 / questionCount_;
   }
   h.score = score_;
@@ -138,6 +142,7 @@ HandIn Paper::handIn() {
     a.position = i;
     a.question = row.question;
     a.answer = row.answer;
+    a.form = row.form;
     a.typed = row.typed;
     a.right = h.right[static_cast<std::size_t>(i - 1)];
     a.firstKeyMs = row.firstKeyMs;

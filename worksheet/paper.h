@@ -64,6 +64,8 @@ class Paper {
   // A row's answer stays from an earlier paper until a question is drawn into it again, as the
   // hidden answer label keeps its caption.
   [[nodiscard]] const std::string& answer(int row) const { return row_(row).answer; }
+  // The form the row's question was drawn in; its answer field and its marking follow it.
+  [[nodiscard]] QuestionForm form(int row) const { return row_(row).form; }
   [[nodiscard]] int elapsedSeconds() const { return elapsedSeconds_; }
   [[nodiscard]] int elapsedMinutes() const { return elapsedMinutes_; }
   [[nodiscard]] int shownSeconds() const { return shownSeconds_; }
@@ -73,6 +75,7 @@ class Paper {
  private:
   struct Row {
     std::string question, answer, typed;
+    QuestionForm form = QuestionForm::kResult;
     std::optional<std::int64_t> enteredAtMs;  // on the clock, the child's latest move into it
     std::optional<std::int64_t> firstKeyMs, lastKeyMs;  // from answersFromMs_
   };

@@ -62,8 +62,8 @@ SpokenText spokenWith(const QString& pattern) {
       [pattern](const QString& shown) { return shown.isEmpty() ? QString() : pattern.arg(shown); };
 }
 
-QString spokenQuestion(int row, const QString& question) {
-  return kSpokenQuestion.arg(row).arg(question).trimmed();
+QString spokenRow(int row, const QString& question, QuestionForm form = QuestionForm::kResult) {
+  return kSpokenQuestion.arg(row).arg(spokenQuestion(form, question)).trimmed();
 }
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -223,8 +223,9 @@ void PaperSession::Button1Click() {
     row.question->setText(QString());
     row.result->hide();
     row.entry->setText(QString());
-    row.entry->setAccessibleName(spokenQuestion(i, QString()));
+    row.entry->setAccessibleName(spokenRow(i, QString()));
     row.mark->hide();
+    worksheet_.setForm(i, QuestionForm::kResult);
   }
 
   // The paper options (from a child's settings file) draw over the whole paper, so no question
@@ -253,7 +254,8 @@ void PaperSession::Button1Click() {
     const QString question = QString::fromStdString(paper_.question(i));
     row.result->setText(QString::fromStdString(paper_.answer(i)));
     row.question->setText(question);
-    row.entry->setAccessibleName(spokenQuestion(i, question));
+    row.entry->setAccessibleName(spokenRow(i, question, paper_.form(i)));
+    if (paper_.form(i) != QuestionForm::kResult) worksheet_.setForm(i, paper_.form(i));
     log->writeQuestion(paper_.question(i));
   }
   log->endPaper();

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
@@ -40,9 +41,24 @@ QLabel* makeLabel(QWidget* panel, const QString& name, int left, int top, int wi
   return label;
 }
 
+// A form's text is drawn no smaller than this to fit its label.
+constexpr int kSmallestFitPixels = 9;
+
+// The label's own font, shrunk until its text fits the label's width.
+void fitToWidth(QLabel* label, int pixels) {
+  QFont font = label->font();
+  font.setPixelSize(pixels);
+  while (pixels > kSmallestFitPixels &&
+         QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+    font.setPixelSize(--pixels);
+  }
+  label->setFont(font);
+}
+
 const char* const kRowProperty = "worksheetRow";
 const char* const kPaperRowsProperty = "paperRows";
 const char* const kAnswerProperty = "hiddenAnswer";
+const char* const kFormProperty = "questionForm";  // of an answer label's row, as an int
 
 // A hidden answer label says nothing to a screen reader: the answers are the password's to show.
 // Shown, it reads its text as any label does.
@@ -53,7 +69,9 @@ class AnswerLabelReader : public QAccessibleWidget {
   [[nodiscard]] QString text(QAccessible::Text t) const override {
     const auto* label = static_cast<const QLabel*>(widget());
     if (label->isHidden()) return {};
-    if (t == QAccessible::Name) return label->text();
+    if (t == QAccessible::Name)
+      return spokenAnswer(static_cast<QuestionForm>(label->property(kFormProperty).toInt()),
+                          label->text());
     return QAccessibleWidget::text(t);
   }
 };
@@ -139,6 +157,12 @@ Worksheet::Worksheet(QWidget* panel1, QWidget* panel2) {
 
   QList<QLineEdit*> entries;
   auto* answers = new AnswerValidator(panel1);
+  for (int f = 0; f < kQuestionForms; ++f) {
+    const auto form = static_cast<QuestionForm>(f);
+    validators_[f] = form == QuestionForm::kCompare || form == QuestionForm::kRemainder
+                         ? new FormAnswerValidator(form, panel1)
+                         : static_cast<QValidator*>(answers);
+  }
   QLineEdit* previous = nullptr;
   for (int i = 1; i <= kRows; ++i) {
     QWidget* panel = i <= kRowsPerPanel ? panel1 : panel2;
@@ -216,6 +240,22 @@ void Worksheet::mark(int i, bool right) {
 
 void Worksheet::closeAnswers() {
   for (const WorksheetRow& row : rows_) row.entry->setReadOnly(true);
+}
+
+void Worksheet::setForm(int i, QuestionForm form) {
+  const WorksheetRow& r = row(i);
+  r.entry->setValidator(validators_[static_cast<std::size_t>(form)]);
+  r.result->setProperty(kFormProperty, static_cast<int>(form));
+  if (form == QuestionForm::kResult) {
+    // Only a label a form has shrunk is given its own size back.
+    if (r.question->font().pixelSize() != kFontPixels)
+      r.question->setFont(pixelFont(kFontPixels, kQuestionFamily));
+    if (r.result->font().pixelSize() != kFontPixels)
+      r.result->setFont(pixelFont(kFontPixels, kWindowFamily));
+    return;
+  }
+  fitToWidth(r.question, kFontPixels);
+  fitToWidth(r.result, kFontPixels);
 }
 
 void Worksheet::setAfterLastAnswer(QWidget* next) { keys_->setAfterLast(next); }

@@ -3,7 +3,10 @@
 
 #include <array>
 
+#include "question_form.h"
+
 class AnswerKeys;
+class QValidator;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -29,11 +32,17 @@ class Worksheet {
   void closeAnswers();
   // Shows row i's mark "√" or "×"; a screen reader hears it with the answer as 对 or 错.
   void mark(int i, bool right);
+  // Row i holds a question of this form, its texts already shown: the field takes what the form's
+  // answer can be, and a form's texts too long for their labels are drawn smaller to fit. 求得数
+  // is the row as it always is (the texts at their size, the plain answer field).
+  void setForm(int i, QuestionForm form);
   // Where Enter in the last question's field takes the focus (the hand-in button).
   void setAfterLastAnswer(QWidget* next);
 
  private:
   WorksheetRow rows_[kRows];
   AnswerKeys* keys_ = nullptr;  // a child of the first panel
+  // The fields' validators by form, children of the first panel.
+  std::array<QValidator*, kQuestionForms> validators_{};
   std::array<QWidget*, 2> panels_{};
 };

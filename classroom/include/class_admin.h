@@ -39,6 +39,8 @@ struct PupilRow {
   std::optional<std::string> lastScore;
   long long papers = 0;
 };
+// The class's pupils, the removed ones too; with a teacher's login as well (the view
+// suanlingbao.class_pupils).
 [[nodiscard]] std::vector<PupilRow> pupils(pqxx::connection_base& admin,
                                            const std::string& className);
 

@@ -72,6 +72,8 @@ CREATE TABLE suanlingbao.answers (
   pupil name NOT NULL,
   position integer NOT NULL CHECK (position BETWEEN 1 AND 1000),
   question text NOT NULL,   -- as shown, e.g. "7×8＝"
+  -- the question's form (question_form.h): 0 求得数, 1 填空, 2 比大小, 3 有余数的除法, 4 括号
+  form smallint NOT NULL DEFAULT 0,
   answer text NOT NULL,     -- the right answer text
   typed text NOT NULL,      -- exactly as typed; empty when left empty
   right_answer boolean NOT NULL,

@@ -164,7 +164,17 @@ void removePupil(pqxx::connection_base& admin, const std::string& className,
     if (r.empty()) throw ClassError(kNoPupil + name);
     for (const auto& row : r) {
       const std::string login = row[0].as<std::string>();
-      if (roleExists(t, login)) t.exec("DROP ROLE " + t.quote_name(login));
+      if (!roleExists(t, login)) continue;
+      try {
+        pqxx::subtransaction drop(t, "drop_login");
+        drop.exec("DROP ROLE " + drop.quote_name(login));
+        drop.commit();
+      } catch (const pqxx::sql_error&) {
+        // Something of the login's elsewhere on the server holds the role: it stays, unable to
+        // log in or to act as a pupil.
+        t.exec("ALTER ROLE " + t.quote_name(login) + " NOLOGIN PASSWORD NULL");
+        t.exec("REVOKE slb_pupils FROM " + t.quote_name(login));
+      }
     }
     t.commit();
   });

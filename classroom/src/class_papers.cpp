@@ -47,12 +47,12 @@ bool sendPaper(pqxx::connection_base& pupil, const std::string& paperUid, const 
   const auto paperId = kept[0][0].as<std::int64_t>();
   for (const KeptAnswer& a : paper.answers) {
     t.exec_params(
-        "INSERT INTO suanlingbao.answers (paper_id, class, pupil, position, question, answer,"
-        " typed, right_answer, first_key_ms, last_key_ms)"
-        " SELECT $1, class, pupil, $2, $3, $4, $5, $6, NULLIF($7, '')::bigint,"
-        " NULLIF($8, '')::bigint FROM suanlingbao.papers WHERE id = $1",
-        paperId, a.position, a.question, a.answer, a.typed, a.right, optionalMs(a.firstKeyMs),
-        optionalMs(a.lastKeyMs));
+        "INSERT INTO suanlingbao.answers (paper_id, class, pupil, position, question, form,"
+        " answer, typed, right_answer, first_key_ms, last_key_ms)"
+        " SELECT $1, class, pupil, $2, $3, $4, $5, $6, $7, NULLIF($8, '')::bigint,"
+        " NULLIF($9, '')::bigint FROM suanlingbao.papers WHERE id = $1",
+        paperId, a.position, a.question, static_cast<int>(a.form), a.answer, a.typed, a.right,
+        optionalMs(a.firstKeyMs), optionalMs(a.lastKeyMs));
   }
   t.commit();
   return true;

@@ -36,8 +36,8 @@ std::string explain(const std::exception& error) {
                          contains(what, "does not exist") || contains(what, "not permitted");
     return (refused ? kLoginRefused : kNotReached) + what;
   }
-  if (const auto* sql = dynamic_cast<const pqxx::sql_error*>(&error)) {
-    if (sql->sqlstate() == "42501") return kNotAllowed + what;
+  if (dynamic_cast<const pqxx::insufficient_privilege*>(&error) != nullptr) {
+    return kNotAllowed + what;
   }
   return kServerError + what;
 }

@@ -267,6 +267,93 @@ class FactMapTest : public QObject {
     }
     QCOMPARE(got.join(" | "), expected);
   }
+
+  // A question of another form counts toward the one fact it asks, in that fact's cell, or toward
+  // none; never toward two. The cell's history shows the question as it was asked.
+  void formQuestions_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("填空 in the first operand of ＋: the fact 12－5") << "blank"
+                                                                     << "□＋5＝12"
+                                                                     << "7"
+                                                                     << "－ 7,5";
+    QTest::newRow("填空 in the second operand of ＋: the fact 12－7") << "blank"
+                                                                      << "7＋□＝12"
+                                                                      << "5"
+                                                                      << "－ 5,7";
+    QTest::newRow("填空 in the minuend: the fact 9＋3") << "blank"
+                                                        << "□－3＝9"
+                                                        << "12"
+                                                        << "＋ 9,3";
+    QTest::newRow("填空 in the subtrahend: the fact 12－7") << "blank"
+                                                            << "12－□＝7"
+                                                            << "5"
+                                                            << "－ 5,7";
+    QTest::newRow("填空 in a factor: the fact 24÷3") << "blank"
+                                                     << "□×3＝24"
+                                                     << "8"
+                                                     << "÷ 8,3";
+    QTest::newRow("填空 in the dividend: the fact 6×4") << "blank"
+                                                        << "□÷4＝6"
+                                                        << "24"
+                                                        << "× 6,4";
+    QTest::newRow("填空 in the divisor: the fact 12÷3") << "blank"
+                                                        << "12÷□＝3"
+                                                        << "4"
+                                                        << "÷ 4,3";
+    QTest::newRow("填空 of three steps: none") << "blank"
+                                               << "8＋□－3＝9"
+                                               << "4"
+                                               << "none";
+    QTest::newRow("比大小: none") << "compare"
+                                  << "3＋4○8"
+                                  << "＜"
+                                  << "none";
+    QTest::newRow("有余数的除法: none") << "remainder"
+                                        << "17÷5＝"
+                                        << "3……2"
+                                        << "none";
+    QTest::newRow("有余数的除法 without a remainder: none") << "remainder"
+                                                            << "18÷6＝"
+                                                            << "3"
+                                                            << "none";
+    QTest::newRow("括号: none") << "brackets"
+                                << "（1＋2）×3＝"
+                                << "9"
+                                << "none";
+    QTest::newRow("the same text as 求得数: its own fact") << "result"
+                                                           << "18÷6＝"
+                                                           << "3"
+                                                           << "÷ 3,6";
+  }
+
+  void formQuestions() {
+    QFETCH(QString, form);
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, cell);
+    const std::optional<QuestionForm> f = formOfKey(form.toStdString());
+    QVERIFY(f);
+    const FactMap map =
+        buildFactMap({keptPaper(dayAt(0), {KeptRow(question.toStdString(), answer.toStdString(),
+                                                   answer.toStdString(), 2000, *f)})},
+                     dayAt(0, 21));
+    QStringList cells;
+    for (const FactTable& t : map.tables) {
+      for (int row = 0; row < t.size; ++row) {
+        for (int column = 0; column < t.size; ++column) {
+          const FactCell& c = t.cell(row, column);
+          if (c.answers == 0) continue;
+          cells << describe(FactCellRef{t.operation, row, column});
+          QCOMPARE(c.answers, 1);
+          QCOMPARE(QString::fromStdString(c.history.at(0).question), question);
+        }
+      }
+    }
+    QCOMPARE(cells.isEmpty() ? QStringLiteral("none") : cells.join(u'|'), cell);
+  }
 };
 
 QTEST_GUILESS_MAIN(FactMapTest)

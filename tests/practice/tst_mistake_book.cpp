@@ -1,8 +1,10 @@
 // The mistake book's schedule: histories of one question, handed in on given local days, and
 // the box, due day and learned day they lead to; what it keeps of each item; its order.
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "kept_paper.h"
 #include "local_time.h"
@@ -225,6 +227,73 @@ class MistakeBookTest : public QObject {
     QStringList learned;
     for (const MistakeItem& i : book.learned) learned << QString::fromStdString(i.question);
     QCOMPARE(learned, (QStringList{"learned last＝", "learned first＝"}));
+  }
+
+  // A question of a form is that question: its text and its form. It enters as it was missed, is
+  // moved on and learned only by right answers to the same question in the same form, and the
+  // book and its walk over the papers one at a time say the same.
+  void formQuestions_data() {
+    QTest::addColumn<QString>("papers");  // "day text form typed; ...", one paper each
+    QTest::addColumn<int>("today");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a missed 填空 comes back as that 填空")
+        << "0 □＋5＝12 blank 8" << 0 << "□＋5＝12 blank 7 box 1 due day 0";
+    QTest::newRow("a 比大小 typed as ASCII signs, learned on its due days")
+        << "0 3＋4○8 compare >; 0 3＋4○8 compare <; 1 3＋4○8 compare ＜; 4 3＋4○8 compare <; "
+           "11 3＋4○8 compare <"
+        << 11 << "learned: 3＋4○8 compare ＜ day 11";
+    QTest::newRow("the same text answered right in another form moves nothing")
+        << "0 18÷6＝ remainder 3.1; 0 18÷6＝ result 3; 1 18÷6＝ result 3" << 1
+        << "18÷6＝ remainder 3 box 1 due day 0";
+    QTest::newRow("one text missed in two forms is two items")
+        << "0 18÷6＝ result 2; 0 18÷6＝ remainder 2 1; 0 18÷6＝ remainder 3 0" << 1
+        << "18÷6＝ remainder 3 box 2 due day 1 | 18÷6＝ result 3 box 1 due day 0";
+    QTest::newRow("a remainder left out when it is 0 is right")
+        << "0 17÷5＝ remainder 3; 0 17÷5＝ remainder 3 2; 0 18÷6＝ remainder 3" << 0
+        << "17÷5＝ remainder 3……2 box 2 due day 1";
+    QTest::newRow("括号 and 填空 of several steps")
+        << "0 （12－5）×3＝ brackets 36; 0 8＋□－3＝9 blank 4" << 0
+        << "（12－5）×3＝ brackets 21 box 1 due day 0";
+  }
+
+  void formQuestions() {
+    QFETCH(QString, papers);
+    QFETCH(int, today);
+    QFETCH(QString, expected);
+    const std::map<std::string, std::string> answers = {
+        {"□＋5＝12", "7"},  {"3＋4○8", "＜"},        {"18÷6＝", "3"},
+        {"17÷5＝", "3……2"}, {"（12－5）×3＝", "21"}, {"8＋□－3＝9", "4"}};
+    std::vector<KeptPaper> kept;
+    int minute = 0;
+    for (const QString& entry : papers.split(QStringLiteral("; "))) {
+      const QStringList parts = entry.split(' ');
+      const std::string question = parts[1].toStdString();
+      const std::optional<QuestionForm> form = formOfKey(parts[2].toStdString());
+      QVERIFY(form);
+      const std::string typed = parts.mid(3).join(' ').toStdString();
+      kept.push_back(keptPaper(dayAt(parts[0].toInt(), 9, minute++),
+                               {KeptRow(question, answers.at(question), typed, {}, *form)}));
+    }
+    auto describeForms = [](const MistakeBook& book) {
+      QStringList items, learned;
+      auto name = [](const MistakeItem& i) {
+        return QStringLiteral("%1 %2 %3")
+            .arg(QString::fromStdString(i.question), QString::fromUtf8(formKey(i.form)),
+                 QString::fromStdString(i.answer));
+      };
+      for (const MistakeItem& i : book.items)
+        items << name(i) + QStringLiteral(" box %1 due day %2").arg(i.box).arg(dayNumber(i.due));
+      for (const MistakeItem& i : book.learned)
+        learned << name(i) + QStringLiteral(" day %1").arg(dayNumber(*i.learnedOn));
+      std::sort(items.begin(), items.end());
+      return learned.isEmpty() ? items.join(QStringLiteral(" | "))
+                               : QStringLiteral("learned: ") + learned.join(QStringLiteral(" | "));
+    };
+    const MistakeBook book = buildMistakeBook(kept, dayAt(today, 12));
+    QCOMPARE(describeForms(book), expected);
+    MistakeWalk walk;
+    for (const KeptPaper& paper : kept) walk.add(paper);
+    QCOMPARE(describeForms(walk.bookAt(dayAt(today, 12))), expected);
   }
 };
 

@@ -119,6 +119,27 @@ class ReviewPaperTest : public QObject {
   // Two mistakes due the same day, made at 11:00 and at 09:00 but kept in that order (two
   // windows, a clock set back): the one of 09:00 comes first, also when the paper's count cuts
   // the due list between them.
+  // A due mistake is asked again in the form it was missed in, with the form's fields as the
+  // generator reads them: "18÷6＝" missed as 有余数的除法 takes a remainder again, the same text
+  // missed as 求得数 does not.
+  void dueInTheFormMissed() {
+    const std::vector<KeptPaper> papers = {
+        keptPaper(dayAt(-3), {KeptRow("□＋5＝12", "7", "8", {}, QuestionForm::kBlank)}),
+        keptPaper(dayAt(-2), {KeptRow("18÷6＝", "3", "2 1", {}, QuestionForm::kRemainder)}),
+        keptPaper(dayAt(-1), {KeptRow("18÷6＝", "3", "2")})};
+    const std::vector<Question> questions =
+        dueQuestions(buildMistakeBook(papers, dayAt(0, 12)), 10);
+    QCOMPARE(questions.size(), std::size_t{3});
+    QCOMPARE(questions[0].questionText, "□＋5＝12");
+    QCOMPARE(questions[0].answerText, "7");
+    QCOMPARE(questions[0].form, QuestionForm::kBlank);
+    QCOMPARE(questions[0].blankAt, 0);
+    QCOMPARE(questions[1].questionText, "18÷6＝");
+    QCOMPARE(questions[1].form, QuestionForm::kRemainder);
+    QCOMPARE(questions[2].questionText, "18÷6＝");
+    QCOMPARE(questions[2].form, QuestionForm::kResult);
+  }
+
   void sameDayInTheOrderMade_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("last");  // the paper's last rows

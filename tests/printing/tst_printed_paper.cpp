@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "cups_queue.h"
+#include "mistake_paper.h"
 #include "printed_paper.h"
 #include "printer_line_device.h"
 #include "recording_device.h"
@@ -152,6 +153,22 @@ class PrintTest : public QObject {
     QStringList expected{"", "", "", "题目"};
     for (const QString& q : questions) expected << QString() << q;
     QCOMPARE(device.printed().lines.size(), 4 + 2 * count);
+    QCOMPARE(device.printed().lines, expected);
+  }
+
+  // The key writes each answer where it belongs: after the "＝" that closes a question, after a
+  // gap where the question is whole as shown (the answer fills its □ or ○).
+  void answerKeyOfForms() {
+    const QStringList questions = {"37＋52＝", "□＋5＝12",      "3＋4○8",
+                                   "17÷5＝",   "（12－5）×3＝", "8＋□－3＝9"};
+    const QStringList answers = {"89", "7", "＜", "3……2", "21", ""};
+    const QStringList keyed = {"37＋52＝89", "□＋5＝12　7",     "3＋4○8　＜",
+                               "17÷5＝3……2", "（12－5）×3＝21", "8＋□－3＝9"};
+    RecordingDevice device;
+    printAnswerKey(device, printFont(), questions, answers,
+                   QStringLiteral("2026年9月1日 08:00:00"));
+    QStringList expected{"", "", "", "答案", "2026年9月1日 08:00:00"};
+    for (const QString& k : keyed) expected << QString() << k;
     QCOMPARE(device.printed().lines, expected);
   }
 

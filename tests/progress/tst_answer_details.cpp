@@ -116,10 +116,10 @@ class AnswerDetailsTest : public QObject {
       for (int c = 0; c < details->columnCount(); ++c) texts << details->item(r, c)->text();
       return texts;
     };
-    QCOMPARE(detailRow(0), (QStringList{"1", "2＋1＝", "3", "3", "√", "1.4"}));
-    QCOMPARE(detailRow(1), (QStringList{"2", "3＋2＝", "5", "5", "√", "1.0"}));
-    QCOMPARE(detailRow(2), (QStringList{"3", "4＋3＝", "8", "7", "×", "1.0"}));
-    QCOMPARE(detailRow(4), (QStringList{"5", "6＋5＝", "", "11", "×", ""}));
+    QCOMPARE(detailRow(0), (QStringList{"1", "2＋1＝", "3", "3", "√", "1.4", "求得数"}));
+    QCOMPARE(detailRow(1), (QStringList{"2", "3＋2＝", "5", "5", "√", "1.0", "求得数"}));
+    QCOMPARE(detailRow(2), (QStringList{"3", "4＋3＝", "8", "7", "×", "1.0", "求得数"}));
+    QCOMPARE(detailRow(4), (QStringList{"5", "6＋5＝", "", "11", "×", "", "求得数"}));
 
     w.selectPaper(0);
     QVERIFY(!details->isVisible());
@@ -278,26 +278,39 @@ class AnswerDetailsTest : public QObject {
       QCOMPARE(details.paperOf(static_cast<int>(p)) != nullptr, !log.papers[p].handIns.empty());
   }
 
-  // One row per kept answer; what the child typed stays text in a spreadsheet.
+  // One row per kept answer, with its form; what the child typed stays text in a spreadsheet
+  // (a 比大小 typed "=" too).
   void answersCsvBytes() {
-    KeptPaper p = kept("2024年3月8日 09:05:07", {"13＋18＝", "2－7＝", "1＋1＝", "6×7＝"}, 1);
-    const char* right[] = {"31", "-5", "2", "42"};
-    const char* typed[] = {"21", "-5", "=1+1", ""};
-    const std::int64_t last[] = {4000, 6500, 9000, -1};
-    for (int i = 0; i < 4; ++i) {
+    KeptPaper p = kept(
+        "2024年3月8日 09:05:07",
+        {"13＋18＝", "2－7＝", "1＋1＝", "6×7＝", "□＋5＝12", "3＋4○8", "17÷5＝", "（12－5）×3＝"},
+        1);
+    const char* right[] = {"31", "-5", "2", "42", "7", "＜", "3……2", "21"};
+    const char* typed[] = {"21", "-5", "=1+1", "", "7", "=", "3 2", "21"};
+    const QuestionForm forms[] = {QuestionForm::kResult,    QuestionForm::kResult,
+                                  QuestionForm::kResult,    QuestionForm::kResult,
+                                  QuestionForm::kBlank,     QuestionForm::kCompare,
+                                  QuestionForm::kRemainder, QuestionForm::kBrackets};
+    const std::int64_t last[] = {4000, 6500, 9000, -1, 11000, 12000, 14000, 20000};
+    for (int i = 0; i < 8; ++i) {
       KeptAnswer& a = p.answers[static_cast<std::size_t>(i)];
       a.answer = right[i];
       a.typed = typed[i];
-      a.right = a.typed == a.answer;
+      a.form = forms[i];
+      a.right = answerRight(a.form, a.answer, a.typed);
       if (last[i] >= 0) a.firstKeyMs = a.lastKeyMs = last[i];
     }
     QCOMPARE(answersCsv({p}),
              QByteArray("\xEF\xBB\xBF"
-                        "日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
-                        "2024-03-08 09:05:07,1,13＋18＝,21,31,×,4.0\r\n"
-                        "2024-03-08 09:05:07,2,2－7＝,-5,-5,√,2.5\r\n"
-                        "2024-03-08 09:05:07,3,1＋1＝,'=1+1,2,×,2.5\r\n"
-                        "2024-03-08 09:05:07,4,6×7＝,,42,×,\r\n"));
+                        "日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）,题型\r\n"
+                        "2024-03-08 09:05:07,1,13＋18＝,21,31,×,4.0,求得数\r\n"
+                        "2024-03-08 09:05:07,2,2－7＝,-5,-5,√,2.5,求得数\r\n"
+                        "2024-03-08 09:05:07,3,1＋1＝,'=1+1,2,×,2.5,求得数\r\n"
+                        "2024-03-08 09:05:07,4,6×7＝,,42,×,,求得数\r\n"
+                        "2024-03-08 09:05:07,5,□＋5＝12,7,7,√,2.0,填空\r\n"
+                        "2024-03-08 09:05:07,6,3＋4○8,'=,＜,×,1.0,比大小\r\n"
+                        "2024-03-08 09:05:07,7,17÷5＝,3 2,3……2,√,2.0,有余数的除法\r\n"
+                        "2024-03-08 09:05:07,8,（12－5）×3＝,21,21,√,6.0,括号\r\n"));
   }
 
   void commandLine_data() {

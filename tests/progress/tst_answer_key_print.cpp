@@ -74,6 +74,51 @@ class PrintJobTest : public QObject {
     QVERIFY2(text.contains(fold + "\n2024年3月8日14:05:09"), qPrintable(text));
   }
 
+  // "打印竖式" for the selected paper: one job of its 竖式 page under the paper's date line, then
+  // the key's page with the working; without a selection the button is off.
+  void verticalForTheSelectedPaper() {
+    ProgressFixture f;
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n47＋38＝\n852÷4＝\n\n"));
+    QVERIFY(f.open());
+    QVERIFY(!f.control("verticalButton")->isEnabled());
+    f->selectPaper(0);
+    QVERIFY(f.control("verticalButton")->isEnabled());
+    f.press(QStringLiteral("verticalButton"));
+    QCOMPARE(f.printed.size(), 1);
+    const Printout& p = f.printed[0];
+    QCOMPARE(p.events, (QStringList{"open", "sheets", "close"}));
+    QCOMPARE(p.pages.size(), 2);
+    QCOMPARE(textsOf(p.pages[0]).first(), QStringLiteral("2024年3月8日 14:05:09"));
+    QCOMPARE(textsOf(p.pages[1]).first(), QStringLiteral("2024年3月8日 14:05:09　答案"));
+    // 47, 38, 4 and 852 on the paper; the key adds 85, 213, the carry and the division's steps.
+    auto digits = [](const DrawnPage& page) {
+      QString all;
+      for (const DrawnText& t : page.texts)
+        if (t.text.size() == 1 && t.text[0].isDigit()) all += t.text;
+      return all.size();
+    };
+    QCOMPARE(digits(p.pages[0]), 2 + 2 + 1 + 3);
+    QCOMPARE(digits(p.pages[1]), 8 + 2 + 3 + 1 + (1 + 1 + 1 + 2 + 2 + 1));
+    QVERIFY(textsOf(p.pages[1]).contains(QStringLiteral("213")));  // on the question's line
+  }
+
+  // Through Qt's print dialog to a PDF file, two copies: the paper and its key twice over.
+  void verticalThroughThePrintDialog() {
+    ProgressFixture f;
+    f.writeLog(QStringLiteral("2024年3月8日 14:05:09\n47＋38＝\n852÷4＝\n\n"));
+    QVERIFY(f.open({.printDialog = true}));
+    f->selectPaper(0);
+    const QString pdf = f.path(QStringLiteral("out.pdf"));
+    PrintDialogAnswerer answerer({pdf, 2});
+    f.press(QStringLiteral("verticalButton"));
+    QCOMPARE(answerer.dialogsSeen(), 1);
+    QVERIFY2(answerer.problem().isEmpty(), qPrintable(answerer.problem()));
+    QCOMPARE(pdfPages(pdf), 4);
+    const QString text = pdfText(pdf).remove(' ');
+    QCOMPARE(text.count(QStringLiteral("2024年3月8日14:05:09")), 4);
+    QCOMPARE(text.count(QStringLiteral("答案")), 2);
+  }
+
   void answerKeyReadBack() {
     const QString noQueue = cupsQueue::whyNoQueue();
     if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));

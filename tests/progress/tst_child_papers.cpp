@@ -11,8 +11,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
@@ -31,6 +31,7 @@
 #include "progress_fixture.h"
 #include "question_eval.h"
 #include "seeded_source.h"
+#include "stack_dialog.h"
 
 namespace {
 
@@ -171,6 +172,73 @@ class TestChildPapers : public QObject {
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(fileBytes(file), QByteArray("not ours"));
     QCOMPARE(fileBytes(logFile()), QByteArray());
+  }
+
+  // The forms: 20 道 with 10 填空 and 10 求得数, 比大小 against a question, saved and shown again
+  // by the next dialog; 有余数的除法 without 除法 is refused with the generator's words, and a
+  // paper of 求得数 alone leaves no form in the file.
+  void formsSaved() {
+    open();
+    QString plan;
+    answerNext<PaperSettingsDialog>([&plan](PaperSettingsDialog& d) {
+      auto* count = d.findChild<QComboBox*>(QStringLiteral("countBox"));
+      count->setCurrentIndex(count->findText(QStringLiteral("20 道")));
+      QVERIFY(!d.findChild<QLabel*>(QStringLiteral("formsPlan"))->isVisible());
+      auto* blank = d.findChild<QSpinBox*>(QStringLiteral("blankShare"));
+      blank->selectAll();
+      QTest::keyClicks(blank, QStringLiteral("10"));
+      auto* result = d.findChild<QSpinBox*>(QStringLiteral("resultShare"));
+      result->selectAll();
+      QTest::keyClicks(result, QStringLiteral("10"));
+      d.findChild<QComboBox*>(QStringLiteral("compareRightBox"))
+          ->setCurrentText(QStringLiteral("一道算式"));
+      plan = d.findChild<QLabel*>(QStringLiteral("formsPlan"))->text();
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QCOMPARE(plan, QStringLiteral("20 道：求得数 10 道，填空 10 道"));
+    const FormShares saved = ChildSettings(f_->folder()).settings().forms;
+    QCOMPARE(saved.result, 10);
+    QCOMPARE(saved.blank, 10);
+    QCOMPARE(saved.compare, 0);
+    QVERIFY(saved.compareWithQuestion);
+    QVERIFY(fileBytes(settingsFile()).contains("forms.blank=10\n"));
+
+    // Shown again; 一样多 makes both one share, then 有余数的除法 without ÷ is refused.
+    const QByteArray before = fileBytes(settingsFile());
+    QString refused;
+    answerNext<PaperSettingsDialog>([&refused](PaperSettingsDialog& d) {
+      QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("blankShare"))->value(), 10);
+      QCOMPARE(d.findChild<QComboBox*>(QStringLiteral("compareRightBox"))->currentText(),
+               QStringLiteral("一道算式"));
+      QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("shareEvenlyButton")),
+                        Qt::LeftButton);
+      QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("resultShare"))->value(), 1);
+      QCOMPARE(d.findChild<QSpinBox*>(QStringLiteral("blankShare"))->value(), 1);
+      d.findChild<QSpinBox*>(QStringLiteral("remainderShare"))->setValue(1);
+      pressOk(d);
+      QVERIFY(d.isVisible());
+      refused = d.findChild<QLabel*>(QStringLiteral("paperSettingsMessage"))->text();
+      auto* plan = d.findChild<QLabel*>(QStringLiteral("formsPlan"));
+      QCOMPARE(plan->text(), refused);
+      // Ticking 除法 lets the plan count the remainders: three forms of 20 rows.
+      d.findChild<QCheckBox*>(QStringLiteral("divBox"))->setChecked(true);
+      QCOMPARE(plan->text(), QStringLiteral("20 道：求得数 7 道，填空 7 道，有余数的除法 6 道"));
+      d.reject();
+    });
+    press("paperSettingsButton");
+    QCOMPARE(refused, QStringLiteral("出有余数的除法，请勾选除法哟！"));
+    QCOMPARE(fileBytes(settingsFile()), before);
+
+    answerNext<PaperSettingsDialog>([](PaperSettingsDialog& d) {
+      d.findChild<QSpinBox*>(QStringLiteral("blankShare"))->setValue(0);
+      d.findChild<QComboBox*>(QStringLiteral("compareRightBox"))
+          ->setCurrentText(QStringLiteral("一个数"));
+      pressOk(d);
+    });
+    press("paperSettingsButton");
+    QVERIFY(ChildSettings(f_->folder()).settings().forms.plain());
+    QVERIFY(!fileBytes(settingsFile()).contains("forms."));
   }
 
   // 乘除在口诀表内 is ticked and saved with 乘法 9 and 除法 9 over two steps; under 乘法 1 no
@@ -339,8 +407,9 @@ class TestChildPapers : public QObject {
     QCOMPARE(int(st.st_mode & 07777), mode);
   }
 
-  // Three papers of the file's settings: each on its page under 第n张 and today's date, all
-  // different and keeping the options, then the three keys under the same headings.
+  // Three papers of the file's settings: each a worksheet page under 第n张 and today's date,
+  // all different and keeping the options, then the three keys under the same headings, each
+  // answer on its question's line where the paper has room for it.
   void stackPrinted() {
     ExerciseSettings file = ChildSettings::layoutDefaults();
     file.addLimit = "50";
@@ -350,44 +419,76 @@ class TestChildPapers : public QObject {
     file.noRepeats = true;
     ChildSettings(f_->folder()).save(file);
     open();
-    answerNext<QInputDialog>([](QInputDialog& d) {
-      d.setIntValue(3);
+    answerNext<StackDialog>([](StackDialog& d) {
+      d.setCount(3);
       pressOk(d);
     });
     press("paperStackButton");
 
     QCOMPARE(f_->printed.size(), 1);
     const Printout& p = f_->printed[0];
-    QCOMPARE(p.events,
-             (QStringList{"open", "font", "page", "page", "page", "page", "page", "close"}));
-    const int sheet = 3 + 2 + 2 * 10;  // empty lines, heading, number and date, the questions
-    QCOMPARE(p.lines.size(), 6 * sheet);
-    QCOMPARE(p.pageStarts, (QList<qsizetype>{sheet, 2 * sheet, 3 * sheet, 4 * sheet, 5 * sheet}));
+    QCOMPARE(p.events, (QStringList{"open", "sheets", "close"}));
+    QCOMPARE(p.pages.size(), 6);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     std::set<std::set<QString>> papers;
-    for (int s = 0; s < 6; ++s) {
-      const int n = s % 3 + 1;
-      const QStringList lines = p.lines.mid(s * sheet, sheet);
-      QCOMPARE(lines[3], s < 3 ? QStringLiteral("题目") : QStringLiteral("答案"));
-      QCOMPARE(lines[4], QStringLiteral("第%1张 · %2").arg(n).arg(today));
+    for (int s = 0; s < 3; ++s) {
+      const DrawnPage& paper = p.pages[s];
+      const DrawnPage& key = p.pages[s + 3];
+      const QString title = QStringLiteral("第%1张 · %2").arg(s + 1).arg(today);
+      QCOMPARE(textsOf(paper).first(), title);
+      QCOMPARE(textsOf(key).first(), title + QStringLiteral("　答案"));
       std::set<QString> texts;
-      for (int q = 0; q < 10; ++q) {
-        const QString line = lines[6 + 2 * q];
-        const QString paperLine = p.lines[(n - 1) * sheet + 6 + 2 * q];
-        if (s < 3) {
-          QVERIFY2(line.endsWith(QStringLiteral("＝")), qPrintable(line));
-          texts.insert(line);
-          const QString key = p.lines[(n + 2) * sheet + 6 + 2 * q];
-          QCOMPARE(key, line + QString::fromStdString(*answerOfQuestion(line.toStdString())));
-        }
-        QVERIFY2(line.startsWith(paperLine), qPrintable(line));
+      for (const DrawnText& t : paper.texts) {
+        if (!t.text.endsWith(QStringLiteral("＝"))) continue;
+        texts.insert(t.text);
+        const DrawnText* onKey = findText(key, t.text);
+        QVERIFY(onKey != nullptr);
+        QCOMPARE(onKey->mm, t.mm);
+        // The answer on the key, on its question's line and after it.
+        const QString answer = QString::fromStdString(*answerOfQuestion(t.text.toStdString()));
+        QVERIFY2(std::any_of(key.texts.begin(), key.texts.end(),
+                             [&](const DrawnText& a) {
+                               return a.text == answer &&
+                                      std::abs(a.mm.bottom() - t.mm.bottom()) < 1 &&
+                                      a.mm.left() > t.mm.right() && a.mm.left() < t.mm.right() + 30;
+                             }),
+                 qPrintable(t.text));
       }
-      if (s < 3) {
-        QCOMPARE(texts.size(), std::size_t(10));
-        QVERIFY(papers.insert(texts).second);
-      }
+      QCOMPARE(texts.size(), std::size_t(10));
+      QVERIFY(papers.insert(texts).second);
     }
     QCOMPARE(fileBytes(logFile()), QByteArray());  // not logged
+  }
+
+  // 竖式 chosen in the dialog: the same stack, each question in digit columns under its line,
+  // and the keys with their working in a lighter ink than the answers.
+  void stackAsVertical() {
+    ExerciseSettings file = ChildSettings::layoutDefaults();
+    file.addLimit = "100";
+    file.subLimit = "100";
+    ChildSettings(f_->folder()).save(file);
+    open();
+    answerNext<StackDialog>([](StackDialog& d) {
+      d.setCount(2);
+      d.setForm(WorksheetForm::kVertical);
+      pressOk(d);
+    });
+    press("paperStackButton");
+
+    QCOMPARE(f_->printed.size(), 1);
+    const Printout& p = f_->printed[0];
+    QCOMPARE(p.pages.size(), 4);  // 10 questions of two digits fit one page
+    auto digitsOf = [](const DrawnPage& page, bool lighter) {
+      int n = 0;
+      for (const DrawnText& t : page.texts)
+        if (t.text.size() == 1 && t.text[0].isDigit() && (t.color != Qt::black) == lighter) ++n;
+      return n;
+    };
+    for (int s = 0; s < 2; ++s) {
+      QVERIFY(digitsOf(p.pages[s], false) >= 20);  // two operands of at least one digit each
+      QCOMPARE(digitsOf(p.pages[s], true), 0);     // no working on the child's paper
+      QVERIFY(digitsOf(p.pages[s + 2], false) > digitsOf(p.pages[s], false));  // the answers
+    }
   }
 
   // drawPaperStack alone: every paper keeps the options and differs from the others; settings
@@ -420,8 +521,8 @@ class TestChildPapers : public QObject {
     QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
     const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-paper-stack"));
     open({.printers = cupsQueue::printerNamed(job)});
-    answerNext<QInputDialog>([](QInputDialog& d) {
-      d.setIntValue(2);
+    answerNext<StackDialog>([](StackDialog& d) {
+      d.setCount(2);
       pressOk(d);
     });
     press("paperStackButton");
@@ -429,23 +530,55 @@ class TestChildPapers : public QObject {
     const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
     QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
     QCOMPARE(printed.pages, 4);
+    // Each page: the title, the line of name, day, time and score, then five rows of two
+    // numbered questions. (The bold title's glyphs do not read back one to one.)
     const QStringList& lines = printed.lines;
-    QCOMPARE(lines.size(), 4 * 12);
-    const QString today = QDate::currentDate().toString(Qt::ISODate).remove(' ');
-    // The word above each heading comes back from cups-pdf as one glyph whatever it was (as in
-    // the mistake paper's test): the numbered, dated headings are compared.
-    QStringList headings, expected;
-    for (int s = 0; s < 4; ++s) {
-      headings << lines[s * 12 + 1];
-      expected << QStringLiteral("第%1张·%2").arg(s % 2 + 1).arg(today);
+    constexpr int kPageLines = 2 + 5;
+    QCOMPARE(lines.size(), 4 * kPageLines);
+    // Each key row is its paper's row with the answers after the "＝" (which may come back as
+    // another character: the paper's row ends with it). Glyphs the key adds may rename others,
+    // so the parts are compared by length; the recording device checks the characters.
+    for (int s = 0; s < 2; ++s) {
+      for (int row = 2; row < kPageLines; ++row) {
+        const QString paperRow = lines[s * kPageLines + row];
+        QVERIFY(!paperRow.isEmpty());
+        const QChar equals = paperRow.back();
+        const QStringList paper = paperRow.split(equals);
+        const QStringList key = lines[(s + 2) * kPageLines + row].split(equals);
+        QCOMPARE(paper.size(), 3);
+        QCOMPARE(key.size(), 3);
+        QCOMPARE(key[0].size(), paper[0].size());
+        QVERIFY2(key[1].size() > paper[1].size(), qPrintable(key.join('|')));
+        QVERIFY(paper[2].isEmpty() && !key[2].isEmpty());
+      }
     }
-    const QString wrong = cupsQueue::printedLinesDiffer(headings, expected);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    // Each key line is its paper's line with the answer after it.
-    for (int s = 0; s < 2; ++s)
-      for (int q = 2; q < 12; ++q)
-        QVERIFY2(lines[(s + 2) * 12 + q].startsWith(lines[s * 12 + q]),
-                 qPrintable(lines[(s + 2) * 12 + q]));
+  }
+
+  // A 竖式 stack through the queue: the paper on one page and its key on another, each question
+  // in rows of digits under its line (four rows of three questions, each row of questions a
+  // line and at least two rows of digits).
+  void verticalStackThroughTheQueue() {
+    const QString noQueue = cupsQueue::whyNoQueue();
+    if (!noQueue.isEmpty()) QSKIP(qPrintable(noQueue));
+    const QString out = cupsQueue::outputDir();
+    QVERIFY2(!out.isEmpty(), "scripts/printer outdir gave nothing");
+    ExerciseSettings file = ChildSettings::layoutDefaults();
+    file.addLimit = "100";
+    file.subLimit = "100";
+    ChildSettings(f_->folder()).save(file);
+    const QString job = cupsQueue::uniqueJobName(QStringLiteral("slb-vertical-stack"));
+    open({.printers = cupsQueue::printerNamed(job)});
+    answerNext<StackDialog>([](StackDialog& d) {
+      d.setCount(1);
+      d.setForm(WorksheetForm::kVertical);
+      pressOk(d);
+    });
+    press("paperStackButton");
+
+    const cupsQueue::Printed printed = cupsQueue::waitForPrinted(job, out, kWaitMs);
+    QVERIFY2(printed.missing.isEmpty(), qPrintable(printed.missing));
+    QCOMPARE(printed.pages, 2);
+    QVERIFY2(printed.lines.size() >= 2 * (2 + 4 * 3), qPrintable(printed.lines.join('\n')));
   }
 };
 

@@ -42,7 +42,8 @@ const QByteArray kCsv =
 const QString kProgram = QStringLiteral(SLB_PROGRESS_BINARY);
 // Every refused output, whatever it is.
 const QString kRefused = QStringLiteral(
-    "不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、答题记录、设置或孩子名单），"
+    "不能写入 %1：这个文件不是算灵宝导出的 "
+    "CSV、图表或报告（可能是练习记录、答题记录、设置或孩子名单），"
     "请换一个文件名。");
 const QStringList kExports{QStringLiteral("--csv"), QStringLiteral("--answers-csv"),
                            QStringLiteral("--mistakes-csv")};
@@ -265,6 +266,19 @@ class CsvTest : public QObject {
         << QStringLiteral(
                "\uFEFF题目,正确答案,状态,盒子,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n")
                .toUtf8();
+    QTest::newRow("an answers CSV of before 题型")
+        << "--answers-csv"
+        << "old.csv"
+        << QStringLiteral(
+               "\uFEFF日期时间,题号,题目,孩子的答案,正确答案,对错,用时（秒）\r\n"
+               "2024-03-08 09:05:07,1,13＋18＝,21,31,×,4.0\r\n")
+               .toUtf8();
+    QTest::newRow("a mistakes CSV of before 题型")
+        << "--mistakes-csv"
+        << "old.csv"
+        << QStringLiteral(
+               "\uFEFF题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n")
+               .toUtf8();
     QTest::newRow("a chart we saved") << "--csv"
                                       << "成绩图表.png" << chartPng(chart);
     QTest::newRow("through a symlink") << "--answers-csv"
@@ -439,6 +453,35 @@ class CsvTest : public QObject {
                               << "42、40";
   }
 
+  // The mistakes CSV tells the forms apart: one text missed in two forms is two rows, and a
+  // 比大小 typed "=" stays text.
+  void mistakesCsvOfForms() {
+    MistakeBook book;
+    MistakeItem compare;
+    compare.question = "3＋4○8";
+    compare.answer = "＜";
+    compare.form = QuestionForm::kCompare;
+    compare.lastTyped = {"="};
+    MistakeItem remainder;
+    remainder.question = "18÷6＝";
+    remainder.answer = "3";
+    remainder.form = QuestionForm::kRemainder;
+    remainder.lastTyped = {"2 1"};
+    MistakeItem result = remainder;
+    result.form = QuestionForm::kResult;
+    result.lastTyped = {"2"};
+    book.items = {compare, remainder, result};
+    book.dueCount = 3;
+    const QList<QByteArray> lines = mistakesCsv(book).split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[1].startsWith("3＋4○8,＜,") && lines[1].endsWith(",'=,比大小\r"),
+             lines[1].constData());
+    QVERIFY2(lines[2].startsWith("18÷6＝,3,") && lines[2].endsWith(",2 1,有余数的除法\r"),
+             lines[2].constData());
+    QVERIFY2(lines[3].startsWith("18÷6＝,3,") && lines[3].endsWith(",2,求得数\r"),
+             lines[3].constData());
+  }
+
   void formulaGuard() {
     QFETCH(QString, typed);
     QFETCH(QString, cell);
@@ -457,7 +500,7 @@ class CsvTest : public QObject {
     item.lastTyped = {typed.toStdString(), "40"};
     book.items.push_back(item);
     const QList<QByteArray> mistakes = mistakesCsv(book).split('\n');
-    QCOMPARE(mistakes[1].trimmed().split(',').last(), bookCell.toUtf8());
+    QCOMPARE(mistakes[1].trimmed().split(',').at(8), bookCell.toUtf8());  // 最近写的
   }
 };
 

@@ -49,12 +49,17 @@ class MistakePaperPrintTest : public QObject {
     QVERIFY2(printed.pages > 0, "the PDF never became whole");
     const QStringList& lines = printed.lines;
 
-    // The heading, the line of the day and the child's folder, then the due questions side by
-    // side, most overdue first; never an answer. (The heading's glyphs do not read back one to
-    // one; the window's test reads its words.)
-    QCOMPARE(lines.size(), 3);
+    // The title with the day, the line of name (the child's folder), day, time and score, then
+    // the due questions side by side, numbered, most overdue first; never an answer. (The
+    // heading's glyphs do not read back one to one; the window's test reads its words.)
+    QVERIFY2(lines.size() == 3, qPrintable(lines.join('\n')));
+    // The numbers "1." and "2." are set smaller, in a font of their own whose glyphs come back
+    // under other names: the questions are compared without them.
+    QString questions = lines[2];
+    QCOMPARE(questions.size(), 19);
+    questions.remove(11, 2).remove(0, 2);
     const QString wrong =
-        cupsQueue::printedLinesDiffer(lines.mid(2), {QStringLiteral("12÷4＋7×3＝37＋52＝")});
+        cupsQueue::printedLinesDiffer({questions}, {QStringLiteral("12÷4＋7×3＝37＋52＝")});
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
   }
 };

@@ -123,24 +123,44 @@ class MistakeTabsTest : public QObject {
              QStringLiteral("今天要复习 2 道错题；错题本里共 3 道，已经学会 1 道。"));
     screenshot(*w, QStringLiteral("mistakes.png"));
 
-    // The mistake paper and its key: a heading with the day and the child's folder, the due
-    // items two to a line, most overdue first, the key's columns where the sheet's are.
+    // The mistake paper and its key, each a worksheet on one page: a heading with the day and
+    // the child's folder on the name's line, the due items most overdue first, each key answer
+    // on its question's line.
     QTest::mouseClick(f_->control<QPushButton>("printMistakesButton"), Qt::LeftButton);
     QTest::mouseClick(f_->control<QPushButton>("printMistakeAnswersButton"), Qt::LeftButton);
     QCOMPARE(f_->printed.size(), 2);
-    const QString dateLine =
-        QStringLiteral("%1　%2").arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")),
-                                     QDir(f_->folder()).dirName());
-    const QStringList& sheet = f_->printed[0].lines;
-    const QStringList& key = f_->printed[1].lines;
-    QCOMPARE(sheet.mid(0, 3), (QStringList{"错题复习", dateLine, ""}));
-    QCOMPARE(key.mid(0, 3), (QStringList{"错题复习　答案", dateLine, ""}));
-    QCOMPARE(sheet.size(), 4);
-    QCOMPARE(key.size(), 4);
-    QCOMPARE(sheet[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝", "9＋9＝"}));
-    QCOMPARE(key[3].split(' ', Qt::SkipEmptyParts), (QStringList{"7×8＝56", "9＋9＝18"}));
-    QCOMPARE(key[3].indexOf("9＋9＝"), sheet[3].indexOf("9＋9＝"));
-    QCOMPARE(f_->printed[0].font.pointSize(), 16);
+    const QString title = QStringLiteral("错题复习 · %1")
+                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy年M月d日")));
+    QCOMPARE(f_->printed[0].pages.size(), 1);
+    QCOMPARE(f_->printed[1].pages.size(), 1);
+    const DrawnPage& sheet = f_->printed[0].pages[0];
+    const DrawnPage& key = f_->printed[1].pages[0];
+    const QStringList sheetTexts = textsOf(sheet);
+    const QStringList keyTexts = textsOf(key);
+    QCOMPARE(sheetTexts.first(), title);
+    QCOMPARE(keyTexts.first(), title + QStringLiteral("　答案"));
+    for (const QStringList& texts : {sheetTexts, keyTexts}) {
+      for (const char* label : {"姓名", "日期", "用时", "得分"})
+        QVERIFY2(texts.contains(QString::fromUtf8(label)), qPrintable(texts.join(' ')));
+      // The folder's name on the name's line, cut to its width.
+      const QString child = QDir(f_->folder()).dirName();
+      QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& t) {
+                             return t == child || (t.endsWith(QStringLiteral("…")) &&
+                                                   child.startsWith(t.chopped(1)) && t.size() > 4);
+                           }),
+               qPrintable(texts.join('|')));
+      QVERIFY(texts.indexOf("7×8＝") < texts.indexOf("9＋9＝"));
+    }
+    QVERIFY(!sheetTexts.contains("56") && !sheetTexts.contains("18"));
+    for (const auto& [question, answer] : {std::pair{"7×8＝", "56"}, std::pair{"9＋9＝", "18"}}) {
+      const DrawnText* q = findText(key, question);
+      const DrawnText* a = findText(key, answer);
+      QVERIFY(q && a);
+      QCOMPARE(findText(sheet, question)->mm, q->mm);  // the key lies over its sheet
+      QVERIFY(std::abs(q->mm.bottom() - a->mm.bottom()) < 1);
+      QVERIFY(a->mm.left() > q->mm.right());
+    }
   }
 
   // A hand-in that reaches the log and the store shows in the book without a click.
@@ -392,11 +412,11 @@ class MistakeTabsTest : public QObject {
     // The items, then the learned ones; a state, the days ISO.
     const QString rows =
         QStringLiteral(
-            "题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的\r\n") +
-        "7×8＝,56,该复习,1," + csvDay(3) + "," + csvDay(-11) + ",,1,54\r\n" +
-        "9＋9＝,18,该复习,2," + csvDay(1) + "," + csvDay(-10) + ",,1,18、（空）\r\n" +
-        "3×3＝,9,等待,2," + csvDay(-1) + "," + csvDay(-11) + ",,1,9、6\r\n" +
-        "2＋2＝,4,已学会,,,," + csvDay(9) + ",1,4、4、4\r\n";
+            "题目,正确答案,状态,轮次,下次复习,最早学会,学会的日子,错的次数,最近写的,题型\r\n") +
+        "7×8＝,56,该复习,1," + csvDay(3) + "," + csvDay(-11) + ",,1,54,求得数\r\n" +
+        "9＋9＝,18,该复习,2," + csvDay(1) + "," + csvDay(-10) + ",,1,18、（空）,求得数\r\n" +
+        "3×3＝,9,等待,2," + csvDay(-1) + "," + csvDay(-11) + ",,1,9、6,求得数\r\n" +
+        "2＋2＝,4,已学会,,,," + csvDay(9) + ",1,4、4、4,求得数\r\n";
     QCOMPARE(csv, "\xEF\xBB\xBF" + rows.toUtf8());
   }
 

@@ -35,6 +35,7 @@
 #include "kept_paper.h"
 #include "log_file.h"
 #include "modal_box.h"
+#include "paper_texts.h"
 #include "progress_chart.h"
 #include "progress_fixture.h"
 #include "progress_window.h"
@@ -344,6 +345,33 @@ class WindowTest : public QObject {
     }
   }
 
+  // A paper of the question forms: the table counts its questions and signs, the reprint shows
+  // them as the log holds them, and the key gives each the answer its row takes.
+  void formPaperInTheTableAndTheKey() {
+    f_->writeLog(dateLine(1, 9) +
+                 "\n□＋5＝12\n3＋4○8\n9－2○3＋4\n17÷5＝\n（12－5）×3＝\n30－（4＋6）×2＝\n\n"
+                 "成绩:50\n用时:2分0秒\n\n");
+    auto w = openWindow();
+    QVERIFY(w);
+    auto* table = f_->control<QTableView>("paperTable");
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->index(0, kCountColumn).data().toString(), QStringLiteral("6"));
+    QCOMPARE(table->model()->index(0, kStepsColumn).data().toString(), QStringLiteral("3"));
+    QCOMPARE(table->model()->index(0, kSignsColumn).data().toString(), QStringLiteral("＋－×÷"));
+    QCOMPARE(table->model()->index(0, kScoreColumn).data().toString(), QStringLiteral("50"));
+    w->selectPaper(0);
+    QTest::mouseClick(f_->control<QPushButton>("reprintButton"), Qt::LeftButton);
+    QTest::mouseClick(f_->control<QPushButton>("answerKeyButton"), Qt::LeftButton);
+    QCOMPARE(f_->printed.size(), 2);
+    const QString date = dateLine(1, 9);
+    QCOMPARE(f_->printed[0].lines,
+             (QStringList{"", "", "", "题目", date, "", "□＋5＝12", "", "3＋4○8", "", "9－2○3＋4",
+                          "", "17÷5＝", "", "（12－5）×3＝", "", "30－（4＋6）×2＝"}));
+    QCOMPARE(f_->printed[1].lines, (QStringList{"", "", "", "答案", date, "", "□＋5＝12　7", "",
+                                                "3＋4○8　＜", "", "9－2○3＋4　＝", "", "17÷5＝3……2",
+                                                "", "（12－5）×3＝21", "", "30－（4＋6）×2＝10"}));
+  }
+
   void printerMissingShowsTheErrorBox() {
     f_->writeLog(fiveDays());
     auto w = openWindow();
@@ -444,10 +472,11 @@ class WindowTest : public QObject {
     f_->press(button);
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].icon, QMessageBox::Critical);
-    QCOMPARE(answerer.boxes()[0].text,
-             QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV 或图表（可能是练习记录、"
-                            "答题记录、设置或孩子名单），请换一个文件名。")
-                 .arg(QDir::toNativeSeparators(f_->saveAs)));
+    QCOMPARE(
+        answerer.boxes()[0].text,
+        QStringLiteral("不能写入 %1：这个文件不是算灵宝导出的 CSV、图表或报告（可能是练习记录、"
+                       "答题记录、设置或孩子名单），请换一个文件名。")
+            .arg(QDir::toNativeSeparators(f_->saveAs)));
     QCOMPARE(fileBytes(target), targetBefore);
     // The window reads 小明's store, which moves the readers' marks in its -shm.
     const QString readersMarks = family.file(0, QStringLiteral("答题记录.sqlite-shm"));

@@ -22,8 +22,12 @@
 #include "kept_paper.h"
 
 Q_DECLARE_METATYPE(StoreProblem)
+Q_DECLARE_METATYPE(QuestionForm)
 
 namespace {
+
+// The version this program writes: one per step.
+const int kVersion = static_cast<int>(answer_store_schema::steps().size());
 
 std::string integrityOf(const QString& path) {
   SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
@@ -47,6 +51,51 @@ std::string keepText(const std::filesystem::path& file, const KeptPaper& paper) 
     return "kept";
   } catch (const StoreError& e) {
     return e.what();
+  }
+}
+
+// A paper as a store of version 1 (before the answers' forms) holds it, written by that
+// version's own columns.
+void keepAsVersion1(SQLite::Database& db, const KeptPaper& p) {
+  SQLite::Statement paper(db,
+                          "INSERT INTO paper (date_line, drawn_at_ms, handed_in_at_ms, step_count, "
+                          "add_enabled, sub_enabled, mul_enabled, div_enabled, add_limit, "
+                          "sub_limit, mul_limit, div_limit, allow_negative, question_count, mode, "
+                          "score, minutes, seconds) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  const ExerciseSettings& s = p.settings;
+  paper.bindNoCopy(1, p.dateLine);
+  paper.bind(2, p.drawnAtMs);
+  paper.bind(3, p.handedInAtMs);
+  paper.bind(4, s.stepCount);
+  paper.bind(5, s.addEnabled);
+  paper.bind(6, s.subEnabled);
+  paper.bind(7, s.mulEnabled);
+  paper.bind(8, s.divEnabled);
+  paper.bindNoCopy(9, s.addLimit);
+  paper.bindNoCopy(10, s.subLimit);
+  paper.bindNoCopy(11, s.mulLimit);
+  paper.bindNoCopy(12, s.divLimit);
+  paper.bind(13, s.allowNegative);
+  paper.bind(14, s.questionCount);
+  paper.bind(15, static_cast<int>(p.mode));
+  paper.bindNoCopy(16, p.score);
+  paper.bind(17, p.minutes);
+  paper.bind(18, p.seconds);
+  paper.exec();
+  const std::int64_t id = db.getLastInsertRowid();
+  for (const KeptAnswer& a : p.answers) {
+    SQLite::Statement answer(db,
+                             "INSERT INTO answer (paper_id, position, question, answer, typed, "
+                             "is_right, first_key_ms, last_key_ms) VALUES (?,?,?,?,?,?,?,?)");
+    answer.bind(1, id);
+    answer.bind(2, a.position);
+    answer.bindNoCopy(3, a.question);
+    answer.bindNoCopy(4, a.answer);
+    answer.bindNoCopy(5, a.typed);
+    answer.bind(6, a.right);
+    if (a.firstKeyMs) answer.bind(7, *a.firstKeyMs);
+    if (a.lastKeyMs) answer.bind(8, *a.lastKeyMs);
+    answer.exec();
   }
 }
 
@@ -88,8 +137,7 @@ class AnswerStoreTest : public QObject {
 
     SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
     QCOMPARE(db.execAndGet("PRAGMA application_id").getInt(), answer_store_schema::kApplicationId);
-    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(),
-             static_cast<int>(answer_store_schema::steps().size()));
+    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), kVersion);
     QCOMPARE(db.execAndGet("PRAGMA journal_mode").getString(), std::string("wal"));
   }
 
@@ -131,7 +179,7 @@ class AnswerStoreTest : public QObject {
     if (setup == "newer") {
       AnswerStore(storeFile()).keep(samplePaper(10, "1"));
       SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE);
-      db.exec("PRAGMA user_version = 2");
+      db.exec("PRAGMA user_version = " + std::to_string(kVersion + 1));
     }
     if (setup == "directory") QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("答题记录.sqlite")));
     const QByteArray before = fileBytes(storePath());
@@ -438,8 +486,8 @@ class AnswerStoreTest : public QObject {
   void upgrade_data() {
     QTest::addColumn<QString>("nextStep");
     QTest::addColumn<int>("version");
-    QTest::newRow("a new column") << "ALTER TABLE paper ADD COLUMN note TEXT" << 2;
-    QTest::newRow("a failing step") << "ALTER TABLE no_such_table ADD COLUMN note TEXT" << 1;
+    QTest::newRow("a new column") << "ALTER TABLE paper ADD COLUMN note TEXT" << kVersion + 1;
+    QTest::newRow("a failing step") << "ALTER TABLE no_such_table ADD COLUMN note TEXT" << kVersion;
   }
 
   void upgrade() {
@@ -462,9 +510,9 @@ class AnswerStoreTest : public QObject {
       QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), version);
       QCOMPARE(db.execAndGet("SELECT count(*) FROM answer").getInt(), 10);
     }
-    // This program understands version 1 only; a store it cannot read is reported, not changed.
+    // A store newer than this program understands is reported, not changed.
     const StoreContents contents = readAnswerStore(storeFile());
-    QCOMPARE(contents.problem, version == 1 ? StoreProblem::kNone : StoreProblem::kNewer);
+    QCOMPARE(contents.problem, version == kVersion ? StoreProblem::kNone : StoreProblem::kNewer);
   }
 
   // A store of version 0 is made by the same steps: the empty file gets version 1 in the
@@ -477,6 +525,108 @@ class AnswerStoreTest : public QObject {
     QCOMPARE(db.execAndGet("SELECT group_concat(name, ',') FROM sqlite_schema WHERE type='table'")
                  .getString(),
              std::string("paper,answer"));
+  }
+
+  // Each form's answer is kept with its form, and its texts as shown and as typed; the column
+  // holds the form's key for anyone who reads the file.
+  void keepsEachForm_data() {
+    QTest::addColumn<QuestionForm>("form");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("求得数") << QuestionForm::kResult << "37＋52＝"
+                            << "89"
+                            << "89" << true;
+    QTest::newRow("填空") << QuestionForm::kBlank << "□＋5＝12"
+                          << "7"
+                          << "7" << true;
+    QTest::newRow("填空 of three steps, wrong") << QuestionForm::kBlank << "8＋□－3＝9"
+                                                << "4"
+                                                << "5" << false;
+    QTest::newRow("比大小 typed as an ASCII sign") << QuestionForm::kCompare << "3＋4○8"
+                                                   << "＜"
+                                                   << "<" << true;
+    QTest::newRow("比大小 with a question on the right, full-width sign")
+        << QuestionForm::kCompare << "9－2○3＋4"
+        << "＝"
+        << "＝" << true;
+    QTest::newRow("有余数的除法 typed with a blank") << QuestionForm::kRemainder << "17÷5＝"
+                                                     << "3……2"
+                                                     << "3 2" << true;
+    QTest::newRow("有余数的除法 without remainder, 0 typed") << QuestionForm::kRemainder << "18÷6＝"
+                                                             << "3"
+                                                             << "3 0" << true;
+    QTest::newRow("括号, left empty") << QuestionForm::kBrackets << "30－（4＋6）×2＝"
+                                      << "10"
+                                      << "" << false;
+  }
+
+  void keepsEachForm() {
+    QFETCH(QuestionForm, form);
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    QFETCH(QString, typed);
+    QFETCH(bool, right);
+    KeptPaper paper = keptPaper(
+        std::chrono::system_clock::now(),
+        {KeptRow("1＋1＝", "2", "2", 900),
+         KeptRow(question.toStdString(), answer.toStdString(), typed.toStdString(), 2000, form)});
+    QCOMPARE(paper.answers[1].right, right);
+    paper.id = AnswerStore(storeFile()).keep(paper);
+
+    const StoreContents contents = readAnswerStore(storeFile());
+    QCOMPARE(contents.problem, StoreProblem::kNone);
+    QCOMPARE(contents.papers.size(), std::size_t{1});
+    QCOMPARE(describe(contents.papers[0]), describe(paper));
+    QCOMPARE(contents.papers[0].answers[1].form, form);
+    SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(db.execAndGet("SELECT group_concat(form, ',') FROM answer").getString(),
+             "result," + std::string(formKey(form)));
+  }
+
+  // A store from before the answers' forms: read as it lies, every answer 求得数 and the file
+  // unchanged; the next hand-in upgrades it in its own transaction and every paper kept before
+  // reads back as it was, beside the new paper's forms.
+  void formColumnKeepsEveryPaper() {
+    std::vector<KeptPaper> old = {samplePaper(40, "2024年3月8日 09:05:07", 3),
+                                  samplePaper(10, "2024年3月9日 09:05:07", 4),
+                                  samplePaper(25, "2024年3月10日 09:05:07", 5)};
+    {
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      db.exec("PRAGMA journal_mode = WAL");
+      SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+      answer_store_schema::upgrade(db, answer_store_schema::steps().first(1));
+      for (std::size_t i = 0; i < old.size(); ++i) {
+        keepAsVersion1(db, old[i]);
+        old[i].id = static_cast<std::int64_t>(i + 1);
+      }
+      t.commit();
+    }
+    const QByteArray version1 = fileBytes(storePath());
+    auto describeAll = [](const std::vector<KeptPaper>& papers) {
+      QStringList out;
+      for (const KeptPaper& p : papers) out << describe(p);
+      return out;
+    };
+    const StoreContents before = readAnswerStore(storeFile());
+    QCOMPARE(before.problem, StoreProblem::kNone);
+    QCOMPARE(describeAll(before.papers), describeAll(old));
+    QCOMPARE(fileBytes(storePath()), version1);
+
+    KeptPaper forms = keptPaper(std::chrono::system_clock::now(),
+                                {KeptRow("□×3＝24", "8", "8", 900, QuestionForm::kBlank),
+                                 KeptRow("6×7○40", "＞", "＞", 1800, QuestionForm::kCompare)});
+    forms.id = AnswerStore(storeFile()).keep(forms);
+    QCOMPARE(forms.id, std::int64_t{4});
+
+    std::vector<KeptPaper> all = old;
+    all.push_back(forms);
+    QCOMPARE(describeAll(readAnswerStore(storeFile()).papers), describeAll(all));
+    SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(db.execAndGet("PRAGMA user_version").getInt(), kVersion);
+    QCOMPARE(db.execAndGet("SELECT count(*) FROM answer WHERE form = 'result'").getInt(), 75);
+    QCOMPARE(integrityOf(storePath()), std::string("ok"));
   }
 
   // Two windows in one folder (or a double start), four here, each handing in at once from an

@@ -166,6 +166,10 @@ class TestChildSettings : public QObject {
                                         << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("flag not 0 or 1")
         << QByteArray("[算灵宝出题设置]\naddEnabled=yes\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("a form's share not a number")
+        << QByteArray("[算灵宝出题设置]\nforms.blank=x\n") << QStringLiteral("%1 的第 2 行看不懂");
+    QTest::newRow("a form's share below 0") << QByteArray("[算灵宝出题设置]\nforms.compare=-1\n")
+                                            << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("withinTable not 0 or 1")
         << QByteArray("[算灵宝出题设置]\nwithinTable=2\n") << QStringLiteral("%1 的第 2 行看不懂");
     QTest::newRow("steps out of range")

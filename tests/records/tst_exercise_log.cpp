@@ -114,6 +114,59 @@ class LogTest : public QObject {
     QVERIFY(actual.contains(QByteArray::fromHex("B3C9BCA83A39300D0A")));
   }
 
+  // A form question's line is its text as shown, in GBK: the bytes written out by hand, so no
+  // encoder of ours stands between the file and the check.
+  void formLinesByteForByte_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("填空") << "□＋5＝12" << QByteArray::fromHex("A1F5A3AB35A3BD31320D0A");
+    QTest::newRow("填空 of three steps")
+        << "8＋□－3＝9" << QByteArray::fromHex("38A3ABA1F5A3AD33A3BD390D0A");
+    QTest::newRow("比大小") << "3＋4○8" << QByteArray::fromHex("33A3AB34A1F0380D0A");
+    QTest::newRow("比大小 with a question on the right")
+        << "9－2○3＋4" << QByteArray::fromHex("39A3AD32A1F033A3AB340D0A");
+    QTest::newRow("有余数的除法") << "17÷5＝" << QByteArray::fromHex("3137A1C235A3BD0D0A");
+    QTest::newRow("括号") << "（12－5）×3＝"
+                          << QByteArray::fromHex("A3A83132A3AD35A3A9A1C133A3BD0D0A");
+  }
+
+  void formLinesByteForByte() {
+    QFETCH(QString, question);
+    QFETCH(QByteArray, line);
+    {
+      ExerciseLog log(dir_->logFile(), fixedClock(kPaperTime));
+      log.beginPaper();
+      log.writeQuestion(question.toStdString());
+      log.endPaper();
+    }
+    const QByteArray date = QByteArray::fromHex("32303234C4EA33D4C238C8D52031343A30353A30390D0A");
+    QCOMPARE(fileBytes(dir_->logPath()).toHex(' '), (date + line + "\r\n").toHex(' '));
+  }
+
+  // Every glyph of the forms' texts and answers has its GBK code and comes back from it.
+  void formGlyphsInGbk_data() {
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("blank □") << QString::fromUtf8(kBlankMark) << QByteArray::fromHex("A1F5");
+    QTest::newRow("compare ○") << QString::fromUtf8(kCompareMark) << QByteArray::fromHex("A1F0");
+    QTest::newRow("greater ＞") << QString::fromUtf8(kGreaterSign) << QByteArray::fromHex("A3BE");
+    QTest::newRow("less ＜") << QString::fromUtf8(kLessSign) << QByteArray::fromHex("A3BC");
+    QTest::newRow("equal ＝") << QString::fromUtf8(kEqualSign) << QByteArray::fromHex("A3BD");
+    QTest::newRow("remainder ……") << QString::fromUtf8(kRemainderMark)
+                                  << QByteArray::fromHex("A1ADA1AD");
+    QTest::newRow("open （") << QString::fromUtf8(kOpenBracket) << QByteArray::fromHex("A3A8");
+    QTest::newRow("close ）") << QString::fromUtf8(kCloseBracket) << QByteArray::fromHex("A3A9");
+  }
+
+  void formGlyphsInGbk() {
+    QFETCH(QString, glyph);
+    QFETCH(QByteArray, bytes);
+    const std::string utf8 = glyph.toStdString();
+    const std::string gbk = toGbk(utf8);
+    QCOMPARE(QByteArray::fromStdString(gbk).toHex(), bytes.toHex());
+    QCOMPARE(fromGbk(gbk), std::optional<std::string>(utf8));
+  }
+
   // Each step: 'P' begin paper, 'Q<text>' question, 'E' end paper, 'H<score>,<min>,<sec>' hand-in.
   void blocks_data() {
     QTest::addColumn<QByteArray>("before");

@@ -128,6 +128,26 @@ class LogFormatTest : public QObject {
         << QList<int>{2025, 12, 31, 23, 59, 59}
         << QStringList{"1E15＋4.61168601413242E18＝", "-3×2.5＝", "1E-5÷1＝"} << "＋×÷" << 1
         << "66.67" << 0 << 59;
+    // A form question's line is its text as shown; the paper's signs and steps are those of its
+    // operators.
+    QTest::newRow("填空, the blank at every place")
+        << QList<int>{2026, 9, 1, 8, 0, 0}
+        << QStringList{"□＋5＝12", "12－□＝7", "3×□＝24", "□÷4＝6", "8＋□－3＝9"} << "＋－×÷" << 2
+        << "80" << 2 << 5;
+    QTest::newRow("比大小 against a number and a question")
+        << QList<int>{2026, 9, 2, 8, 0, 0} << QStringList{"3＋4○8", "9－2○3＋4", "6×7○40"}
+        << "＋－×" << 1 << "100" << 1 << 0;
+    QTest::newRow("有余数的除法, with and without a remainder")
+        << QList<int>{2026, 9, 3, 8, 0, 0} << QStringList{"17÷5＝", "18÷6＝"} << "÷" << 1 << "50"
+        << 0 << 40;
+    QTest::newRow("括号 of two and three steps")
+        << QList<int>{2026, 9, 4, 8, 0, 0}
+        << QStringList{"（12－5）×3＝", "48÷（2＋6）＝", "30－（4＋6）×2＝"} << "＋－×÷" << 3
+        << "66.67" << 1 << 30;
+    QTest::newRow("every form mixed with plain questions")
+        << QList<int>{2026, 9, 5, 8, 0, 0}
+        << QStringList{"37＋52＝", "□＋5＝12", "3＋4○8", "17÷5＝", "（12－5）×3＝", "6×7＝"}
+        << "＋－×÷" << 2 << "83.33" << 4 << 2;
     QTest::newRow("paper without questions at midnight")
         << QList<int>{2023, 12, 31, 0, 0, 0} << QStringList{} << "" << 0 << "0" << 0 << 0;
   }
@@ -169,6 +189,49 @@ class LogFormatTest : public QObject {
     QCOMPARE(QString::fromStdString(formatScore(paper.handIns[0].score)), score);
     QCOMPARE(paper.handIns[0].minutes, minutes);
     QCOMPARE(paper.handIns[0].seconds, seconds);
+  }
+
+  // An answer key made from the log alone gives each question the answer its row takes.
+  void answerOfLogQuestion_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("求得数") << "37＋52＝"
+                            << "89";
+    QTest::newRow("求得数 of three steps") << "12÷4＋7×3＝"
+                                           << "24";
+    QTest::newRow("填空") << "□＋5＝12"
+                          << "7";
+    QTest::newRow("填空 in the middle of three steps") << "8＋□－3＝9"
+                                                       << "4";
+    QTest::newRow("填空 of a divisor") << "12÷□＝3"
+                                       << "4";
+    QTest::newRow("比大小 less") << "3＋4○8"
+                                 << "＜";
+    QTest::newRow("比大小 equal, a question on the right") << "9－2○3＋4"
+                                                           << "＝";
+    QTest::newRow("比大小 greater") << "6×7○40"
+                                    << "＞";
+    QTest::newRow("有余数的除法") << "17÷5＝"
+                                  << "3……2";
+    QTest::newRow("a division without remainder") << "18÷6＝"
+                                                  << "3";
+    QTest::newRow("括号") << "（12－5）×3＝"
+                          << "21";
+    QTest::newRow("括号 inside three steps") << "30－（4＋6）×2＝"
+                                             << "10";
+  }
+
+  void answerOfLogQuestion() {
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    const std::optional<std::string> got = ::answerOfLogQuestion(question.toStdString());
+    QVERIFY2(got, qPrintable(question));
+    QCOMPARE(QString::fromStdString(*got), answer);
+  }
+
+  void noAnswerForALineThatIsNoQuestion() {
+    for (const char* line : {"", "成绩:90", "□＋□＝12", "3＋4○", "（12－5×3＝", "5÷0＝"})
+      QVERIFY2(!::answerOfLogQuestion(line), line);
   }
 };
 

@@ -315,6 +315,44 @@ class LogReaderTest : public QObject {
     QCOMPARE(describe(log), (QStringList{kWorkedPaper, "skipped 0"}));
   }
 
+  // Lines of the question forms are questions of their paper in a GBK log and in one saved as
+  // UTF-8 alike; a line with the forms' glyphs that is no question is skipped as any other.
+  void formLines_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("described");
+    const QString date = QStringLiteral("2026年9月1日 08:00:00\n");
+    const QStringList forms = {"37＋52＝",  "□＋5＝12", "8＋□－3＝9",   "3＋4○8",
+                               "9－2○3＋4", "17÷5＝",   "（12－5）×3＝"};
+    const QString block = date + forms.join('\n') + "\n\n成绩:85.71\n用时:2分3秒\n\n";
+    const QString paper = QStringLiteral("2026年9月1日 08:00:00 7题 2步 ＋－×÷ 85.71@2:03");
+    for (const bool utf8 : {false, true}) {
+      const char* encoding = utf8 ? "UTF-8" : "GBK";
+      QTest::addRow("every form, %s", encoding)
+          << utf8 << block << forms << QStringList{paper, "skipped 0"};
+      QTest::addRow("glyphs in lines that are no question, %s", encoding)
+          << utf8 << date + "□＋□＝12\n3＋4○\n（12－5×3＝\n□＋5＝12\n\n"
+          << QStringList{"□＋5＝12"}
+          << QStringList{"2026年9月1日 08:00:00 1题 1步 ＋", "skipped 3"};
+    }
+  }
+
+  void formLines() {
+    QFETCH(bool, utf8);
+    QFETCH(QString, text);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, described);
+    writeFile(dir_->logPath(), utf8 ? text.toUtf8() : gbk(text));
+    const LogContents log = readExerciseLog(dir_->logFile());
+    QCOMPARE(log.utf8, utf8);
+    QCOMPARE(describe(log), described);
+    QCOMPARE(log.papers.size(), std::size_t{1});
+    QStringList got;
+    for (const std::string& q : log.questionsOf(log.papers[0])) got << QString::fromStdString(q);
+    QCOMPARE(got, questions);
+  }
+
   // The file is read as it was when opened: a block appended meanwhile waits for the next read,
   // and a file that never stops growing cannot keep the reader going.
   void fileGrowingWhileRead() {

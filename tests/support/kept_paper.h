@@ -72,24 +72,33 @@ inline QString describe(const KeptPaper& p) {
              .arg(QString::fromStdString(p.score))
              .arg(p.minutes)
              .arg(p.seconds);
-  for (const KeptAnswer& a : p.answers)
+  for (const KeptAnswer& a : p.answers) {
     out << QStringLiteral("%1 %2 %3 [%4] %5 %6-%7")
                .arg(a.position)
                .arg(QString::fromStdString(a.question), QString::fromStdString(a.answer),
                     QString::fromStdString(a.typed))
                .arg(a.right ? QStringLiteral("√") : QStringLiteral("×"))
                .arg(opt(a.firstKeyMs), opt(a.lastKeyMs));
+    if (a.form != QuestionForm::kResult) out.back() += u' ' + QString::fromUtf8(formKey(a.form));
+  }
   return out.join(u'\n');
 }
 
-// A row as a test gives it; right when the typed text equals the answer, as the marks decide.
+// A row as a test gives it; right when the typed text is the answer in the row's form, as the
+// marks decide (for 求得数, equal character for character).
 struct KeptRow {
-  KeptRow(std::string q, std::string a, std::string t, std::optional<std::int64_t> lastKey = {})
-      : question(std::move(q)), answer(std::move(a)), typed(std::move(t)), lastKeyMs(lastKey) {}
+  KeptRow(std::string q, std::string a, std::string t, std::optional<std::int64_t> lastKey = {},
+          QuestionForm f = QuestionForm::kResult)
+      : question(std::move(q)),
+        answer(std::move(a)),
+        typed(std::move(t)),
+        lastKeyMs(lastKey),
+        form(f) {}
   std::string question;
   std::string answer;
   std::string typed;
   std::optional<std::int64_t> lastKeyMs;  // from the paper's start; empty for an untouched row
+  QuestionForm form;
 };
 
 inline std::int64_t msSinceEpoch(std::chrono::system_clock::time_point moment) {
@@ -111,7 +120,8 @@ inline KeptPaper keptPaper(std::chrono::system_clock::time_point handedIn,
     a.question = r.question;
     a.answer = r.answer;
     a.typed = r.typed;
-    a.right = r.typed == r.answer;
+    a.form = r.form;
+    a.right = answerRight(r.form, r.answer, r.typed);
     a.firstKeyMs = r.lastKeyMs;
     a.lastKeyMs = r.lastKeyMs;
     paper.answers.push_back(std::move(a));

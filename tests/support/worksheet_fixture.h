@@ -103,6 +103,13 @@ inline Question question(const char* text, const char* answer) {
   return q;
 }
 
+// A question of a form as the generator hands it out: its form, its texts as shown.
+inline Question formQuestion(QuestionForm form, const char* text, const char* answer) {
+  Question q = question(text, answer);
+  q.form = form;
+  return q;
+}
+
 // Ten questions of every operation, with a negative answer and a zero among them.
 inline const char* const kTenQuestions[10][2] = {
     {"2＋3＝", "5"},   {"9－4＝", "5"}, {"1×5＝", "5"}, {"10÷2＝", "5"},    {"4＋1＝", "5"},

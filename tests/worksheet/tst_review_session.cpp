@@ -113,6 +113,31 @@ class ReviewSessionTest : public QObject {
     QVERIFY(f.c.clockTimer->isActive());
   }
 
+  // Mistakes missed as 有余数的除法, 比大小, 填空 and 括号 come back in their forms: each row's
+  // field takes its form's answer, typed as the child types it, and is marked by it.
+  void dueInTheirForms() {
+    const std::vector<KeptRow> missed = {
+        {"17÷5＝", "3……2", "3", {}, QuestionForm::kRemainder},
+        {"3＋4○8", "＜", "＞", {}, QuestionForm::kCompare},
+        {"3＋□＝12", "9", "8", {}, QuestionForm::kBlank},
+        {"（12－5）×3＝", "21", "15", {}, QuestionForm::kBrackets}};
+    std::vector<KeptPaper> papers{keptPaper(dayAt(-1), missed)};
+    const PaperSession::Mistakes book{buildMistakeBook(papers, dayAt(0)), {}};
+    WorksheetFixture f(scriptedQuestions(std::vector<Question>(10, question("1＋1＝", "2"))));
+    f.session->setReviewMode([&] { return book; });
+    f.session->Button1Click();
+    const QStringList typed = {"3 2", "<", "9", "21"};
+    QStringList shown;
+    for (int i = 1; i <= 4; ++i) {
+      QCOMPARE(f.row(i).question->text(), QString::fromStdString(missed[i - 1].question));
+      QTest::keyClicks(f.row(i).entry, typed[i - 1]);
+      shown << f.row(i).entry->text();
+    }
+    QCOMPARE(shown, (QStringList{"3…2", "＜", "9", "21"}));
+    f.session->Button2Click();
+    for (int i = 1; i <= 4; ++i) QCOMPARE(f.row(i).mark->text(), QStringLiteral("√"));
+  }
+
   // The book is read afresh at every "出题": a mistake made since the last paper is on the next.
   void bookReadAtEachPaper() {
     WorksheetFixture f(scriptedQuestions(std::vector<Question>(20, question("1＋1＝", "2"))));
