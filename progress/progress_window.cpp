@@ -168,6 +168,9 @@ void ProgressWindow::buildControls() {
   buttons->addWidget(handedInBox_);
   buttons->addWidget(setAside_->showBox());
   buttons->addStretch(1);
+  // 加入班级… and where the class stands, for the folder of the log shown; the row below is full.
+  classLink_ = new ClassLinkAction(this, hooks_.askClassLine);
+  buttons->addWidget(classLink_->button());
   // The book's own password at the end of the first row: the row of actions below is full.
   buttons->addWidget(password_->button());
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
@@ -187,9 +190,6 @@ void ProgressWindow::buildControls() {
   actions->addWidget(childPapers_->settingsButton());
   actions->addWidget(childPapers_->stackButton());
   actions->addWidget(childPapers_->taskButton());
-  // 加入班级… and where the class stands, for the folder of the log shown.
-  classLink_ = new ClassLinkAction(this, hooks_.askClassLine);
-  actions->addWidget(classLink_->button());
   report_ = std::make_unique<ReportAction>(
       this, hooks_.now, [this](const QString& job) { return printing_->printer(job); },
       hooks_.saveFileName);
