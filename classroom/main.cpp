@@ -38,6 +38,9 @@ constexpr const char* kPupilAdded =
 constexpr const char* kPupilRemoved = "学生 %s 的登录已取消，试卷都留着。";
 constexpr const char* kTeacherAdded = "%s 现在可以读班级 %s 了。";
 constexpr const char* kTeacherLine = "新建的老师登录，连接文字如下：";
+constexpr const char* kLocalLine =
+    "提示：这行连接文字里的服务器是本机，只在这台电脑上能用；家里的电脑要用 --public-host "
+    "给出学校服务器的名字。";
 constexpr const char* kNoPupils = "班级 %s 还没有学生。";
 constexpr const char* kPupilsHeader = "登录名\t名字\t加入时间\t最后交卷\t分数\t试卷数";
 constexpr const char* kRemovedMark = "（已取消）";
@@ -56,11 +59,11 @@ std::string readPassword() {
   if (tty) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
   std::string password;
   std::getline(std::cin, password);
-  if (tty) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::cerr << '\n';
   return password;
 }
@@ -78,6 +81,14 @@ std::unique_ptr<pqxx::connection> open(const std::string& conninfo) {
       (conninfo.empty() ? std::string() : classroom::withSafeSsl(conninfo) + " ") +
       classroom::conninfoPair("password", readPassword());
   return classroom::connect(withPassword);
+}
+
+// A line for a server named as local reaches nobody else: the teacher is told on stderr.
+void warnIfLocal(const std::string& line) {
+  const auto at = line.find("host=") + 5;
+  if (classroom::isLocalHost(line.substr(at, line.find(' ', at) - at))) {
+    std::cerr << kLocalLine << '\n';
+  }
 }
 
 int run(const std::vector<std::string>& args) {
@@ -124,6 +135,7 @@ int run(const std::vector<std::string>& args) {
     std::cout << out.data() << '\n' << formatted(kTeacherHint, className) << '\n';
   } else if (is("add-pupil", 2)) {
     const std::string line = classroom::addPupil(*conn, className, words[2], where);
+    warnIfLocal(line);
     std::cout << formatted(kPupilAdded, words[2]) << '\n' << line << '\n';
   } else if (is("pupils", 1)) {
     const auto rows = classroom::pupils(*conn, className);
@@ -143,7 +155,10 @@ int run(const std::vector<std::string>& args) {
   } else {
     const auto line = classroom::addTeacher(*conn, className, words[2], where);
     std::cout << formatted(kTeacherAdded, words[2], className) << '\n';
-    if (line) std::cout << kTeacherLine << '\n' << *line << '\n';
+    if (line) {
+      warnIfLocal(*line);
+      std::cout << kTeacherLine << '\n' << *line << '\n';
+    }
   }
   return 0;
 }

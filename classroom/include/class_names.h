@@ -24,8 +24,8 @@ void checkPupilName(std::string_view name);  // throws ClassError
 
 // `conninfo` (key=value pairs or a URI, empty for libpq's PG* variables and service) rewritten as
 // key=value pairs with sslmode=require added when it names no sslmode and reaches a server that is
-// not local (verify-full when a root certificate is named). Throws ClassError on text libpq
-// cannot read.
+// not local (verify-full when a root certificate is named), and connect_timeout=10 when it names
+// none. Throws ClassError on text libpq cannot read.
 [[nodiscard]] std::string withSafeSsl(const std::string& conninfo);
 
 // One key=value pair as libpq reads it: the value in single quotes when it needs them.

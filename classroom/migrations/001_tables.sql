@@ -5,13 +5,20 @@
 -- Every pupil's login is a member of slb_pupils, every class's teacher role of slb_teachers:
 -- the tables are granted to these two once, the policies below narrow them to a pupil's own rows
 -- and a teacher's own classes.
+-- Roles belong to the whole server: another database's init may make them at the same moment.
 DO $$
 BEGIN
   IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'slb_pupils') THEN
-    CREATE ROLE slb_pupils NOLOGIN;
+    BEGIN
+      CREATE ROLE slb_pupils NOLOGIN;
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    END;
   END IF;
   IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'slb_teachers') THEN
-    CREATE ROLE slb_teachers NOLOGIN;
+    BEGIN
+      CREATE ROLE slb_teachers NOLOGIN;
+    EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;
+    END;
   END IF;
 END
 $$;
@@ -33,6 +40,9 @@ CREATE TABLE suanlingbao.pupils (
   removed_at timestamptz  -- the login is gone; the papers stay
 );
 CREATE INDEX pupils_by_class ON suanlingbao.pupils (class);
+-- one pupil of a shown name on a class at a time, so remove-pupil NAME names one
+CREATE UNIQUE INDEX pupils_one_name ON suanlingbao.pupils (class, display_name)
+  WHERE removed_at IS NULL;
 
 CREATE TABLE suanlingbao.papers (
   id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,

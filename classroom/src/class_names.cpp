@@ -20,6 +20,7 @@ constexpr const char* kBadPupilName = "学生的名字要有 1 到 60 个字，�
 constexpr const char* kBadLine = "连接服务器的文字看不懂：";
 
 constexpr std::size_t kMaxClassName = 30;
+constexpr std::string_view kConnectTimeout = "10";  // seconds
 constexpr std::size_t kMaxPupilName = 60;
 
 bool anyNonLocal(std::string_view hosts) {
@@ -101,12 +102,14 @@ std::string withSafeSsl(const std::string& conninfo) {
   std::string host;
   bool named = false;  // sslmode given, or left to a service file
   bool rootCert = false;
+  bool timeout = false;
   for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
     if (o->val == nullptr || *o->val == '\0') continue;
     const std::string_view key = o->keyword;
     if (key == "host" || key == "hostaddr") host += std::string(o->val) + ",";
     if (key == "sslmode" || key == "service") named = true;
     if (key == "sslrootcert") rootCert = true;
+    if (key == "connect_timeout") timeout = true;
     if (!out.empty()) out += ' ';
     out += conninfoPair(key, o->val);
   }
@@ -119,6 +122,11 @@ std::string withSafeSsl(const std::string& conninfo) {
   if (!env("PGSSLMODE").empty() || !env("PGSERVICE").empty()) named = true;
   if (!env("PGSSLROOTCERT").empty()) rootCert = true;
   if (!host.empty() && host.back() == ',') host.pop_back();
+  // A server that never answers would hold a connection for the system's TCP timeout (minutes).
+  if (!timeout && env("PGCONNECT_TIMEOUT").empty()) {
+    if (!out.empty()) out += ' ';
+    out += "connect_timeout=" + std::string(kConnectTimeout);
+  }
   if (!named && anyNonLocal(host)) {
     if (!out.empty()) out += ' ';
     out += rootCert ? "sslmode=verify-full" : "sslmode=require";

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
+#include <pqxx/pqxx>
 
 #include "class_test_server.h"
 
@@ -88,6 +89,7 @@ class TestClassCli : public QObject {
     QVERIFY2(added.code == 0, qPrintable(added.err));
     const QString line = added.lastLine();
     QVERIFY2(line.contains(" sslmode=prefer"), qPrintable(line));
+    QVERIFY2(added.err.contains("--public-host"), qPrintable(added.err));  // told it is local
     const Run ok = psql(line, "select current_user");
     QVERIFY2(ok.code == 0, qPrintable(ok.err));
     QCOMPARE(ok.out.trimmed(), "slb_pupil_" + c + "_1");
@@ -122,6 +124,7 @@ class TestClassCli : public QObject {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY2(r.lastLine().startsWith("host=db.school.example port="), qPrintable(r.lastLine()));
     QVERIFY2(r.lastLine().endsWith(ending), qPrintable(r.lastLine()));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
   }
 
   // A second teacher on the same class: each login reads the class's pupils. A role name with a
@@ -138,6 +141,44 @@ class TestClassCli : public QObject {
       QVERIFY2(read.code == 0, qPrintable(read.err));
       QCOMPARE(read.out.trimmed(), QString("小红"));
     }
+  }
+
+  // On a terminal, a server that asks for a password gets one typed; the right one goes in, a
+  // wrong one is refused in Chinese. (script(1) gives the program a terminal.)
+  void passwordTypedOnTerminal_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("right password") << "Sesame-42" << 0 << "已经建好";
+    QTest::newRow("wrong password") << "sesame-42" << 1 << "服务器不让这个登录进来";
+  }
+  void passwordTypedOnTerminal() {
+    QFETCH(QString, typed);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    const std::string head = ClassServer::unique("head");
+    {
+      pqxx::connection c(server_.admin(db_));
+      pqxx::nontransaction t(c);
+      t.exec("CREATE ROLE " + t.quote_name(head) + " LOGIN SUPERUSER PASSWORD 'Sesame-42'");
+    }
+    const QString conninfo =
+        QString("host=%1 port=%2 user=%3 dbname=%4")
+            .arg(QString::fromStdString(server_.tcpHost()), QString::fromStdString(server_.port()),
+                 QString::fromStdString(head), QString::fromStdString(db_));
+    const QString command = QString("%1 -d '%2' init %3")
+                                .arg(qEnvironmentVariable("SLB_CLASS_PROGRAM"), conninfo,
+                                     QString::fromStdString(ClassServer::unique("c")));
+    QProcess p;
+    p.start("script", {"-qec", command, "/dev/null"});
+    QVERIFY(p.waitForStarted());
+    p.write((typed + "\n").toUtf8());
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAll());
+    QVERIFY2(out.contains("服务器的密码："), qPrintable(out));
+    QVERIFY2(out.contains(said), qPrintable(out));
+    QCOMPARE(p.exitCode(), code);
   }
 
   void refusals_data() {

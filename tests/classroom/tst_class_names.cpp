@@ -106,6 +106,23 @@ class TestClassNames : public QObject {
     QCOMPARE(m.hasMatch() ? m.captured(1) : QString(), sslmode);
   }
 
+  void connectTimeout_data() {
+    QTest::addColumn<QString>("conninfo");
+    QTest::addColumn<QString>("timeout");
+    QTest::newRow("none named") << "host=db.school.example"
+                                << "10";
+    QTest::newRow("the line's own") << "host=db.school.example connect_timeout=3"
+                                    << "3";
+  }
+  void connectTimeout() {
+    QFETCH(QString, conninfo);
+    QFETCH(QString, timeout);
+    qunsetenv("PGCONNECT_TIMEOUT");
+    const QString out = QString::fromStdString(classroom::withSafeSsl(conninfo.toStdString()));
+    QCOMPARE(out.count("connect_timeout="), 1);
+    QVERIFY2(out.contains("connect_timeout=" + timeout), qPrintable(out));
+  }
+
   void safeSslFromEnvironment() {
     qputenv("PGHOST", "db.school.example");
     const std::string out = classroom::withSafeSsl("dbname=s");

@@ -1,7 +1,10 @@
 // The class tables on a real server: made by init, safe to make again, an older version upgraded
 // with every row kept, a newer one left alone, and a paper sent twice kept once.
 #include <QtTest>
+#include <atomic>
 #include <pqxx/pqxx>
+#include <thread>
+#include <vector>
 
 #include "class_admin.h"
 #include "class_error.h"
@@ -64,6 +67,31 @@ class TestClassSchema : public QObject {
     // The pupil's login still works after the second init.
     auto pupil = classroom::connect(server_.tcp(userOf(line), passwordOf(line), db));
     QVERIFY(classroom::sendPaper(*pupil, "uid-1", samplePaper(3, "2027年1月5日 08:00:00")));
+  }
+
+  // Teachers running init at once on a new database: one makes the tables, the others wait for
+  // it and find them made.
+  void initAtOnce() {
+    const std::string db = server_.freshDatabase();
+    const std::string cls = ClassServer::unique("c");
+    std::vector<std::thread> inits;
+    std::atomic<int> failed = 0;
+    for (int i = 0; i < 4; ++i) {
+      inits.emplace_back([&] {
+        try {
+          auto admin = classroom::connect(server_.admin(db));
+          classroom::init(*admin, cls);
+        } catch (const std::exception& e) {
+          qWarning() << e.what();
+          ++failed;
+        }
+      });
+    }
+    for (auto& t : inits) t.join();
+    QCOMPARE(failed.load(), 0);
+    QCOMPARE(count(server_.admin(db), "SELECT count(*) FROM suanlingbao.classes"), 1);
+    QCOMPARE(count(server_.admin(db), "SELECT max(version) FROM suanlingbao.schema_version"),
+             classroom::schemaVersion());
   }
 
   void olderTablesUpgradedKeepEveryRow() {
@@ -152,6 +180,28 @@ class TestClassSchema : public QObject {
                        userOf(line) + "'"),
              1);  // kept, not dropped
     QVERIFY(classroom::pupils(*admin, cls).at(0).removed);
+  }
+
+  // A connection open while the teacher removes the pupil sends nothing more: its login is no
+  // longer a pupil's (refused by the server), and explain() says so in Chinese.
+  void removedWhileConnected() {
+    const std::string db = server_.freshDatabase();
+    const std::string cls = ClassServer::unique("c");
+    auto admin = classroom::connect(server_.admin(db));
+    classroom::init(*admin, cls);
+    const std::string line = classroom::addPupil(*admin, cls, "小明", localHost());
+    auto pupil = classroom::connect(server_.tcp(userOf(line), passwordOf(line), db));
+    QVERIFY(classroom::sendPaper(*pupil, "before", samplePaper(2, "d")));
+    classroom::removePupil(*admin, cls, "小明");
+    try {
+      classroom::sendPaper(*pupil, "after", samplePaper(2, "d"));
+      QFAIL("a removed pupil sent a paper");
+    } catch (const std::exception& e) {
+      const QString said = QString::fromStdString(classroom::explain(e));
+      QVERIFY2(said.startsWith("这个登录没有权限") || said.contains("不在班级里"),
+               qPrintable(said));
+    }
+    QCOMPARE(count(server_.admin(db), "SELECT count(*) FROM suanlingbao.papers"), 1);
   }
 
   void paperSentTwiceKeptOnce() {
