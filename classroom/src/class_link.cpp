@@ -193,9 +193,9 @@ ClassLink joinClass(const std::filesystem::path& folder, const std::string& line
   for (const auto& [key, value] : values)
     stored += (stored.empty() ? "" : " ") + conninfoPair(key, value);
   stored = withSafeSsl(stored);
-  const std::string tried = stored +
-                            (password.empty() ? "" : " " + conninfoPair("password", password)) +
-                            " connect_timeout=10";
+  // withSafeSsl gives up on a server that never answers (connect_timeout) unless the line says.
+  const std::string tried =
+      stored + (password.empty() ? "" : " " + conninfoPair("password", password));
   (void)connect(tried);
   if (!password.empty()) {
     const std::string host = hosts.empty() ? "localhost" : hosts;
