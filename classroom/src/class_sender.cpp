@@ -46,7 +46,8 @@ std::string reasonOf(const std::exception& error) {
     const std::string what = error.what();
     const bool refused = what.find("authentication failed") != std::string::npos ||
                          what.find("no password supplied") != std::string::npos ||
-                         what.find("does not exist") != std::string::npos;
+                         what.find("does not exist") != std::string::npos ||
+                         what.find("not permitted") != std::string::npos;
     return refused ? kRefused : kNotReached;
   }
   if (dynamic_cast<const StoreError*>(&error) != nullptr) return kStoreFailed;

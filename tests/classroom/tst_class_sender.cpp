@@ -362,6 +362,34 @@ class TestClassSender : public QObject {
     QCOMPARE(readAnswerStore(answerStoreBeside(c.folders[0])).papers.size(), 2u);
   }
 
+  // A login the server refuses: the papers wait, and the line says why.
+  void standingWhenRefused_data() {
+    QTest::addColumn<bool>("removed");  // else the password is wrong
+    QTest::newRow("wrong password") << false;
+    QTest::newRow("pupil removed by the teacher") << true;
+  }
+  void standingWhenRefused() {
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(dir.filePath(".pgpass")));
+    const auto restore = qScopeGuard([&] { qputenv("PGPASSFILE", saved); });
+    const Class c = makeClass(server_, dir.path().toStdString(), 1);
+    keepPapers(c.folders[0], 1);
+    if (removed) {
+      auto admin = classroom::connect(c.admin);
+      classroom::removePupil(*admin, c.name, "孩子0");
+    } else {
+      std::string text = fileText(classroom::passwordFile());
+      const std::string password = passwordOf(c.lines[0]);
+      text.replace(text.find(password), password.size(), "wrong");
+      writeText(classroom::passwordFile(), text);
+    }
+    QCOMPARE(classroom::statusLine(classroom::sendUnsent(c.folders[0])),
+             std::string("还有 1 张试卷没送到班级（登录被拒绝）"));
+    QCOMPARE(held(c.admin).papers, 0);
+  }
+
   // The thread: a pass at start and one at every wake, with the result handed back.
   void senderThreadSendsOnWake() {
     const Class c = makeClass(server_, home() / "thread", 1);
