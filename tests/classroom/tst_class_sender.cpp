@@ -264,6 +264,10 @@ class TestClassSender : public QObject {
                                            << "这行班级连接写得不对";
     QTest::newRow("unclosed quote") << "host='127.0.0.1 user=a"
                                     << "这行班级连接写得不对";
+    QTest::newRow("password without its key") << "host=127.0.0.1 user=a secret1"
+                                              << "这行班级连接写得不对";
+    QTest::newRow("password as an option") << "host=127.0.0.1 secret1=x"
+                                           << "这行班级连接写得不对";
     QTest::newRow("far server without TLS")
         << "host=192.0.2.7 user=a password=secret1 sslmode=disable"
         << "连接必须加密";
