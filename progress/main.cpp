@@ -5,6 +5,7 @@
 //   suanlingbao-progress --mistakes-csv OUT [FOLDER|LOG]  the mistake book as CSV, likewise
 //   suanlingbao-progress --report OUT.pdf [FOLDER|LOG] [--week YYYY-MM-DD]  the weekly report
 //   suanlingbao-progress --children | --add-child NAME [FOLDER]  the family's children
+//   suanlingbao-progress --join-class LINE [FOLDER] | --leave-class [FOLDER]  the child's class
 //   suanlingbao-progress --child NAME --print-stack N --pdf OUT.pdf [--vertical]  a stack of
 //                                         papers and their keys as a PDF file, likewise
 //   suanlingbao-progress --enter-marks CODE --wrong 3,7,12 [--minutes N] [FOLDER]
@@ -27,6 +28,7 @@
 #include "child_paper_actions.h"
 #include "children_list.h"
 #include "class_command.h"
+#include "class_link.h"
 #include "csv_export.h"
 #include "daily_task_file.h"
 #include "day_states.h"
@@ -53,6 +55,8 @@ const QString kUsage = QStringLiteral(
     "      suanlingbao-progress --mistakes-csv 输出.csv [文件夹或练习记录]\n"
     "      suanlingbao-progress --children\n"
     "      suanlingbao-progress --add-child 名字 [文件夹]\n"
+    "      suanlingbao-progress --join-class '老师给的一行' [文件夹]（写 - 则从标准输入读）\n"
+    "      suanlingbao-progress --leave-class [文件夹]\n"
     "      suanlingbao-progress --child 名字 --print-stack 张数 --pdf 输出.pdf [--vertical]\n"
     "      suanlingbao-progress --enter-marks 纸-7K2Q --wrong 3,7,12 [--minutes 分钟] [文件夹]\n"
     "      文件夹或练习记录处也可以写 --child 名字\n"
@@ -286,6 +290,55 @@ bool missingChildFolder(const QString& given) {
   return false;
 }
 
+const QString kJoinedClass =
+    QStringLiteral("已加入班级：以后交的试卷会送到班级。登录密码保存在 %1（只有自己能读）。");
+const QString kLeftClass =
+    QStringLiteral("已退出班级：交过的试卷都还在这个文件夹里，以后的试卷不再送到班级。");
+const QString kNotInClass = QStringLiteral("这个文件夹没有加入班级。");
+
+// --join-class LINE [FOLDER] and --leave-class [FOLDER], in either order around the folder
+// (--child NAME has become the folder already). -1 when the arguments are not these.
+int classCommand(QStringList args) {
+  const qsizetype join = args.indexOf(QStringLiteral("--join-class"));
+  const qsizetype leave = args.indexOf(QStringLiteral("--leave-class"));
+  if ((join < 0) == (leave < 0)) return -1;
+  QString line;
+  if (join >= 0) {
+    if (join + 1 >= args.size()) return -1;
+    line = args.takeAt(join + 1);
+    args.removeAt(join);
+  } else {
+    args.removeAt(leave);
+  }
+  if (args.size() > 1) return -1;
+  const QString folder = args.isEmpty() ? QDir::currentPath() : args.first();
+  if (missingChildFolder(folder)) return 1;
+  const std::filesystem::path where(
+      QFile::encodeName(QFileInfo(folder).absoluteFilePath()).toStdString());
+  try {
+    if (leave >= 0) {
+      say(classroom::leaveClass(where) ? kLeftClass : kNotInClass);
+      return 0;
+    }
+    // The line from standard input keeps the password out of the shell's history.
+    if (line == QStringLiteral("-")) {
+      char buffer[4096];
+      line = std::fgets(buffer, sizeof buffer, stdin) != nullptr
+                 ? QString::fromLocal8Bit(buffer).trimmed()
+                 : QString();
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    classroom::joinClass(where, line.trimmed().toStdString(), classroom::passwordFile(),
+                         now.count());
+    say(kJoinedClass.arg(QString::fromStdString(classroom::passwordFile().string())));
+    return 0;
+  } catch (const std::exception& e) {
+    say(QString::fromUtf8(e.what()));
+    return 1;
+  }
+}
+
 // --child NAME --print-stack N --pdf OUT [--vertical], with FOLDER in place of --child NAME
 // too: N papers of the child's settings and their keys, as 打印一叠试卷… prints them, written to
 // OUT as the exports are. 0, or the reason and 1.
@@ -421,6 +474,12 @@ int main(int argc, char* argv[]) {
   const QString childName =
       childGiven ? args.value(args.indexOf(QStringLiteral("--child")) + 1) : QString();
   if (!childAsFolder(args)) return 1;
+  if (args.contains(QStringLiteral("--join-class")) ||
+      args.contains(QStringLiteral("--leave-class"))) {
+    const int done = classCommand(args);
+    if (done < 0) say(kUsage);
+    return done < 0 ? 1 : done;
+  }
 
   // --child NAME before --enter-marks has become the folder in front of it.
   if (const qsizetype at = args.indexOf(QStringLiteral("--enter-marks")); at >= 0) {

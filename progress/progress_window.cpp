@@ -22,6 +22,7 @@
 #include "child_folder.h"
 #include "child_paper_actions.h"
 #include "child_switcher.h"
+#include "class/class_link_action.h"
 #include "class_book_action.h"
 #include "error_guard.h"
 #include "fact_map_tab.h"
@@ -178,6 +179,9 @@ void ProgressWindow::buildControls() {
   marksButton_ = makeButton(this, QStringLiteral("enterMarksButton"), kEnterMarks);
   buttons->addWidget(marksButton_);
   buttons->addWidget(classButton_);
+  // 加入班级… and where the class stands, for the folder of the log shown; the row below is full.
+  classLink_ = new ClassLinkAction(this, hooks_.askClassLine);
+  buttons->addWidget(classLink_->button());
   buttons->addWidget(password_->button());
   // The actions on a row of their own, so the window is narrow enough for a laptop at 2× even
   // with the child's name shown before 打开.
@@ -231,6 +235,7 @@ void ProgressWindow::buildControls() {
   layout->addLayout(actions);
   layout->addWidget(fileLabel_);
   layout->addWidget(messageLabel_);
+  layout->addWidget(classLink_->statusLabel());
   layout->addWidget(progressBar_);
   layout->addWidget(tabs_, 1);
 }
@@ -328,6 +333,7 @@ void ProgressWindow::openLog(const QString& path) {
   source_->open(path);
   fileLabel_->setText(kFileLabel.arg(QDir::toNativeSeparators(logPath())));
   family_->showing(logPath());
+  classLink_->setFolder(logFolder());
 }
 
 const QString& ProgressWindow::logPath() const { return source_->path(); }

@@ -26,6 +26,7 @@ class QHBoxLayout;
 class AnswerDetailsView;
 class FactMapTab;
 class ChildPaperActions;
+class ClassLinkAction;
 class FamilyActions;
 class LogSource;
 class MistakeBookTab;
@@ -48,6 +49,8 @@ struct ProgressHooks {
   QString reviewProgram;
   // What the mistake book, the fact map and the 全家 tab count from; empty: the system clock.
   std::function<std::chrono::system_clock::time_point()> now;
+  // The teacher's line for 加入班级…; empty: a dialog asks for it.
+  std::function<QString(QWidget* parent)> askClassLine;
 };
 
 // The window composes its parts: the log source, the papers' table and chart, the details, the
@@ -117,6 +120,7 @@ class ProgressWindow : public QWidget {
   std::unique_ptr<ReportAction> report_;  // 每周报告…
   ChildPaperActions* childPapers_ = nullptr;
   QPushButton* marksButton_ = nullptr;  // 录入纸上的成绩…
+  ClassLinkAction* classLink_ = nullptr;
   QLabel* fileLabel_ = nullptr;
   QLabel* messageLabel_ = nullptr;
   QProgressBar* progressBar_ = nullptr;

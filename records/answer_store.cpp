@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -124,7 +125,31 @@ CREATE TABLE printed_question (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<const char*, 3> kSteps = {kCreateVersion1, kAddAnswerForm, kPrintedPapersStep};
+// Each paper's own id made on this machine (a random UUID, filled in for the papers
+// already kept and by the trigger for every new one), so a class's server keeps a paper sent twice
+// once; and the class's acknowledgements, written only after the server has committed a paper.
+constexpr const char* kAddClassQueue = R"sql(
+ALTER TABLE paper ADD COLUMN uid TEXT;
+CREATE TRIGGER paper_uid_made AFTER INSERT ON paper WHEN NEW.uid IS NULL
+BEGIN
+  UPDATE paper SET uid = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' ||
+    substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + (random() & 3), 1) ||
+    substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6))) WHERE id = NEW.id;
+END;
+UPDATE paper SET uid = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4' ||
+  substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + (random() & 3), 1) ||
+  substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)));
+CREATE UNIQUE INDEX paper_by_uid ON paper (uid);
+CREATE TABLE class_sent (
+  class_key  TEXT    NOT NULL,
+  paper_uid  TEXT    NOT NULL,
+  sent_at_ms INTEGER NOT NULL,
+  PRIMARY KEY (class_key, paper_uid)
+) WITHOUT ROWID;
+)sql";
+
+constexpr std::array<const char*, 4> kSteps = {kCreateVersion1, kAddAnswerForm, kPrintedPapersStep,
+                                               kAddClassQueue};
 // The first version that holds the printed papers, wherever their step sits among the steps.
 constexpr int kPrintedPapersFrom =
     static_cast<int>(std::find(kSteps.begin(), kSteps.end(), kPrintedPapersStep) - kSteps.begin()) +
@@ -991,4 +1016,78 @@ StoreContents readAnswerStore(const std::filesystem::path& file, std::int64_t af
   }
   contents.papers = std::move(counted);
   return contents;
+}
+
+namespace {
+
+// The store opened for the class sender's few writes; a file that is not ours or newer is refused
+// before anything is written. An older store is brought up to date, as a hand-in would.
+SQLite::Database openForClass(const std::filesystem::path& file) {
+  checkRegularFile(file);
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+  requireWritable(db);
+  db.exec("PRAGMA foreign_keys = ON");
+  if (pragmaInt(db, "user_version") < static_cast<int>(kSteps.size())) {
+    SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+    requireWritable(db);
+    if (pragmaInt(db, "user_version") < static_cast<int>(kSteps.size()))
+      answer_store_schema::upgrade(db, kSteps);
+    t.commit();
+  }
+  return db;
+}
+
+template <class Work>
+auto forClass(Work&& work) {
+  try {
+    return work();
+  } catch (const StoreError&) {
+    throw;
+  } catch (const SQLite::Exception& e) {
+    throw StoreError(failed(e.what()));
+  }
+}
+
+}  // namespace
+
+std::vector<QueuedPaper> unsentPapers(const std::filesystem::path& file,
+                                      const std::string& classKey, std::int64_t sinceMs) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  return forClass([&] {
+    std::map<std::int64_t, std::string> uids;
+    {
+      SQLite::Database db = openForClass(file);
+      SQLite::Statement q(db,
+                          "SELECT id, uid FROM paper WHERE handed_in_at_ms >= ? AND uid NOT IN"
+                          " (SELECT paper_uid FROM class_sent WHERE class_key = ?) ORDER BY id");
+      q.bind(1, sinceMs);
+      q.bind(2, classKey);
+      while (q.executeStep()) uids.emplace(q.getColumn(0).getInt64(), q.getColumn(1).getString());
+    }
+    std::vector<QueuedPaper> queue;
+    if (uids.empty()) return queue;
+    // Read through the store's one reader, so a paper set aside is not among them.
+    StoreContents contents = readAnswerStore(file, uids.begin()->first - 1);
+    if (contents.problem != StoreProblem::kNone) throw StoreError(contents.message);
+    for (KeptPaper& paper : contents.papers) {
+      const auto uid = uids.find(paper.id);
+      if (uid != uids.end()) queue.push_back({uid->second, std::move(paper)});
+    }
+    return queue;
+  });
+}
+
+void markSent(const std::filesystem::path& file, const std::string& classKey,
+              const std::string& paperUid, std::int64_t sentAtMs) {
+  forClass([&] {
+    SQLite::Database db = openForClass(file);
+    SQLite::Statement mark(db,
+                           "INSERT OR IGNORE INTO class_sent (class_key, paper_uid, sent_at_ms)"
+                           " VALUES (?, ?, ?)");
+    mark.bind(1, classKey);
+    mark.bind(2, paperUid);
+    mark.bind(3, sentAtMs);
+    mark.exec();
+  });
 }

@@ -118,3 +118,18 @@ struct StoreContents {
 // in 不算的试卷.txt beside it are not among `papers`, so nothing that reads it counts them.
 [[nodiscard]] StoreContents readAnswerStore(const std::filesystem::path& file,
                                             std::int64_t afterId = 0);
+
+// The class sender's queue: the papers kept from `sinceMs` (交卷, ms since 1970) on that the class
+// named `classKey` has not acknowledged, oldest first, each with its own id made at keep. A paper
+// set aside (不算这张) is not among them. No store yet: none. Throws StoreError.
+struct QueuedPaper {
+  std::string uid;
+  KeptPaper paper;
+};
+[[nodiscard]] std::vector<QueuedPaper> unsentPapers(const std::filesystem::path& file,
+                                                    const std::string& classKey,
+                                                    std::int64_t sinceMs);
+
+// The class has committed the paper: it leaves the queue. Throws StoreError.
+void markSent(const std::filesystem::path& file, const std::string& classKey,
+              const std::string& paperUid, std::int64_t sentAtMs);

@@ -196,6 +196,8 @@ void TForm1::lockSettings(const QString& reason) {
 
 void TForm1::setPaperKept(PaperKept paperKept) { session_->setPaperKept(std::move(paperKept)); }
 
+void TForm1::addPaperKept(PaperKept paperKept) { session_->addPaperKept(std::move(paperKept)); }
+
 ExerciseSettings TForm1::chosenSettings() const {
   return withPaperOptions(settings_->settings(), paperOptions_);
 }

@@ -39,6 +39,7 @@ class TForm1 : public QWidget {
   // Called after each hand-in kept in the answer store.
   using PaperKept = std::function<void()>;
   void setPaperKept(PaperKept paperKept);
+  void addPaperKept(PaperKept paperKept);
   // Called after each "出题" that drew a paper, with the settings it was drawn with.
   using PaperDrawn = std::function<void(const ExerciseSettings&)>;
   void setPaperDrawn(PaperDrawn paperDrawn) { paperDrawn_ = std::move(paperDrawn); }

@@ -8,6 +8,7 @@
 
 #include "child_folder.h"
 #include "child_settings.h"
+#include "class_hand_in.h"
 #include "form1.h"
 #include "friendly_box.h"
 
@@ -81,6 +82,8 @@ QString startInWorkingFolder(TForm1& form, const QString& childName, bool review
     form.enterDailyMode();
   else if (review)
     form.enterReviewMode();
+  // A folder joined to a class sends each paper kept, in the background; any other sends nothing.
+  sendPapersToClass(form, QDir::currentPath());
   if (childName.isEmpty()) return keeper->file.problem();
 
   const QString& title = daily ? kChildDailyTitle : review ? kChildReviewTitle : kChildTitle;

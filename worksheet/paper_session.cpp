@@ -320,6 +320,7 @@ void PaperSession::Button2Click() {
     return;
   }
   if (paperKept_) paperKept_();
+  for (const auto& kept : alsoKept_) kept();
 }
 
 void PaperSession::paintHandIn(const HandIn& handIn) {

@@ -110,6 +110,8 @@ class PaperSession {
 
   // Called after a hand-in was kept in the answer store (not when the store failed).
   void setPaperKept(std::function<void()> paperKept) { paperKept_ = std::move(paperKept); }
+  // One more listener after the kept one, e.g. the class's sender (several may listen).
+  void addPaperKept(std::function<void()> paperKept) { alsoKept_.push_back(std::move(paperKept)); }
 
  private:
   void keep(const std::filesystem::path& logFile, const KeptPaper& paper);
@@ -143,6 +145,7 @@ class PaperSession {
   WallClock dailyClock_;
   PaperMode nextMode_ = PaperMode::kOrdinary;
   std::function<void()> paperKept_;
+  std::vector<std::function<void()>> alsoKept_;
   Paper paper_;
   // Written at each hand-in into 答题记录.sqlite beside the log, opened at the first and held.
   std::unique_ptr<AnswerStore> store_;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <set>
@@ -22,6 +23,7 @@
 #include "file_bytes.h"
 #include "kept_paper.h"
 #include "log_format.h"
+#include "set_aside.h"
 
 Q_DECLARE_METATYPE(StoreProblem)
 Q_DECLARE_METATYPE(QuestionForm)
@@ -836,6 +838,50 @@ class AnswerStoreTest : public QObject {
     // Withdrawn, it may be entered again.
     store.enterMarks(code, marks, entered + 5000);
     QCOMPARE(readAnswerStore(storeFile()).papers.size(), std::size_t{1});
+  }
+
+  // The class's queue: a store from before it gives every paper kept an id of its own on upgrade,
+  // each new paper gets one at keep; a mark takes a paper out for that class only, and a paper
+  // set aside is never queued.
+  void classQueue() {
+    {
+      SQLite::Database db(storePath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      db.exec("PRAGMA journal_mode = WAL");
+      SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
+      answer_store_schema::upgrade(db, answer_store_schema::steps().first(1));
+      keepAsVersion1(db, samplePaper(5, "2024年3月8日 09:05:07", 1));
+      keepAsVersion1(db, samplePaper(5, "2024年3月9日 09:05:07", 2));
+      t.commit();
+    }
+    const KeptPaper aside = samplePaper(5, "2024年3月10日 09:05:07", 3);
+    AnswerStore(storeFile()).keep(aside);
+    AnswerStore(storeFile()).keep(samplePaper(5, "2024年3月11日 09:05:07", 4));
+    markSetAside(dir_->path().toStdString(), setAsideKey(aside), true);
+
+    std::vector<QueuedPaper> queue = unsentPapers(storeFile(), "a@h:1/d", 0);
+    QStringList dates;
+    std::set<std::string> uids;
+    const QRegularExpression uuid(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+    for (const QueuedPaper& q : queue) {
+      dates << QString::fromStdString(q.paper.dateLine);
+      QVERIFY2(uuid.match(QString::fromStdString(q.uid)).hasMatch(), q.uid.c_str());
+      uids.insert(q.uid);
+    }
+    QCOMPARE(dates, QStringList({"2024年3月8日 09:05:07", "2024年3月9日 09:05:07",
+                                 "2024年3月11日 09:05:07"}));
+    QCOMPARE(uids.size(), 3u);
+    QCOMPARE(queue[1].paper.answers.size(), 5u);
+
+    markSent(storeFile(), "a@h:1/d", queue[1].uid, 1);
+    markSent(storeFile(), "a@h:1/d", queue[1].uid, 2);  // the same mark again
+    queue = unsentPapers(storeFile(), "a@h:1/d", 0);
+    QCOMPARE(queue.size(), 2u);
+    QVERIFY(queue[0].uid != queue[1].uid && uids.contains(queue[0].uid));
+    QCOMPARE(unsentPapers(storeFile(), "b@h:1/d", 0).size(), 3u);  // another class: all
+    // Only from the join on.
+    QCOMPARE(unsentPapers(storeFile(), "a@h:1/d", samplePaper(5, "", 4).handedInAtMs).size(), 1u);
+    QCOMPARE(integrityOf(storePath()), std::string("ok"));
   }
 
   // Two windows in one folder (or a double start), four here, each handing in at once from an

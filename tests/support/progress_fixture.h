@@ -30,6 +30,7 @@ struct ProgressOptions {
   bool printDialog = false;  // Qt's print dialog, as the program prints
   QString reviewProgram{};   // 算灵宝 for "练习错题", else the one the program finds
   std::function<std::chrono::system_clock::time_point()> now{};  // else the system clock
+  std::function<QString(QWidget*)> askClassLine{};  // 加入班级…'s line, else its dialog
 };
 
 class ProgressFixture {
@@ -69,6 +70,7 @@ class ProgressFixture {
     };
     hooks.reviewProgram = options.reviewProgram;
     hooks.now = std::move(options.now);
+    hooks.askClassLine = std::move(options.askClassLine);
     window_ = std::make_unique<ProgressWindow>(std::move(hooks));
     QSignalSpy shown(window_.get(), &ProgressWindow::logShown);
     window_->openLog(options.log.isEmpty() ? logPath() : options.log);
