@@ -28,6 +28,10 @@ void checkPupilName(std::string_view name);  // throws ClassError
 // none. Throws ClassError on text libpq cannot read.
 [[nodiscard]] std::string withSafeSsl(const std::string& conninfo);
 
+// libpq's reason for a line it cannot read quotes the words it stumbled on, which may be the
+// password of a line pasted wrongly: only connection keywords (and "=") are kept, the rest "…".
+[[nodiscard]] std::string withoutQuotedWords(const std::string& reason);
+
 // One key=value pair as libpq reads it: the value in single quotes when it needs them.
 [[nodiscard]] std::string conninfoPair(std::string_view key, std::string_view value);
 

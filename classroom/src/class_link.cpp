@@ -51,31 +51,6 @@ std::string format(const char* pattern, const std::string& a, const std::string&
   return out;
 }
 
-bool isKeyword(const std::string& word) {
-  PQconninfoOption* defaults = PQconndefaults();
-  bool found = false;
-  for (const PQconninfoOption* o = defaults; o != nullptr && o->keyword != nullptr; ++o)
-    found = found || word == o->keyword;
-  PQconninfoFree(defaults);
-  return found;
-}
-
-// libpq's reason quotes the words it stumbled on, which may be the password of a line pasted
-// wrongly: only its keywords (and "=") are kept.
-std::string withoutWords(const std::string& reason) {
-  std::string out;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t open = reason.find('"', at);
-    const std::size_t close = open == std::string::npos ? open : reason.find('"', open + 1);
-    if (close == std::string::npos) return out + reason.substr(at);
-    const std::string word = reason.substr(open + 1, close - open - 1);
-    out +=
-        reason.substr(at, open - at) + "\"" + (word == "=" || isKeyword(word) ? word : "…") + "\"";
-    at = close + 1;
-  }
-}
-
 std::map<std::string, std::string> parsed(const std::string& line) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(line.c_str(), &error);
@@ -83,7 +58,7 @@ std::map<std::string, std::string> parsed(const std::string& line) {
     std::string why = error != nullptr ? error : "";
     PQfreemem(error);
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    throw ClassError(kBadLine + withoutWords(why));
+    throw ClassError(kBadLine + withoutQuotedWords(why));
   }
   std::map<std::string, std::string> values;
   for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)

@@ -89,6 +89,35 @@ std::string conninfoPair(std::string_view key, std::string_view value) {
   return out + '\'';
 }
 
+namespace {
+
+bool isKeyword(const std::string& word) {
+  PQconninfoOption* defaults = PQconndefaults();
+  bool found = false;
+  for (const PQconninfoOption* o = defaults; o != nullptr && o->keyword != nullptr; ++o)
+    found = found || word == o->keyword;
+  PQconninfoFree(defaults);
+  return found;
+}
+
+}  // namespace
+
+// libpq's reason quotes the words it stumbled on, which may be the password of a line pasted
+// wrongly: only its keywords (and "=") are kept.
+std::string withoutQuotedWords(const std::string& reason) {
+  std::string out;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t open = reason.find('"', at);
+    const std::size_t close = open == std::string::npos ? open : reason.find('"', open + 1);
+    if (close == std::string::npos) return out + reason.substr(at);
+    const std::string word = reason.substr(open + 1, close - open - 1);
+    out +=
+        reason.substr(at, open - at) + "\"" + (word == "=" || isKeyword(word) ? word : "…") + "\"";
+    at = close + 1;
+  }
+}
+
 std::string withSafeSsl(const std::string& conninfo) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
@@ -96,7 +125,7 @@ std::string withSafeSsl(const std::string& conninfo) {
     std::string why = error != nullptr ? error : "";
     PQfreemem(error);
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-    throw ClassError(kBadLine + why);
+    throw ClassError(kBadLine + withoutQuotedWords(why));
   }
   std::string out;
   std::string host;

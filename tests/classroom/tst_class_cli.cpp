@@ -197,6 +197,10 @@ class TestClassCli : public QObject {
     QTest::newRow("bad connection text")
         << QStringList{"-d", "host=db dbname='school", "init", "c3a"} << 1
         << "连接服务器的文字看不懂";
+    // libpq quotes what it could not read: a password pasted without its key is not shown.
+    QTest::newRow("a password without its key")
+        << QStringList{"-d", "host=db user=a Sesame-42", "init", "c3a"} << 1
+        << "连接服务器的文字看不懂";
   }
   void refusals() {
     QFETCH(QStringList, args);
@@ -205,6 +209,7 @@ class TestClassCli : public QObject {
     const Run r = cls(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(QStringLiteral("Sesame-42")), qPrintable(r.err));
   }
 };
 
