@@ -45,24 +45,6 @@ const QByteArray kEarlierHeaders[] = {
 // The time used also as a number, for a spreadsheet to add up and chart; after the time column.
 const QString kSecondsTitle = QStringLiteral("用时（秒）");
 
-QByteArray field(const QString& text) {
-  QByteArray bytes = text.toUtf8();
-  if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
-    bytes.replace("\"", "\"\"");
-    bytes = '"' + bytes + '"';
-  }
-  return bytes;
-}
-
-QByteArray csvLine(const QStringList& cells) {
-  QByteArray line;
-  for (qsizetype c = 0; c < cells.size(); ++c) {
-    if (c > 0) line += ',';
-    line += field(cells[c]);
-  }
-  return line + kLineEnd;
-}
-
 // What the child typed stays text in a spreadsheet: "=1+2", and "-1+2" too, would otherwise be
 // a formula. A negative number is left as it is.
 QString typedField(const std::string& typed) {
@@ -90,6 +72,28 @@ QString csvSeconds(const LogPaper& paper) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray field(const QString& text) {
+  QByteArray bytes = text.toUtf8();
+  if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
+    bytes.replace("\"", "\"\"");
+    bytes = '"' + bytes + '"';
+  }
+  return bytes;
+}
+
+}  // namespace
+
+QByteArray csvLine(const QStringList& cells) {
+  QByteArray line;
+  for (qsizetype c = 0; c < cells.size(); ++c) {
+    if (c > 0) line += ',';
+    line += field(cells[c]);
+  }
+  return line + kLineEnd;
+}
 
 QByteArray papersCsv(const LogContents& log, const std::vector<int>& rows,
                      const KeptDetails* kept) {
@@ -150,6 +154,8 @@ QByteArray mistakesCsv(const MistakeBook& book) {
                     QString::fromUtf8(formName(item.form))});
   return out;
 }
+
+QByteArray csvStart() { return kBom; }
 
 QList<QByteArray> ourCsvHeaders() {
   QList<QByteArray> headers{papersCsv(LogContents{}, {}), answersCsv({}),

@@ -30,3 +30,8 @@
 // Every header line our CSVs start with, those of earlier versions too: a file that starts with
 // one of them is an export of ours.
 [[nodiscard]] QList<QByteArray> ourCsvHeaders();
+
+// One line of our CSVs: the cells in UTF-8, quoted where a comma, quote or line end needs it,
+// ended with CR LF; and the byte order mark every one of them starts with.
+[[nodiscard]] QByteArray csvLine(const QStringList& cells);
+[[nodiscard]] QByteArray csvStart();

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include "csv_export.h"
+
 namespace {
 
 const QString kPupil = QStringLiteral("学生");
@@ -26,34 +28,23 @@ const QString kPupilsWrong = QStringLiteral("错的学生");
 
 const QString kFactsTitle = QStringLiteral("全班熟练度（最近 30 天）");
 const QString kMistakesTitle = QStringLiteral("本周常错");
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kBom[] = "\xEF\xBB\xBF";
 
 QString number(double value) { return QString::number(value, 'f', 1); }
 
 QString percent(double share) { return QString::number(qRound(share * 100)) + '%'; }
 
 // A name or a typed answer stays text in a spreadsheet: "=1+2" would otherwise be a formula.
-QByteArray field(QString text) {
+QString textCell(QString text) {
   static const QString kFormulaStarts = QStringLiteral("=+-@");
   bool isNumber = false;
   text.toDouble(&isNumber);
   if (!text.isEmpty() && kFormulaStarts.contains(text.front()) && !isNumber) text.prepend('\'');
-  QByteArray bytes = text.toUtf8();
-  if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r')) {
-    bytes.replace("\"", "\"\"");
-    bytes = '"' + bytes + '"';
-  }
-  return bytes;
+  return text;
 }
 
-QByteArray csvLine(const QStringList& cells) {
-  QByteArray line;
-  for (qsizetype c = 0; c < cells.size(); ++c) {
-    if (c > 0) line += ',';
-    line += field(cells[c]);
-  }
-  return line + kLineEnd;
+QByteArray classCsvLine(QStringList cells) {
+  for (QString& cell : cells) cell = textCell(cell);
+  return csvLine(cells);
 }
 
 }  // namespace
@@ -91,19 +82,19 @@ QStringList commonMistakeCells(const classroom::CommonMistake& m) {
           QString::number(m.times), QString::number(m.pupils)};
 }
 
-QByteArray classBookCsvHeader() { return kBom + csvLine(pupilHeaders()); }
+QByteArray classBookCsvHeader() { return csvStart() + classCsvLine(pupilHeaders()); }
 
 QByteArray classBookCsv(const classroom::ClassBook& book) {
   QByteArray out = classBookCsvHeader();
-  for (const classroom::ClassPupil& p : book.pupils) out += csvLine(pupilCells(p));
-  out += kLineEnd;
-  out += csvLine({kFactsTitle});
-  out += csvLine(factHeaders());
-  for (const classroom::ClassFact& f : book.facts) out += csvLine(factCells(f));
-  out += kLineEnd;
-  out += csvLine({kMistakesTitle});
-  out += csvLine(commonMistakeHeaders());
+  for (const classroom::ClassPupil& p : book.pupils) out += classCsvLine(pupilCells(p));
+  out += csvLine({});  // a blank line between the tables
+  out += classCsvLine({kFactsTitle});
+  out += classCsvLine(factHeaders());
+  for (const classroom::ClassFact& f : book.facts) out += classCsvLine(factCells(f));
+  out += csvLine({});  // a blank line between the tables
+  out += classCsvLine({kMistakesTitle});
+  out += classCsvLine(commonMistakeHeaders());
   for (const classroom::CommonMistake& m : book.commonMistakes)
-    out += csvLine(commonMistakeCells(m));
+    out += classCsvLine(commonMistakeCells(m));
   return out;
 }
