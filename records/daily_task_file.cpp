@@ -1,7 +1,6 @@
 #include "daily_task_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
-#include <thread>
 
+#include "folder_lock.h"
 #include "kept_file.h"
 #include "system_errors.h"
 
@@ -44,38 +43,7 @@ const QString kBusy = QStringLiteral("%1 正在被另一个窗口保存，请稍
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// An exclusive flock on the child's folder itself, so no lock file is left beside the records;
-// waited for a few seconds. error() is 0 while held.
-class FolderLock {
- public:
-  explicit FolderLock(const QString& folder)
-      : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) {
-      error_ = errno;
-      return;
-    }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      const int err = errno;
-      if (err == EINTR) continue;
-      if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
-        error_ = err;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  [[nodiscard]] int error() const { return error_; }
-
- private:
-  int fd_;
-  int error_ = 0;
-};
+constexpr auto kLockWait = std::chrono::seconds(5);
 
 struct Parsed {
   DailyTaskFile::State state = DailyTaskFile::State::kNoFile;
@@ -189,7 +157,7 @@ DailyTaskFile::DailyTaskFile(const QString& folder) : file_(QDir(folder).filePat
 
 void DailyTaskFile::save(const DailyTask& given) {
   // The book and another copy of it may save at once: read again under the lock.
-  const FolderLock lock(QFileInfo(file_).absolutePath());
+  const FolderLock lock(QFile::encodeName(QFileInfo(file_).absolutePath()).constData(), kLockWait);
   if (lock.error() == EWOULDBLOCK) throw std::runtime_error(kBusy.arg(shown(file_)).toStdString());
   if (lock.error() != 0)
     throw std::runtime_error(

@@ -1,7 +1,6 @@
 #include "kept_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,12 +12,12 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
-#include <thread>
+
+#include "folder_lock.h"
 
 namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(10);
-constexpr auto kLockPoll = std::chrono::milliseconds(5);
 
 std::string encoded(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -129,16 +128,10 @@ FileLock::FileLock(const QString& file) {
   }
   struct stat st {};
   if (fstat(fd, &st) == 0 && st.st_uid == 0) giveToFolderOwner(fd, path);
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    if (err == EINTR) continue;
-    if (err != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      error_ = err;
-      return;
-    }
-    std::this_thread::sleep_for(kLockPoll);
+  if (const int err = lockWaiting(fd, kLockWait); err != 0) {
+    ::close(fd);
+    error_ = err;
+    return;
   }
   fd_ = fd;
 }

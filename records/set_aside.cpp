@@ -1,7 +1,6 @@
 #include "set_aside.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <thread>
+
+#include "folder_lock.h"
 
 namespace {
 
@@ -242,33 +242,14 @@ SetAsideMarks readSetAside(const std::filesystem::path& folder) {
 namespace {
 
 // Two books marking at once in one folder: each read-change-write waits for the one before it.
-// The lock is on the folder itself, so no lock file is left beside the records.
-class FolderLock {
- public:
-  explicit FolderLock(const std::filesystem::path& folder)
-      : fd_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;  // the refusals below say why the folder cannot be used
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) return;
-      if (std::chrono::steady_clock::now() > until) throw SetAsideError(kBusy);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
+constexpr auto kLockWait = std::chrono::seconds(10);
 
 }  // namespace
 
 void markSetAside(const std::filesystem::path& folder, const std::string& key, bool aside) {
-  const FolderLock lock(folder);
+  // A folder that cannot be opened is told by the refusals below.
+  const FolderLock lock(folder.empty() ? "." : folder.c_str(), kLockWait);
+  if (lock.error() == EWOULDBLOCK) throw SetAsideError(kBusy);
   const std::filesystem::path file = setAsideFileIn(folder);
   struct stat existing {};
   if (const std::optional<std::string> refused = refusal(folder, file, &existing))
