@@ -188,10 +188,12 @@ class PrefixSource final : public RandomSource {
   std::uint64_t reseeds_ = 0;
 };
 
-// Chi-square against equal counts, failing only at odds below one in a thousand.
+// Chi-square against equal counts, failing only at odds below one in ten million: a run makes
+// dozens of these checks, and an uneven draw (a remainder or a position never drawn) is still far
+// past it.
 void checkEven(const std::vector<int>& counts, const QString& what) {
-  static const double kCritical[] = {0,     10.83, 13.82, 16.27, 18.47, 20.52,
-                                     22.46, 24.32, 26.12, 27.88, 29.59};
+  static const double kCritical[] = {0,     28.37, 32.24, 35.41, 38.24, 40.86,
+                                     43.34, 45.70, 47.97, 50.17, 52.31};
   QVERIFY(counts.size() >= 2 && counts.size() <= 11);
   double total = 0;
   for (const int c : counts) total += c;
